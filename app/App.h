@@ -1,0 +1,23 @@
+#pragma once
+// The application shell's globals and the two halves of the program's life that main runs:
+// the set-up sequence and one frame of the loop.
+
+#include <GL/glew.h>
+
+#include <GLFW/glfw3.h>
+
+extern GLuint gouraudProgram;   // lighting per vertex; 0 when building it failed
+extern GLuint phongProgram;     // lighting per fragment; 0 when building it failed
+extern GLint modelviewMatLoc;   // "modelviewMatrix" in the program useGouraud selects
+extern float matrixFloats[16];  // every matrix passes through here on its way to OpenGL
+
+// Writes GLFW's description to standard error unchanged.
+void onGlfwError(int error, const char* description);
+// The name printed for a value returned by glGetError.
+const char* glErrorName(GLenum error);
+// Prints every pending OpenGL error, one line each; true if there was at least one.
+bool reportGlErrors();
+// The set-up sequence: meshes, view, shaders, lighting and materials.
+void initScene();
+// Clears and draws one frame into the current context (everything but swap and wait).
+void drawFrame();

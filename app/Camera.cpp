@@ -1,0 +1,55 @@
+#include "app/Camera.h"
+
+#include "app/App.h"
+
+#include <initializer_list>
+
+Matrix4 viewMatrix;
+Matrix4 projMatrix;
+double viewElevation = 0.25;
+double viewAzimuth = 0.0;
+
+namespace {
+constexpr double kViewDistance = 29.0;
+constexpr double kViewCentreHeight = 3.5;
+constexpr double kNearDist = 20.0;
+constexpr double kFarDist = 38.0;
+constexpr double kMinHalfWidth = 8.0;
+constexpr double kMinHalfHeight = 6.0;
+}  // namespace
+
+FrustumHalfExtents frustumHalfExtents(int width, int height) {
+    // A minimised window reports 0 by 0; treating it as 1 by 1 avoids a division by zero.
+    const double w = width == 0 ? 1.0 : width;
+    const double h = height == 0 ? 1.0 : height;
+    const double ratio = (kMinHalfHeight * w) / (kMinHalfWidth * h);
+    if (ratio > 1.0) {
+        return {kMinHalfWidth * ratio, kMinHalfHeight};
+    }
+    return {kMinHalfWidth, kMinHalfHeight / ratio};
+}
+
+void updateViewMatrix() {
+    viewMatrix.setTranslation(0.0, 0.0, -kViewDistance);
+    viewMatrix.rotate(viewElevation, 1.0, 0.0, 0.0);
+    viewMatrix.rotate(-viewAzimuth, 0.0, 1.0, 0.0);
+    viewMatrix.translate(0.0, -kViewCentreHeight, 0.0);
+}
+
+void onFramebufferResize(GLFWwindow*, int width, int height) {
+    glViewport(0, 0, width, height);
+    const FrustumHalfExtents half = frustumHalfExtents(width, height);
+    projMatrix.setFrustum(-half.halfWidth, half.halfWidth, -half.halfHeight, half.halfHeight,
+                          kNearDist, kFarDist);
+    // Both programs get the projection now, so switching between them never needs to send it.
+    for (GLuint program : {gouraudProgram, phongProgram}) {
+        if (!glIsProgram(program)) {
+            continue;
+        }
+        glUseProgram(program);
+        projMatrix.dumpByColumns(matrixFloats);
+        glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE,
+                           matrixFloats);
+    }
+    reportGlErrors();
+}

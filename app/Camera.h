@@ -1,0 +1,27 @@
+#pragma once
+// The camera: an orbit around the point (0, 3.5, 0) set by two angles, and a perspective
+// frustum whose shape follows the window's aspect ratio.
+
+#include <GL/glew.h>
+
+#include <GLFW/glfw3.h>
+
+#include "math/Matrix4.h"
+
+extern Matrix4 viewMatrix;     // world to eye coordinates
+extern Matrix4 projMatrix;     // eye to clip coordinates
+extern double viewElevation;   // radians, within +-(pi/2 - 0.05)
+extern double viewAzimuth;     // radians, within [-pi, pi]
+
+struct FrustumHalfExtents {
+    double halfWidth;
+    double halfHeight;
+};
+
+// Half-width and half-height at the near plane for a framebuffer of the given size: at least
+// 8 by 6, with the framebuffer's aspect ratio; a 0 size counts as 1.
+FrustumHalfExtents frustumHalfExtents(int width, int height);
+// Recomputes viewMatrix from the two view angles.
+void updateViewMatrix();
+// Sets the viewport and the projection, and sends the projection to both programs.
+void onFramebufferResize(GLFWwindow* window, int width, int height);

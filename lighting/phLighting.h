@@ -1,0 +1,50 @@
+#pragma once
+// Lighting module: one uniform buffer shared by every registered program holds the blocks
+// phGlobal (binding point 0) and phLightArray (binding point 1). The first registered program
+// fixes the byte layout, which is asked of OpenGL; the records below are written at those offsets.
+
+#include <GL/glew.h>
+
+#include "math/Vector3.h"
+
+// Connects a linked program to the shared buffer; the first success also learns the layout.
+bool phRegisterShaderProgram(GLuint program);
+
+// Global lighting settings, mirroring the block phGlobal member for member.
+struct phGlobalLighting {
+    Vector3 GlobalAmbientColor{0.0, 0.0, 0.0};
+    int NumLights = 0;
+    bool LocalViewer = false;
+    bool EnableEmissive = true;
+    bool EnableDiffuse = true;
+    bool EnableAmbient = true;
+    bool EnableSpecular = true;
+    bool UseHalfwayVector = false;
+
+    // Writes the whole record into phGlobal.
+    void load() const;
+};
+
+// One light, mirroring one element of the array Lights of phLightArray. Position and
+// SpotDirection are eye coordinates.
+struct phLight {
+    bool IsEnabled = false;
+    bool IsAttenuated = false;
+    bool IsSpotLight = false;
+    bool IsDirectional = false;
+    Vector3 Position{0.0, 0.0, 0.0};
+    Vector3 AmbientColor{0.0, 0.0, 0.0};
+    Vector3 DiffuseColor{0.0, 0.0, 0.0};
+    Vector3 SpecularColor{0.0, 0.0, 0.0};
+    Vector3 SpotDirection{0.0, 0.0, -1.0};
+    float SpotCosCutoff = 0.0f;
+    float SpotExponent = 0.0f;
+    float ConstantAttenuation = 1.0f;
+    float LinearAttenuation = 0.0f;
+    float QuadraticAttenuation = 0.0f;
+
+    // Writes the whole record into element lightIndex (0..7) of Lights.
+    void load(int lightIndex) const;
+    // Stores the position and makes the light positional.
+    void setPosition(const Vector3& position);
+};

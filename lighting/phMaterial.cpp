@@ -1,0 +1,3 @@
+#include "lighting/phMaterial.h"
+
+void phMaterial::load() const {}

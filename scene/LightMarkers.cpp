@@ -1,0 +1,3 @@
+#include "scene/LightMarkers.h"
+
+void drawLightMarkers() {}

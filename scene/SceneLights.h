@@ -1,0 +1,17 @@
+#pragma once
+// The scene's lighting state: the global settings and four lights (three coloured point lights
+// and a white spot light), kept in eye coordinates and reloaded whenever the view changes.
+
+#include "lighting/phLighting.h"
+#include "math/Vector3.h"
+
+extern phGlobalLighting theGlobalLighting;
+extern phLight theLights[4];
+extern const Vector3 lightWorldPositions[3];
+// The run-time halfway-vector switch, copied into theGlobalLighting by setupLighting.
+extern bool useHalfway;
+
+// Gives the global record and the four lights their initial values and loads them.
+void setupLighting();
+// Brings every light into eye coordinates with the current viewMatrix and loads all four.
+void updateLightsEyeSpace();

@@ -1,0 +1,22 @@
+#pragma once
+// The animated group: two crossed bars (cylinder), a ring (torus) and an orbiting ellipsoid
+// (sphere), with the animation state that the keyboard changes.
+
+#include "geometry/GlGeomCylinder.h"
+#include "geometry/GlGeomSphere.h"
+#include "geometry/GlGeomTorus.h"
+
+extern GlGeomSphere theSphere;
+extern GlGeomCylinder theCylinder;
+extern GlGeomTorus theTorus;
+
+extern bool animRunning;
+extern double animSpeed;
+extern double animPhase;  // within [0, 1); the orbit angle is 2*pi*animPhase
+
+// Passes meshRes to the three primitives; each rebuilds at its next draw if its counts changed.
+void applyMeshResolution();
+// Advances the animation when it runs and draws the group.
+void drawSceneObjects();
+// Deletes the primitives' OpenGL objects; called at shutdown while the context is current.
+void releaseSceneObjects();

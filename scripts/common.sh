@@ -1,0 +1,46 @@
+# Shared by the scripts: installing what is missing and configuring a build.
+# Sourced, not run.
+
+PHONG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev)
+PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick libgl1-mesa-dri)
+PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev)
+
+# Installs the Debian packages of the arguments that are not installed yet; does nothing, and
+# touches no network, when all are there.
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    echo "Installing missing packages: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# configure_and_build DIR [CMAKE_ARGS...]: configures once, then builds with every core.
+configure_and_build() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$PHONG_ROOT" -B "$dir" "$@" >/dev/null
+    fi
+    cmake --build "$dir" -j "$(nproc)" -- --no-print-directory >/dev/null
+}
+
+# Prints a free X display number.
+free_display_number() {
+    local number=99
+    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+        number=$((number + 1))
+    done
+    echo "$number"
+}

@@ -1,0 +1,1 @@
+// Shader source file of the demo: named GLSL code blocks.

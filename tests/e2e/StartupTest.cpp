@@ -1,0 +1,78 @@
+// The real program: what it prints at start-up, its window, and how it ends.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+
+#include <regex>
+#include <string>
+
+namespace {
+
+const char* const kCommandList =
+    "------------------------------\n"
+    "Press 'r' or 'R' (Run) to toggle(off and on) running the animation.\n"
+    "Press arrow keys to adjust the view direction.\n"
+    "   Press 'w' or 'W' (wireframe) to toggle whether wireframe or fill mode.\n"
+    "Press 'M' (mesh) to increase the mesh resolution.\n"
+    "Press 'm' (mesh) to decrease the mesh resolution.\n"
+    "Press 'X' (faster) or 'x' (slower) to speed up or slow down the animation.\n"
+    "Press ESCAPE to exit.\n"
+    "Press 'P' key (Phong) to toggle using Phong shading and Gouraud shading.\n"
+    "Press 'E' key (Emissive) to toggle rendering Emissive light.\n"
+    "Press 'A' key (Ambient) to toggle rendering Ambient light.\n"
+    "Press 'D' key (Diffuse) to toggle rendering Diffuse light.\n"
+    "Press 'S' key (Specular) to toggle rendering Specular light.\n"
+    "Press 'F' key (Fresnel) to toggle using Schlick-Fresnel factor.\n"
+    "Press 'V' key (Viewer) to toggle using a local viewer.\n"
+    "Press 'H' key to enable, 'h' to disable, the halfway vector method (Halfway).\n"
+    "Press ESCAPE to exit.\n";
+
+class Startup : public ::testing::Test {
+protected:
+    VirtualDisplay display;
+};
+
+}  // namespace
+
+TEST_F(Startup, PrintsDriverLinesAndCommandListThenEndsOnEscape) {
+    ASSERT_TRUE(display.ok());
+    DemoProcess demo(display.name());
+    ASSERT_TRUE(demo.waitForWindow());
+
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(demo.windowSize(width, height));
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+
+    EXPECT_EQ(demo.stop(3.0), 0);
+    const std::string out = demo.stdoutText();
+    const std::regex driverLines(
+        "Renderer: [^\n]+\n"
+        "OpenGL version supported [^\n]+\n"
+        "Supported GLSL version is [^\n]+\\.\n"
+        "Using GLEW version [0-9.]+\\.\n");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(out, match, driverLines, std::regex_constants::match_continuous))
+        << out;
+    EXPECT_EQ(out.substr(match.length(), std::string(kCommandList).size()), kCommandList);
+}
+
+TEST_F(Startup, WindowIsTitledPhongDemo) {
+    ASSERT_TRUE(display.ok());
+    DemoProcess demo(display.name());
+    ASSERT_TRUE(demo.waitForWindow());
+    const CommandResult title =
+        runCommand({"xdotool", "getwindowname", demo.windowId()}, display.name());
+    EXPECT_EQ(title.out, "Phong Demo\n");
+    EXPECT_EQ(demo.stop(), 0);
+}
+
+TEST(StartupWithoutDisplay, ReportsTheFailedWindowAndExitsWith255) {
+    DemoProcess demo("");
+    ASSERT_TRUE(demo.waitForExit(20.0));
+    EXPECT_EQ(demo.exitStatus(), 255);
+    EXPECT_EQ(demo.stdoutText(), "Failed to create GLFW window!\n");
+    EXPECT_FALSE(demo.stderrText().empty()) << "GLFW's own description goes to stderr";
+}
