@@ -36,6 +36,23 @@ configure_and_build() {
     cmake --build "$dir" -j "$(nproc)" -- --no-print-directory >/dev/null
 }
 
+# Run-time settings of the sanitizer build (build-asan/): every fault is reported and fails its
+# run, and only what the OpenGL driver leaks is suppressed, by library name. The slow unwinder
+# on allocation is needed for that: without it the driver's stacks end in an unnamed module.
+export_sanitizer_options() {
+    export ASAN_OPTIONS="fast_unwind_on_malloc=0:detect_stack_use_after_return=1:\
+check_initialization_order=1:strict_init_order=1"
+    export LSAN_OPTIONS="suppressions=$PHONG_ROOT/tests/sanitizer/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+}
+
+# configure_sanitizer_build DIR: the library, the program and every test with AddressSanitizer
+# and UndefinedBehaviorSanitizer, optimised as a release but with line numbers in reports.
+configure_sanitizer_build() {
+    configure_and_build "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPHONG_SANITIZE=ON \
+        -DPHONG_BUILD_BENCH=OFF
+}
+
 # Prints a free X display number.
 free_display_number() {
     local number=99
