@@ -29,6 +29,14 @@ FrustumHalfExtents frustumHalfExtents(int width, int height) {
     return {kMinHalfWidth, kMinHalfHeight / ratio};
 }
 
+Matrix4 framebufferProjection(int width, int height) {
+    const FrustumHalfExtents half = frustumHalfExtents(width, height);
+    Matrix4 projection;
+    projection.setFrustum(-half.halfWidth, half.halfWidth, -half.halfHeight, half.halfHeight,
+                          kNearDist, kFarDist);
+    return projection;
+}
+
 void updateViewMatrix() {
     viewMatrix.setTranslation(0.0, 0.0, -kViewDistance);
     viewMatrix.rotate(viewElevation, 1.0, 0.0, 0.0);
@@ -38,9 +46,7 @@ void updateViewMatrix() {
 
 void onFramebufferResize(GLFWwindow*, int width, int height) {
     glViewport(0, 0, width, height);
-    const FrustumHalfExtents half = frustumHalfExtents(width, height);
-    projMatrix.setFrustum(-half.halfWidth, half.halfWidth, -half.halfHeight, half.halfHeight,
-                          kNearDist, kFarDist);
+    projMatrix = framebufferProjection(width, height);
     // Both programs get the projection now, so switching between them never needs to send it.
     for (GLuint program : {gouraudProgram, phongProgram}) {
         if (!glIsProgram(program)) {

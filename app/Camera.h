@@ -8,10 +8,10 @@
 
 #include "math/Matrix4.h"
 
-extern Matrix4 viewMatrix;     // world to eye coordinates
-extern Matrix4 projMatrix;     // eye to clip coordinates
-extern double viewElevation;   // radians, within +-(pi/2 - 0.05)
-extern double viewAzimuth;     // radians, within [-pi, pi]
+extern Matrix4 viewMatrix;    // world to eye coordinates
+extern Matrix4 projMatrix;    // eye to clip coordinates
+extern double viewElevation;  // radians, within +-(pi/2 - 0.05)
+extern double viewAzimuth;    // radians, within [-pi, pi]
 
 struct FrustumHalfExtents {
     double halfWidth;
@@ -21,6 +21,9 @@ struct FrustumHalfExtents {
 // Half-width and half-height at the near plane for a framebuffer of the given size: at least
 // 8 by 6, with the framebuffer's aspect ratio; a 0 size counts as 1.
 FrustumHalfExtents frustumHalfExtents(int width, int height);
+// The perspective projection for a framebuffer of the given size: that frustum between the
+// near plane at 20 and the far plane at 38 units in front of the eye.
+Matrix4 framebufferProjection(int width, int height);
 // Recomputes viewMatrix from the two view angles.
 void updateViewMatrix();
 // Sets the viewport and the projection, and sends the projection to both programs.

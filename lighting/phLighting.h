@@ -7,6 +7,29 @@
 
 #include "math/Vector3.h"
 
+constexpr int phGlobalMemberCount = 8;
+constexpr int phLightMemberCount = 15;  // fourteen members of element 0, then Lights[1].IsEnabled
+constexpr int phMaxLights = 8;          // length of the array Lights
+
+extern const char* const phGlobalMemberNames[phGlobalMemberCount];
+extern const char* const phLightMemberNames[phLightMemberCount];
+
+// Layout learnt from the first program that has both blocks; fixed for the rest of the run.
+// An offset of -1 marks a member the program does not have (or not as an active member of the
+// block): the loads skip it.
+extern bool phLayoutKnown;
+extern GLuint phUniformBuffer;
+extern GLint phGlobalBlockSize;
+extern GLint phLightBlockSize;
+extern GLint phLightBlockOffset;
+extern GLint phLightStride;
+extern GLint phGlobalOffsets[phGlobalMemberCount];
+extern GLint phLightOffsets[phLightMemberCount];
+
+// Where the light range begins in the buffer: the smallest multiple of the uniform-buffer offset
+// alignment that is not below the global block's size.
+GLint phLightRangeOffset(GLint globalBlockSize, GLint alignment);
+
 // Connects a linked program to the shared buffer; the first success also learns the layout.
 bool phRegisterShaderProgram(GLuint program);
 
@@ -21,7 +44,7 @@ struct phGlobalLighting {
     bool EnableSpecular = true;
     bool UseHalfwayVector = false;
 
-    // Writes the whole record into phGlobal.
+    // Writes the whole record into phGlobal; does nothing before the layout is known.
     void load() const;
 };
 
@@ -43,7 +66,8 @@ struct phLight {
     float LinearAttenuation = 0.0f;
     float QuadraticAttenuation = 0.0f;
 
-    // Writes the whole record into element lightIndex (0..7) of Lights.
+    // Writes the whole record into element lightIndex (0..7) of Lights. Does nothing before the
+    // layout is known, for an index outside 0..7, or for an element the buffer cannot hold.
     void load(int lightIndex) const;
     // Stores the position and makes the light positional.
     void setPosition(const Vector3& position);

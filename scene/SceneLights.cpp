@@ -1,10 +1,54 @@
 #include "scene/SceneLights.h"
 
+#include "app/Camera.h"
+
 phGlobalLighting theGlobalLighting;
 phLight theLights[4];
 const Vector3 lightWorldPositions[3] = {{-5.0, 7.0, 0.0}, {0.0, 7.0, 0.0}, {5.0, 7.0, 0.0}};
 bool useHalfway = false;
 
-void setupLighting() {}
+namespace {
+// The spot light (light 3) hangs above the front of the scene and shines down at a slant.
+const Vector3 kSpotWorldPosition{0.0, 6.0, 4.0};
+const Vector3 kSpotWorldDirection{0.0, -1.0, -0.5};
 
-void updateLightsEyeSpace() {}
+phLight enabledLight(const Vector3& ambient, const Vector3& diffuse, const Vector3& specular) {
+    phLight light;
+    light.IsEnabled = true;
+    light.AmbientColor = ambient;
+    light.DiffuseColor = diffuse;
+    light.SpecularColor = specular;
+    return light;
+}
+}  // namespace
+
+void setupLighting() {
+    theGlobalLighting = phGlobalLighting{};
+    theGlobalLighting.GlobalAmbientColor = {0.1, 0.1, 0.1};
+    theGlobalLighting.NumLights = 4;
+    theGlobalLighting.UseHalfwayVector = useHalfway;
+    theGlobalLighting.load();
+
+    theLights[0] = enabledLight({0.1, 0.1, 0.1}, {0.4, 0.4, 0.4}, {0.9, 0.9, 0.9});
+    theLights[1] = enabledLight({0.05, 0.05, 0.0}, {0.2, 0.2, 0.0}, {0.7, 0.7, 0.0});
+    theLights[2] = enabledLight({0.0, 0.1, 0.1}, {0.0, 0.4, 0.4}, {0.0, 0.7, 0.7});
+    // A cone of about 18 degrees half-angle.
+    theLights[3] = enabledLight({0.0, 0.0, 0.0}, {0.6, 0.6, 0.6}, {0.0, 0.0, 0.0});
+    theLights[3].IsSpotLight = true;
+    theLights[3].SpotCosCutoff = 0.95f;
+    theLights[3].SpotExponent = 1.0f;
+
+    updateLightsEyeSpace();
+}
+
+void updateLightsEyeSpace() {
+    // The shaders light in eye coordinates, so a change of view moves every light.
+    for (int i = 0; i < 3; ++i) {
+        theLights[i].setPosition(viewMatrix.transformPoint(lightWorldPositions[i]));
+        theLights[i].load(i);
+    }
+    theLights[3].setPosition(viewMatrix.transformPoint(kSpotWorldPosition));
+    theLights[3].SpotDirection = viewMatrix.transformDirection(kSpotWorldDirection);
+    theLights[3].SpotDirection.normalize();
+    theLights[3].load(3);
+}
