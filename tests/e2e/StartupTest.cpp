@@ -35,7 +35,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Startup, PrintsDriverLinesAndCommandListThenEndsOnEscape) {
+TEST_F(Startup, PrintsOnlyDriverLinesAndCommandListThenEndsOnEscape) {
     ASSERT_TRUE(display.ok());
     DemoProcess demo(display.name());
     ASSERT_TRUE(demo.waitForWindow());
@@ -56,7 +56,8 @@ TEST_F(Startup, PrintsDriverLinesAndCommandListThenEndsOnEscape) {
     std::smatch match;
     ASSERT_TRUE(std::regex_search(out, match, driverLines, std::regex_constants::match_continuous))
         << out;
-    EXPECT_EQ(out.substr(match.length(), std::string(kCommandList).size()), kCommandList);
+    EXPECT_EQ(out.substr(match.length()), kCommandList) << "nothing else, no OpenGL error";
+    EXPECT_EQ(demo.stderrText(), "");
 }
 
 TEST_F(Startup, WindowIsTitledPhongDemo) {

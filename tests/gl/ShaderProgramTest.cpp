@@ -1,0 +1,403 @@
+// Compiling shaders from code blocks and linking programs in a real context: the demo's own
+// shader file, every refusal with its message, and the cache of single-block shaders.
+
+#include <gtest/gtest.h>
+
+#include "GlTestContext.h"
+#include "OutputCapture.h"
+#include "shader/GlShaderMgr.h"
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kLumora = std::string(PHONG_SOURCE_DIR) + "/shaders/Lumora.glsl";
+
+// The four requests of the program's set-up, in its order.
+const char* const kGouraudVertex[] = {"vertexShader_PhongGouraud", "calcPhongLighting"};
+const char* const kGouraudFragment[] = {"fragmentShader_PhongGouraud", "applyTextureMap"};
+const char* const kPhongVertex[] = {"vertexShader_PhongPhong"};
+const char* const kPhongFragment[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
+                                      "applyTextureMap"};
+
+struct Programs {
+    GLuint gouraud = 0;
+    GLuint phong = 0;
+};
+
+Programs buildDemoPrograms() {
+    Programs programs;
+    const GLuint gouraud[2] = {GlShaderMgr::CompileShader(2, kGouraudVertex),
+                               GlShaderMgr::CompileShader(2, kGouraudFragment)};
+    programs.gouraud = GlShaderMgr::LinkShaderProgram(2, gouraud);
+    const GLuint phong[2] = {GlShaderMgr::CompileShader(1, kPhongVertex),
+                             GlShaderMgr::CompileShader(3, kPhongFragment)};
+    programs.phong = GlShaderMgr::LinkShaderProgram(2, phong);
+    return programs;
+}
+
+class DemoShaderFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlShaderMgr::ClearRegistry();
+        drainGlErrors();
+        const std::string err = captureStderr([&] {
+            loaded = GlShaderMgr::LoadShaderSource(kLumora);
+            programs = buildDemoPrograms();
+        });
+        EXPECT_EQ(err, "");
+    }
+
+    bool loaded = false;
+    Programs programs;
+};
+
+}  // namespace
+
+TEST_F(DemoShaderFile, LoadsCompilesAndLinksBothProgramsSilently) {
+    EXPECT_TRUE(loaded);
+    EXPECT_NE(programs.gouraud, 0u);
+    EXPECT_NE(programs.phong, 0u);
+    EXPECT_NE(programs.gouraud, programs.phong);
+    EXPECT_EQ(drainGlErrors(), 0);
+    for (const char* name : {"vertexShader_PhongGouraud", "fragmentShader_PhongGouraud",
+                             "vertexShader_PhongPhong", "fragmentShader_PhongPhong"}) {
+        const size_t at = GlShaderMgr::FindShdrInfo(name);
+        ASSERT_NE(at, GlShaderMgr::kNotFound) << name;
+        EXPECT_EQ(GlShaderMgr::registry()[at].sourceText.rfind("#version 330 core\n", 0), 0u)
+            << name << " must open its shader with the version line";
+    }
+    for (const char* name : {"calcPhongLighting", "applyTextureMap"}) {
+        const size_t at = GlShaderMgr::FindShdrInfo(name);
+        ASSERT_NE(at, GlShaderMgr::kNotFound) << name;
+        EXPECT_EQ(GlShaderMgr::registry()[at].typeIndex, GlShaderMgr::kCodeBlockType) << name;
+    }
+}
+
+// The lighting module writes one buffer for both programs at the offsets it reads from the
+// first one, so both programs must agree on every member and the light array must consist of
+// exactly eight elements.
+TEST_F(DemoShaderFile, BothProgramsShareOneUniformBlockLayout) {
+    const std::vector<const char*> globalNames = {
+        "GlobalAmbientColor", "NumLights",     "LocalViewer",    "EnableEmissive",
+        "EnableDiffuse",      "EnableAmbient", "EnableSpecular", "UseHalfwayVector"};
+    std::vector<const char*> lightNames = {
+        "Lights[0].IsEnabled",         "Lights[0].IsAttenuated",
+        "Lights[0].IsSpotLight",       "Lights[0].IsDirectional",
+        "Lights[0].Position",          "Lights[0].AmbientColor",
+        "Lights[0].DiffuseColor",      "Lights[0].SpecularColor",
+        "Lights[0].SpotDirection",     "Lights[0].SpotCosCutoff",
+        "Lights[0].SpotExponent",      "Lights[0].ConstantAttenuation",
+        "Lights[0].LinearAttenuation", "Lights[0].QuadraticAttenuation",
+        "Lights[1].IsEnabled",         "Lights[7].QuadraticAttenuation"};
+
+    struct Layout {
+        GLint globalSize = 0;
+        GLint lightSize = 0;
+        std::vector<GLint> globalOffsets;
+        std::vector<GLint> lightOffsets;
+    };
+    auto layoutOf = [](GLuint program, const std::vector<const char*>& names) {
+        std::vector<GLuint> indices(names.size(), GL_INVALID_INDEX);
+        glGetUniformIndices(program, static_cast<GLsizei>(names.size()), names.data(),
+                            indices.data());
+        std::vector<GLint> offsets(names.size(), -1);
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_NE(indices[i], GL_INVALID_INDEX) << names[i] << " is not active";
+            if (indices[i] != GL_INVALID_INDEX) {
+                glGetActiveUniformsiv(program, 1, &indices[i], GL_UNIFORM_OFFSET, &offsets[i]);
+            }
+        }
+        return offsets;
+    };
+    auto layout = [&](GLuint program) {
+        Layout result;
+        const GLuint global = glGetUniformBlockIndex(program, "phGlobal");
+        const GLuint lights = glGetUniformBlockIndex(program, "phLightArray");
+        EXPECT_NE(global, GL_INVALID_INDEX);
+        EXPECT_NE(lights, GL_INVALID_INDEX);
+        if (global == GL_INVALID_INDEX || lights == GL_INVALID_INDEX) {
+            return result;
+        }
+        glGetActiveUniformBlockiv(program, global, GL_UNIFORM_BLOCK_DATA_SIZE, &result.globalSize);
+        glGetActiveUniformBlockiv(program, lights, GL_UNIFORM_BLOCK_DATA_SIZE, &result.lightSize);
+        result.globalOffsets = layoutOf(program, globalNames);
+        result.lightOffsets = layoutOf(program, lightNames);
+        return result;
+    };
+
+    const Layout gouraud = layout(programs.gouraud);
+    const Layout phong = layout(programs.phong);
+    EXPECT_EQ(gouraud.globalSize, phong.globalSize);
+    EXPECT_EQ(gouraud.lightSize, phong.lightSize);
+    EXPECT_EQ(gouraud.globalOffsets, phong.globalOffsets);
+    EXPECT_EQ(gouraud.lightOffsets, phong.lightOffsets);
+
+    ASSERT_EQ(gouraud.lightOffsets.size(), lightNames.size());
+    const GLint stride = gouraud.lightOffsets[14] - gouraud.lightOffsets[0];
+    EXPECT_EQ(gouraud.lightOffsets[0], 0) << "element 0 must start the block";
+    EXPECT_GT(stride, 0);
+    EXPECT_EQ(stride * 8, gouraud.lightSize);
+    EXPECT_EQ(gouraud.lightOffsets[15], 7 * stride + gouraud.lightOffsets[13]);
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(DemoShaderFile, BothProgramsHaveTheMatricesTheTextureSwitchAndTheFixedInputs) {
+    for (GLuint program : {programs.gouraud, programs.phong}) {
+        for (const char* uniform : {"projectionMatrix", "modelviewMatrix", "applyTexture"}) {
+            EXPECT_GE(glGetUniformLocation(program, uniform), 0) << uniform;
+        }
+        // Every generic attribute the program sets, at its fixed location and of its type.
+        const GLenum expected[9] = {GL_FLOAT_VEC3, GL_FLOAT_VEC3, GL_FLOAT_VEC2,
+                                    GL_FLOAT_VEC3, GL_FLOAT_VEC3, GL_FLOAT_VEC3,
+                                    GL_FLOAT_VEC3, GL_FLOAT,      GL_FLOAT};
+        GLenum found[9] = {};
+        GLint count = 0;
+        glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+        for (GLint i = 0; i < count; ++i) {
+            char name[128];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveAttrib(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type,
+                              name);
+            const GLint location = glGetAttribLocation(program, name);
+            if (location >= 0 && location < 9) {
+                found[location] = type;
+            }
+        }
+        for (int location = 0; location < 9; ++location) {
+            EXPECT_EQ(found[location], expected[location])
+                << "program " << program << ", location " << location;
+        }
+    }
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+namespace {
+
+// Small blocks for the refusals and the cache, loaded from text instead of a file.
+const char* const kBlocks =
+    "#beginglsl vertexshader vs\n"
+    "#version 330 core\n"
+    "vec4 origin();\n"
+    "void main() { gl_Position = origin(); }\n"
+    "#endglsl\n"
+    "#beginglsl vertexshader vs2\n"
+    "#version 330 core\n"
+    "void main() { gl_Position = vec4(1.0); }\n"
+    "#endglsl\n"
+    "#beginglsl fragmentshader fs\n"
+    "#version 330 core\n"
+    "out vec4 color;\n"
+    "void main() { color = vec4(1.0); }\n"
+    "#endglsl\n"
+    "#beginglsl codeblock origin\n"
+    "vec4 origin() { return vec4(0.0, 0.0, 0.0, 1.0); }\n"
+    "#endglsl\n"
+    "#beginglsl codeblock other\n"
+    "float other() { return 1.0; }\n"
+    "#endglsl\n"
+    "#beginglsl codeblock empty\n"
+    "#endglsl\n"
+    "#beginglsl vertexshader broken\n"
+    "#version 330 core\n"
+    "void main() { gl_Position = vec4(1.0) }\n"
+    "#endglsl\n"
+    "#beginglsl codeblock header\n"
+    "#version 330 core\n"
+    "vec4 origin() { return vec4(0.0); }\n"
+    "#endglsl\n"
+    "#beginglsl vertexshader body\n"
+    "void main() { gl_Position = origin(); }\n"
+    "#endglsl\n"
+    "#beginglsl vertexshader unresolved\n"
+    "#version 330 core\n"
+    "vec4 nowhere();\n"
+    "void main() { gl_Position = nowhere(); }\n"
+    "#endglsl\n";
+
+class ShaderBlocks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlShaderMgr::ClearRegistry();
+        drainGlErrors();
+        std::istringstream in(kBlocks);
+        ASSERT_EQ(captureStderr([&] { ASSERT_TRUE(GlShaderMgr::ReadShaderSource(in, "t")); }), "");
+    }
+
+    // Compiles the list and returns what was printed; the shader lands in *shader.
+    static std::string compile(std::vector<const char*> names, GLuint* shader = nullptr) {
+        GLuint result = 0;
+        const std::string err = captureStderr([&] {
+            result = GlShaderMgr::CompileShader(static_cast<int>(names.size()), names.data());
+        });
+        if (shader != nullptr) {
+            *shader = result;
+        }
+        return err;
+    }
+
+    static std::string link(std::vector<GLuint> shaders, GLuint* program = nullptr) {
+        GLuint result = 0;
+        const std::string err = captureStderr([&] {
+            result =
+                GlShaderMgr::LinkShaderProgram(static_cast<int>(shaders.size()), shaders.data());
+        });
+        if (program != nullptr) {
+            *program = result;
+        }
+        return err;
+    }
+
+    static GLuint compiled(std::vector<const char*> names) {
+        GLuint shader = 0;
+        EXPECT_EQ(compile(names, &shader), "");
+        EXPECT_NE(shader, 0u);
+        return shader;
+    }
+};
+
+}  // namespace
+
+TEST_F(ShaderBlocks, RefusedRequestsPrintTheirReasonAndCreateNothing) {
+    const struct {
+        std::vector<const char*> names;
+        const char* message;
+    } cases[] = {
+        {{""}, "GlShaderMgr::CompileShader: Null shader name not permitted.\n"},
+        {{"vs", nullptr}, "GlShaderMgr::CompileShader: Null shader name not permitted.\n"},
+        {{"origin", ""}, "GlShaderMgr::CompileShader: Null shader name not permitted.\n"},
+        {{"nope"}, "GlShaderMgr::CompileShader: No shader with name 'nope'.\n"},
+        {{"VS"}, "GlShaderMgr::CompileShader: No shader with name 'VS'.\n"},
+        {{"nope", ""}, "GlShaderMgr::CompileShader: No shader with name 'nope'.\n"},
+        {{"vs", "fs"},
+         "GlShaderMgr::CompileShader: Found two code blocks specifying shader type: should be "
+         "exactly one!\n"},
+        {{"vs", "vs"},
+         "GlShaderMgr::CompileShader: Found two code blocks specifying shader type: should be "
+         "exactly one!\n"},
+        {{"vs", "vs2", "nope"},
+         "GlShaderMgr::CompileShader: Found two code blocks specifying shader type: should be "
+         "exactly one!\n"},
+        {{"origin"},
+         "GlShaderMgr::CompileShader: Cannot compile code block 'origin' by itself!\n"},
+        {{"origin", "other"},
+         "GlShaderMgr::CompileShader: No code block specifies the shader type. Unable to "
+         "compile!\n"},
+        {{},
+         "GlShaderMgr::CompileShader: No code block specifies the shader type. Unable to "
+         "compile!\n"},
+    };
+    for (const auto& c : cases) {
+        GLuint shader = 1;
+        EXPECT_EQ(compile(c.names, &shader), c.message) << c.message;
+        EXPECT_EQ(shader, 0u);
+    }
+    GLuint shader = 1;
+    EXPECT_EQ(captureStderr([&] { shader = GlShaderMgr::CompileShader(-3, nullptr); }),
+              "GlShaderMgr::CompileShader: No code block specifies the shader type. Unable to "
+              "compile!\n");
+    EXPECT_EQ(shader, 0u);
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(ShaderBlocks, ASyntaxErrorPrintsTheDriverLogAndTheBlockNames) {
+    GLuint shader = 1;
+    const std::string err = compile({"broken", "origin", "empty"}, &shader);
+    EXPECT_EQ(shader, 0u);
+    const std::regex expected(
+        "GlShaderMgr compilation::Shader compilation failed!\n"
+        "[\\s\\S]*\\S[\\s\\S]*\n"
+        "   Above errors from compiling: broken, origin, empty\\.\n");
+    EXPECT_TRUE(std::regex_match(err, expected)) << err;
+}
+
+TEST_F(ShaderBlocks, BlocksAreJoinedInListOrderWithNothingMovedOrInserted) {
+    // The version line must open the source: it does only while "header" stays first.
+    EXPECT_NE(compiled({"header", "body"}), 0u);
+    GLuint shader = 1;
+    EXPECT_NE(compile({"body", "header"}, &shader), "");
+    EXPECT_EQ(shader, 0u);
+    // A block without text adds a string of length zero and changes nothing.
+    EXPECT_NE(compiled({"empty", "header", "empty", "body", "empty"}), 0u);
+}
+
+TEST_F(ShaderBlocks, ASingleBlockIsCompiledOnceAndListsAreCompiledEveryTime) {
+    const GLuint first = compiled({"fs"});
+    EXPECT_EQ(compiled({"fs"}), first);
+    EXPECT_EQ(GlShaderMgr::registry()[GlShaderMgr::FindShdrInfo("fs")].shaderHandle, first);
+
+    const GLuint pairA = compiled({"vs", "origin"});
+    const GLuint pairB = compiled({"vs", "origin"});
+    EXPECT_NE(pairA, pairB);
+    EXPECT_EQ(GlShaderMgr::registry()[GlShaderMgr::FindShdrInfo("vs")].shaderHandle, 0u);
+}
+
+TEST_F(ShaderBlocks, AFailedSingleBlockIsCompiledAgainOnTheNextRequest) {
+    const std::string first = compile({"broken"});
+    EXPECT_NE(first, "");
+    EXPECT_EQ(compile({"broken"}), first);
+    EXPECT_EQ(GlShaderMgr::registry()[GlShaderMgr::FindShdrInfo("broken")].shaderHandle, 0u);
+}
+
+TEST_F(ShaderBlocks, CheckCompileStatusRefusesANameThatIsNoShader) {
+    GLuint result = 1;
+    EXPECT_EQ(captureStderr([&] { result = GlShaderMgr::check_compile_status(0); }),
+              "GlShaderMgr compilation: Not a shader! Possibly an allocation error.\n");
+    EXPECT_EQ(result, 0u);
+}
+
+TEST_F(ShaderBlocks, LinkRefusesInvalidShadersAndRepeatedTypes) {
+    const GLuint vs = compiled({"vs", "origin"});
+    const GLuint vs2 = compiled({"vs2"});
+    const GLuint fs = compiled({"fs"});
+    // A shader object that exists but did not compile.
+    const GLuint failed = glCreateShader(GL_FRAGMENT_SHADER);
+    const char* text = "not glsl";
+    glShaderSource(failed, 1, &text, nullptr);
+    glCompileShader(failed);
+
+    const char* const notValid =
+        "GlShaderMgr::check_ok_to_link: Shader is not valid or did not compile. \n";
+    const char* const sameType =
+        "GlShaderMgr::check_ok_to_link: Cannot link with two shaders of the same type!\n";
+    const struct {
+        std::vector<GLuint> shaders;
+        const char* message;
+    } cases[] = {
+        {{0, fs}, notValid},       {{vs, 0}, notValid},
+        {{0, 0}, notValid},  // printed once: the check stops at the first entry
+        {{vs, failed}, notValid},  {{vs, vs2}, sameType},
+        {{vs, fs, vs2}, sameType}, {{fs, fs}, sameType},
+    };
+    for (const auto& c : cases) {
+        GLuint program = 1;
+        EXPECT_EQ(link(c.shaders, &program), c.message);
+        EXPECT_EQ(program, 0u);
+    }
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(ShaderBlocks, ALinkFailurePrintsTheDriverLog) {
+    GLuint program = 1;
+    const std::string err = link({compiled({"unresolved"}), compiled({"fs"})}, &program);
+    EXPECT_EQ(program, 0u);
+    const std::regex expected(
+        "GlShaderMgr linking: Shader program link failed!\n[\\s\\S]*\\S[\\s\\S]*\n");
+    EXPECT_TRUE(std::regex_match(err, expected)) << err;
+}
+
+TEST_F(ShaderBlocks, ACachedShaderLinksIntoSeveralPrograms) {
+    const GLuint fs = compiled({"fs"});
+    GLuint first = 0;
+    GLuint second = 0;
+    EXPECT_EQ(link({compiled({"vs", "origin"}), compiled({"fs"})}, &first), "");
+    EXPECT_EQ(link({compiled({"vs2"}), fs}, &second), "");
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(drainGlErrors(), 0);
+}
