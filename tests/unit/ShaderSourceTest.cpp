@@ -268,3 +268,13 @@ TEST_F(ShaderSource, LaterFilesJoinTheSameRegistryUnderTheSameNameRule) {
     EXPECT_FALSE(none.ok);
     EXPECT_EQ(none.err, withFileName(kNoBegin + errorLine(2), "text"));
 }
+
+TEST_F(ShaderSource, ALineOfMegabytesIsKeptWhole) {
+    const std::string longLine(4 << 20, 'v');
+    const LoadResult result =
+        read("#beginglsl codeblock long\n" + longLine + "\r\n#endglsl\n" + longLine);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(GlShaderMgr::registry().size(), 1u);
+    EXPECT_EQ(GlShaderMgr::registry()[0].sourceText, longLine + "\n");
+}
