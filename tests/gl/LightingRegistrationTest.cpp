@@ -125,6 +125,33 @@ TEST_F(LightingRegistration, FirstProgramCreatesTheOneBufferAndFixesTheLayout) {
     }
 }
 
+TEST_F(LightingRegistration, BothProgramsOfTheShaderFileShareOneBufferSilently) {
+    GLuint gouraud = 0;
+    GLuint phong = 0;
+    buildLumoraPrograms(&gouraud, &phong);
+    drainGlErrors();
+    BufferCallRecorder recorder;
+    bool registered[2] = {false, false};
+    EXPECT_EQ(registerProgram(gouraud, &registered[0]), "");
+    EXPECT_EQ(registerProgram(phong, &registered[1]), "");
+    EXPECT_TRUE(registered[0]);
+    EXPECT_TRUE(registered[1]);
+    EXPECT_EQ(recorder.buffersCreated(), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(phLightStride * phMaxLights, phLightBlockSize);
+    // One buffer serves both programs only if they place every member alike.
+    for (int i = 0; i < phGlobalMemberCount; ++i) {
+        EXPECT_GE(phGlobalOffsets[i], 0) << phGlobalMemberNames[i];
+        EXPECT_EQ(uniformOffset(phong, phGlobalMemberNames[i]), phGlobalOffsets[i])
+            << phGlobalMemberNames[i];
+    }
+    for (int i = 0; i < phLightMemberCount; ++i) {
+        EXPECT_GE(phLightOffsets[i], 0) << phLightMemberNames[i];
+        EXPECT_EQ(uniformOffset(phong, phLightMemberNames[i]), phLightOffsets[i])
+            << phLightMemberNames[i];
+    }
+}
+
 TEST_F(LightingRegistration, ProgramWithoutTheLightArrayLeavesTheLayoutToTheNext) {
     const GLuint incomplete = buildFixtureProgram("no-light-array.glsl");
     const GLuint complete = buildFixtureProgram("complete.glsl");

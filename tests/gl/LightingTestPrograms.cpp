@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lighting/phLighting.h"
+#include "shader/GlShaderMgr.h"
 
 #include <fstream>
 #include <sstream>
@@ -82,6 +83,25 @@ GLuint buildFixtureProgram(const std::string& fileName) {
         return 0;
     }
     return program;
+}
+
+void buildLumoraPrograms(GLuint* gouraud, GLuint* phong) {
+    EXPECT_TRUE(
+        GlShaderMgr::LoadShaderSource(std::string(PHONG_SOURCE_DIR) + "/shaders/Lumora.glsl"));
+    const char* const gouraudVertex[] = {"vertexShader_PhongGouraud", "calcPhongLighting"};
+    const char* const gouraudFragment[] = {"fragmentShader_PhongGouraud", "applyTextureMap"};
+    const GLuint gouraudShaders[2] = {GlShaderMgr::CompileShader(2, gouraudVertex),
+                                      GlShaderMgr::CompileShader(2, gouraudFragment)};
+    *gouraud = GlShaderMgr::LinkShaderProgram(2, gouraudShaders);
+
+    const char* const phongVertex[] = {"vertexShader_PhongPhong"};
+    const char* const phongFragment[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
+                                         "applyTextureMap"};
+    const GLuint phongShaders[2] = {GlShaderMgr::CompileShader(1, phongVertex),
+                                    GlShaderMgr::CompileShader(3, phongFragment)};
+    *phong = GlShaderMgr::LinkShaderProgram(2, phongShaders);
+    EXPECT_NE(*gouraud, 0u);
+    EXPECT_NE(*phong, 0u);
 }
 
 std::vector<unsigned char> readLightingBuffer() {

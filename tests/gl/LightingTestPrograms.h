@@ -11,6 +11,10 @@
 // the vertex stage under VERTEX_STAGE. Returns 0, with a test failure, when building fails.
 GLuint buildFixtureProgram(const std::string& fileName);
 
+// Builds the Gouraud and the Phong program from the project's own "Lumora.glsl", from the same
+// code blocks as the program's set-up; a handle is 0 when building it failed.
+void buildLumoraPrograms(GLuint* gouraud, GLuint* phong);
+
 // Every byte of the lighting module's uniform buffer.
 std::vector<unsigned char> readLightingBuffer();
 

@@ -47,14 +47,13 @@ class LightingUpload : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(phLayoutKnown) << "each case needs a process of its own, as ctest runs it";
-        first = buildFixtureProgram("complete.glsl");
-        second = buildFixtureProgram("complete.glsl");
+        buildLumoraPrograms(&first, &second);
         ASSERT_TRUE(phRegisterShaderProgram(first));
         ASSERT_TRUE(phRegisterShaderProgram(second));
         drainGlErrors();
     }
 
-    // Offset in the buffer of a member of the light array, as the first program reports it.
+    // Offset in the buffer of a member of the light array, as the Gouraud program reports it.
     GLint lightMemberOffset(int light, const std::string& member) const {
         const std::string name = "Lights[" + std::to_string(light) + "]." + member;
         return phLightBlockOffset + uniformOffset(first, name.c_str());
