@@ -72,6 +72,7 @@ void putVector(std::vector<unsigned char>& area, GLint offset, const Vector3& va
 // Asks OpenGL for the byte offsets of the named members. Only the names OpenGL knows are passed
 // on to the offset query, which would otherwise fail as a whole; the others keep kNoOffset.
 void queryMemberOffsets(GLuint program, int count, const char* const names[], GLint offsets[]) {
+    static_assert(phGlobalMemberCount <= phLightMemberCount, "the arrays hold the longer list");
     GLuint indices[phLightMemberCount];
     GLuint knownIndices[phLightMemberCount];
     int knownMember[phLightMemberCount];
@@ -189,12 +190,12 @@ void phLight::load(int lightIndex) const {
         return;
     }
     // A light array shorter than eight elements ends before the last elements do.
-    const GLintptr start = static_cast<GLintptr>(phLightBlockOffset) +
-                           static_cast<GLintptr>(lightIndex) * phLightStride;
-    if (start + phLightStride > static_cast<GLintptr>(phLightBlockOffset) + phLightBlockSize) {
+    std::vector<unsigned char>& area = lightStaging;
+    const GLsizeiptr size = static_cast<GLsizeiptr>(area.size());
+    const GLintptr start = static_cast<GLintptr>(phLightBlockOffset) + lightIndex * size;
+    if (start + size > static_cast<GLintptr>(phLightBlockOffset) + phLightBlockSize) {
         return;
     }
-    std::vector<unsigned char>& area = lightStaging;
     putBool(area, phLightOffsets[0], IsEnabled);
     putBool(area, phLightOffsets[1], IsAttenuated);
     putBool(area, phLightOffsets[2], IsSpotLight);
@@ -211,7 +212,7 @@ void phLight::load(int lightIndex) const {
     putFloat(area, phLightOffsets[13], QuadraticAttenuation);
 
     glBindBuffer(GL_UNIFORM_BUFFER, phUniformBuffer);
-    glBufferSubData(GL_UNIFORM_BUFFER, start, phLightStride, area.data());
+    glBufferSubData(GL_UNIFORM_BUFFER, start, size, area.data());
 }
 
 void phLight::setPosition(const Vector3& position) {
