@@ -17,6 +17,11 @@ GLuint phongProgram = 0;
 GLint modelviewMatLoc = 0;
 float matrixFloats[16] = {};
 
+void sendModelviewMatrix(const Matrix4& modelview) {
+    modelview.dumpByColumns(matrixFloats);
+    glUniformMatrix4fv(modelviewMatLoc, 1, GL_FALSE, matrixFloats);
+}
+
 void onGlfwError(int, const char* description) {
     fputs(description, stderr);
 }

@@ -6,11 +6,15 @@
 
 #include <GLFW/glfw3.h>
 
+#include "math/Matrix4.h"
+
 extern GLuint gouraudProgram;   // lighting per vertex; 0 when building it failed
 extern GLuint phongProgram;     // lighting per fragment; 0 when building it failed
 extern GLint modelviewMatLoc;   // "modelviewMatrix" in the program useGouraud selects
 extern float matrixFloats[16];  // every matrix passes through here on its way to OpenGL
 
+// Sends a model-view matrix through matrixFloats to modelviewMatLoc of the current program.
+void sendModelviewMatrix(const Matrix4& modelview);
 // Writes GLFW's description to standard error unchanged.
 void onGlfwError(int error, const char* description);
 // The name printed for a value returned by glGetError.

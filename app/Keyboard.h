@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard commands and the run-time switches they change. onKey is the only input of the
-// program; it changes state and uploads what changed, and draws nothing itself.
+// program; it changes state and uploads what changed, and draws nothing itself. The rules that
+// compute a new value from an old one are pure functions, so they are tested without a window.
 
 #include <GL/glew.h>
 
@@ -10,5 +11,23 @@ extern bool fillMode;       // mirrors the polygon mode: false = GL_LINE, true =
 extern bool cullBackFaces;  // mirrors GL_CULL_FACE
 extern bool useGouraud;     // true selects gouraudProgram, false phongProgram
 
-// GLFW key callback.
+// The elevation stops this far short of a vertical line of sight: pi/2 - 0.05.
+constexpr double kMaxViewElevation = 1.5207963267948965;
+
+// M and m: one step up or down, within 3..80.
+int raisedMeshRes(int meshRes);
+int loweredMeshRes(int meshRes);
+// Up and Down: 0.01 radians, within +-kMaxViewElevation.
+double raisedElevation(double elevation);
+double loweredElevation(double elevation);
+// Right and Left: 0.01 radians; a value strictly beyond +-pi wraps by a full turn.
+double azimuthTurnedRight(double azimuth);
+double azimuthTurnedLeft(double azimuth);
+// X and x: times sqrt(2) or sqrt(0.5), so two presses double or halve the speed. The speed
+// stays finite and positive: it stops at the largest finite and the smallest normal double.
+double fasterAnimSpeed(double speed);
+double slowerAnimSpeed(double speed);
+
+// GLFW key callback: press and repeat act alike, release does nothing; of the modifiers only
+// Shift counts.
 void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);

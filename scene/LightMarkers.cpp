@@ -1,3 +1,33 @@
 #include "scene/LightMarkers.h"
 
-void drawLightMarkers() {}
+#include "app/App.h"
+#include "app/Camera.h"
+#include "scene/SceneLights.h"
+#include "scene/SceneObjects.h"
+
+namespace {
+// Lights 0 to 2 are the point lights; light 3, the spot light, has no marker.
+constexpr int kMarkedLights = 3;
+constexpr double kMarkerRadius = 0.2;
+}  // namespace
+
+phMaterial lightMarkerMaterial(int lightIndex) {
+    phMaterial marker;
+    marker.EmissiveColor = theLights[lightIndex].DiffuseColor;
+    return marker;
+}
+
+void drawLightMarkers() {
+    for (int i = 0; i < kMarkedLights; ++i) {
+        if (!theLights[i].IsEnabled) {
+            continue;
+        }
+        const Vector3& position = lightWorldPositions[i];
+        Matrix4 modelview = viewMatrix;
+        modelview.translate(position.x, position.y, position.z);
+        modelview.scale(kMarkerRadius, kMarkerRadius, kMarkerRadius);
+        sendModelviewMatrix(modelview);
+        lightMarkerMaterial(i).load();
+        theSphere.draw();
+    }
+}

@@ -11,8 +11,12 @@ extern GlGeomCylinder theCylinder;
 extern GlGeomTorus theTorus;
 
 extern bool animRunning;
-extern double animSpeed;
+extern double animSpeed;  // finite and positive: the speed commands keep it so
 extern double animPhase;  // within [0, 1); the orbit angle is 2*pi*animPhase
+
+// The phase one frame later: phase + speed, wrapped to its fractional part once it reaches 1.
+// For a phase in [0, 1) and a finite, non-negative speed the result is again in [0, 1).
+double advancedAnimPhase(double phase, double speed);
 
 // Passes meshRes to the three primitives; each rebuilds at its next draw if its counts changed.
 void applyMeshResolution();
