@@ -39,13 +39,22 @@ configure_and_build() {
 }
 
 # Run-time settings of the sanitizer build (build-asan/): every fault is reported and fails its
-# run, and only what the OpenGL driver leaks is suppressed, by library name. The slow unwinder
-# on allocation is needed for that: without it the driver's stacks end in an unnamed module.
+# run, and only what the OpenGL driver leaks is suppressed, by library name. The driver unloads
+# its back end before the leak check, which leaves its stacks in an unnamed module; preloading
+# the back end keeps it mapped, so its frames keep their name. (The slow unwinder would keep the
+# names too, but it deadlocks inside the driver's shader compiler as soon as anything is drawn:
+# the compiler registers unwind tables, the next unwind allocates while it holds their lock,
+# and the slow unwinder runs again inside that allocation.)
 export_sanitizer_options() {
-    export ASAN_OPTIONS="fast_unwind_on_malloc=0:detect_stack_use_after_return=1:\
-check_initialization_order=1:strict_init_order=1"
+    export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:\
+strict_init_order=1:verify_asan_link_order=0"
     export LSAN_OPTIONS="suppressions=$PHONG_ROOT/tests/sanitizer/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    local driver
+    driver=$(dpkg -L libgl1-mesa-dri 2>/dev/null | grep '/swrast_dri\.so$' | head -n 1) || true
+    if [ -n "$driver" ]; then
+        export LD_PRELOAD="$driver"
+    fi
 }
 
 # configure_sanitizer_build DIR: the library, the program and every test with AddressSanitizer
