@@ -1,29 +1,124 @@
 #include "geometry/GlGeomCylinder.h"
 
-int GlGeomCylinder::numElements() {
-    return 0;
-}
+#include <cstddef>
 
-int GlGeomCylinder::numVerticesWithTexCoords() {
-    return 0;
-}
+GlGeomCylinder::GlGeomCylinder(int slices, int stacks, int rings)
+    : numSlices(clampCount(slices, 3)),
+      numStacks(clampCount(stacks, 1)),
+      numRings(clampCount(rings, 1)) {}
 
-int GlGeomCylinder::numVerticesNoTexCoords() {
-    return 0;
-}
-
-void GlGeomCylinder::calcVertexData(float*, unsigned int*, int, int, int, int) {}
-
-void GlGeomCylinder::buildBuffers(int posLocation, int normalLocation, int texLocation) {
-    GlGeomBase::buildBuffers(posLocation, normalLocation, texLocation);
-    upToDate = true;
+void GlGeomCylinder::remesh(int slices, int stacks, int rings) {
+    if (slices == numSlices && stacks == numStacks && rings == numRings) {
+        return;
+    }
+    numSlices = clampCount(slices, 3);
+    numStacks = clampCount(stacks, 1);
+    numRings = clampCount(rings, 1);
+    upToDate = false;
 }
 
 void GlGeomCylinder::draw() {
     drawMesh(upToDate);
 }
 
-GlGeomCylinder::GlGeomCylinder(int slices, int stacks, int rings)
-    : numSlices(slices), numStacks(stacks), numRings(rings) {}
+int GlGeomCylinder::numElements() {
+    return 6 * numSlices * (numStacks + 2 * numRings - 1);
+}
 
-void GlGeomCylinder::remesh(int, int, int) {}
+int GlGeomCylinder::numVerticesWithTexCoords() {
+    return (numStacks + 1) * (numSlices + 1) + 2 * numRings * numSlices + 2;
+}
+
+int GlGeomCylinder::numVerticesNoTexCoords() {
+    return (numStacks + 2 * numRings + 1) * numSlices + 2;
+}
+
+void GlGeomCylinder::calcVertexData(float* vertexData, unsigned int* elementData, int posOffset,
+                                    int normalOffset, int texOffset, int stride) {
+    const int slices = numSlices;
+    const int stacks = numStacks;
+    const int rings = numRings;
+    const bool withTexCoords = texOffset >= 0;
+    const unsigned int bottomCentre = 0;
+    const unsigned int topCentre = unsigned(slices * rings + 1);
+    // Each cap is its centre and then its rings column by column, inside out; the side follows
+    // the top cap, column by column, bottom to top. Only the side repeats its seam column, and
+    // only when texture coordinates are stored.
+    auto bottomRing = [=](int column, int ring) {
+        return unsigned(rings * (column % slices) + ring);
+    };
+    auto topRing = [=](int column, int ring) {
+        return topCentre + unsigned(rings * (column % slices) + ring);
+    };
+    auto side = [=](int column, int row) {
+        const int c = withTexCoords ? column : column % slices;
+        return unsigned(2 * slices * rings + 2 + (stacks + 1) * c + row);
+    };
+    auto vertexAt = [=](unsigned int index) {
+        return vertexData + std::size_t(index) * std::size_t(stride);
+    };
+
+    writeVertex(vertexAt(bottomCentre), posOffset, normalOffset, texOffset, 0.0f, -1.0f, 0.0f,
+                0.0f, -1.0f, 0.0f, 0.5f, 0.5f);
+    writeVertex(vertexAt(topCentre), posOffset, normalOffset, texOffset, 0.0f, 1.0f, 0.0f, 0.0f,
+                1.0f, 0.0f, 0.5f, 0.5f);
+
+    const int columns = withTexCoords ? slices + 1 : slices;
+    for (int c = 0; c < columns; ++c) {
+        const float theta = float(c % slices) * kTwoPi / float(slices);
+        const float s = -sineOf(theta);
+        const float t = -cosineOf(theta);
+        if (c < slices) {
+            for (int k = 1; k <= rings; ++k) {
+                const float rho = float(k) / float(rings);
+                const float x = rho * s;
+                const float z = rho * t;
+                // The top cap is mapped as seen from above, the bottom one mirrored in u, so
+                // neither shows its texture reversed from outside.
+                writeVertex(vertexAt(bottomRing(c, k)), posOffset, normalOffset, texOffset, x,
+                            -1.0f, z, 0.0f, -1.0f, 0.0f, 1.0f - (x + 1.0f) * 0.5f,
+                            (1.0f - z) * 0.5f);
+                writeVertex(vertexAt(topRing(c, k)), posOffset, normalOffset, texOffset, x, 1.0f,
+                            z, 0.0f, 1.0f, 0.0f, (x + 1.0f) * 0.5f, (1.0f - z) * 0.5f);
+            }
+        }
+        for (int k = 0; k <= stacks; ++k) {
+            const float w = float(k) / float(stacks);
+            writeVertex(vertexAt(side(c, k)), posOffset, normalOffset, texOffset, s,
+                        (w + w) - 1.0f, t, s, 0.0f, t, float(c) / float(slices), w);
+        }
+    }
+
+    unsigned int* element = elementData;
+    auto triangle = [&element](unsigned int a, unsigned int b, unsigned int c) {
+        *element++ = a;
+        *element++ = b;
+        *element++ = c;
+    };
+    for (int i = 0; i < slices; ++i) {
+        triangle(bottomCentre, bottomRing(i + 1, 1), bottomRing(i, 1));
+        for (int k = 1; k < rings; ++k) {
+            triangle(bottomRing(i, k), bottomRing(i + 1, k), bottomRing(i + 1, k + 1));
+            triangle(bottomRing(i, k), bottomRing(i + 1, k + 1), bottomRing(i, k + 1));
+        }
+    }
+    for (int i = 0; i < slices; ++i) {
+        triangle(topCentre, topRing(i, 1), topRing(i + 1, 1));
+        for (int k = 1; k < rings; ++k) {
+            triangle(topRing(i + 1, k), topRing(i, k), topRing(i, k + 1));
+            triangle(topRing(i + 1, k), topRing(i, k + 1), topRing(i + 1, k + 1));
+        }
+    }
+    for (int i = 0; i < slices; ++i) {
+        const int next = withTexCoords ? i + 1 : (i + 1) % slices;
+        for (int k = 0; k < stacks; ++k) {
+            triangle(side(next, k), side(i, k + 1), side(i, k));
+            triangle(side(next, k), side(next, k + 1), side(i, k + 1));
+        }
+    }
+}
+
+void GlGeomCylinder::buildBuffers(int posLocation, int normalLocation, int texLocation) {
+    GlGeomBase::buildBuffers(posLocation, normalLocation, texLocation);
+    upToDate = true;
+}
