@@ -1,0 +1,439 @@
+// Every key command called as GLFW calls onKey, in the program's own set-up: the run-time state
+// it changes and the OpenGL state and uploads that follow in the same call.
+
+#include <gtest/gtest.h>
+
+#include "GlTestContext.h"
+#include "LightingTestPrograms.h"
+#include "SceneSetUp.h"
+#include "app/App.h"
+#include "app/Camera.h"
+#include "app/Keyboard.h"
+#include "scene/GroundMeshes.h"
+#include "scene/SceneLights.h"
+#include "scene/SceneMaterials.h"
+#include "scene/SceneObjects.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void press(int key, int mods = 0, int action = GLFW_PRESS) {
+    onKey(glTestWindow(), key, 0, action, mods);
+}
+
+GLint bindingStart(GLuint bindingPoint) {
+    GLint start = -1;
+    glGetIntegeri_v(GL_UNIFORM_BUFFER_START, bindingPoint, &start);
+    return start;
+}
+
+// A word of a uniform block member as the shared buffer holds it now, located by asking the
+// Gouraud program for the member's offset and the binding point for the block's start.
+uint32_t blockWord(GLuint bindingPoint, const std::string& member) {
+    const GLint offset = uniformOffset(gouraudProgram, member.c_str());
+    EXPECT_GE(offset, 0) << member;
+    const std::vector<unsigned char> bytes = readLightingBuffer();
+    const size_t at = static_cast<size_t>(bindingStart(bindingPoint) + offset);
+    uint32_t word = 0;
+    if (offset >= 0 && at + sizeof word <= bytes.size()) {
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+    }
+    return word;
+}
+
+bool globalFlag(const std::string& member) {
+    return blockWord(0, member) != 0;
+}
+
+bool lightFlag(int light, const std::string& member) {
+    return blockWord(1, "Lights[" + std::to_string(light) + "]." + member) != 0;
+}
+
+float lightFloat(int light, const std::string& member) {
+    const uint32_t word = blockWord(1, "Lights[" + std::to_string(light) + "]." + member);
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+GLint bufferSize(GLenum target, GLuint buffer) {
+    glBindBuffer(target, buffer);
+    GLint size = -1;
+    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+    return size;
+}
+
+template <typename T>
+std::vector<T> bufferContents(GLenum target, GLuint buffer) {
+    std::vector<T> data(static_cast<size_t>(bufferSize(target, buffer)) / sizeof(T));
+    glGetBufferSubData(target, 0, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data());
+    return data;
+}
+
+// Everything a command may change, OpenGL state included, to show that a key changed nothing.
+std::vector<double> everything() {
+    GLint polygonMode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    std::vector<double> values = {
+        double(fillMode),
+        double(cullBackFaces),
+        double(useGouraud),
+        double(meshRes),
+        double(animRunning),
+        animSpeed,
+        animPhase,
+        viewElevation,
+        viewAzimuth,
+        double(useHalfway),
+        double(useFresnel),
+        double(modelviewMatLoc),
+        double(polygonMode[0]),
+        double(glIsEnabled(GL_CULL_FACE)),
+        double(glfwWindowShouldClose(glTestWindow())),
+        double(theGlobalLighting.LocalViewer),
+        double(theGlobalLighting.EnableEmissive),
+        double(theGlobalLighting.EnableDiffuse),
+        double(theGlobalLighting.EnableAmbient),
+        double(theGlobalLighting.EnableSpecular),
+        double(theGlobalLighting.UseHalfwayVector),
+        double(materialYellow.UseFresnel),
+        double(bufferSize(GL_ARRAY_BUFFER, groundVbo[0])),
+        double(bufferSize(GL_ARRAY_BUFFER, groundVbo[1])),
+    };
+    for (const phLight& light : theLights) {
+        values.push_back(light.IsEnabled);
+    }
+    for (double element : viewMatrix.m) {
+        values.push_back(element);
+    }
+    for (unsigned char byte : readLightingBuffer()) {
+        values.push_back(byte);
+    }
+    return values;
+}
+
+class Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(setUpSceneOnce()) << "the program's set-up must build both programs";
+        drainGlErrors();
+    }
+
+    void TearDown() override { EXPECT_EQ(drainGlErrors(), 0) << "a command raised an error"; }
+};
+
+}  // namespace
+
+TEST_F(Keyboard, WireframeAndCullingFollowTheirSwitches) {
+    for (int action : {GLFW_PRESS, GLFW_REPEAT}) {
+        SCOPED_TRACE(action);
+        const bool fillBefore = fillMode;
+        press(GLFW_KEY_W, 0, action);
+        EXPECT_EQ(fillMode, !fillBefore);
+        GLint polygonMode[2] = {0, 0};
+        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+        EXPECT_EQ(polygonMode[0], fillMode ? GL_FILL : GL_LINE);
+        EXPECT_EQ(polygonMode[1], fillMode ? GL_FILL : GL_LINE);
+
+        const bool cullBefore = cullBackFaces;
+        press(GLFW_KEY_C, GLFW_MOD_SHIFT, action);
+        EXPECT_EQ(cullBackFaces, !cullBefore);
+        EXPECT_EQ(glIsEnabled(GL_CULL_FACE), cullBackFaces ? GL_TRUE : GL_FALSE);
+    }
+}
+
+TEST_F(Keyboard, StartsInWireframeWithCullingAndGouraud) {
+    EXPECT_FALSE(fillMode);
+    EXPECT_TRUE(cullBackFaces);
+    EXPECT_TRUE(useGouraud);
+    EXPECT_EQ(modelviewMatLoc, glGetUniformLocation(gouraudProgram, "modelviewMatrix"));
+}
+
+TEST_F(Keyboard, ReleasesAndUnknownKeysChangeNothing) {
+    const std::vector<double> before = everything();
+    const int commandKeys[] = {
+        GLFW_KEY_ESCAPE, GLFW_KEY_R,    GLFW_KEY_W,    GLFW_KEY_C,     GLFW_KEY_M, GLFW_KEY_X,
+        GLFW_KEY_P,      GLFW_KEY_E,    GLFW_KEY_A,    GLFW_KEY_D,     GLFW_KEY_S, GLFW_KEY_V,
+        GLFW_KEY_H,      GLFW_KEY_F,    GLFW_KEY_1,    GLFW_KEY_2,     GLFW_KEY_3, GLFW_KEY_4,
+        GLFW_KEY_UP,     GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT,
+    };
+    for (int key : commandKeys) {
+        for (int mods : {0, GLFW_MOD_SHIFT}) {
+            press(key, mods, GLFW_RELEASE);
+        }
+    }
+    const int unknownKeys[] = {GLFW_KEY_KP_1,  GLFW_KEY_KP_2,   GLFW_KEY_KP_3, GLFW_KEY_KP_4,
+                               GLFW_KEY_5,     GLFW_KEY_0,      GLFW_KEY_Q,    GLFW_KEY_SPACE,
+                               GLFW_KEY_ENTER, GLFW_KEY_UNKNOWN};
+    for (int key : unknownKeys) {
+        for (int action : {GLFW_PRESS, GLFW_REPEAT}) {
+            press(key, GLFW_MOD_SHIFT, action);
+            press(key, 0, action);
+        }
+    }
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(Keyboard, EscapeAsksTheWindowToClose) {
+    ASSERT_FALSE(glfwWindowShouldClose(glTestWindow()));
+    press(GLFW_KEY_ESCAPE);
+    EXPECT_TRUE(glfwWindowShouldClose(glTestWindow()));
+    glfwSetWindowShouldClose(glTestWindow(), GLFW_FALSE);
+}
+
+TEST_F(Keyboard, RunTogglesTheAnimationOnPressAndRepeat) {
+    const bool before = animRunning;
+    press(GLFW_KEY_R);
+    EXPECT_EQ(animRunning, !before);
+    press(GLFW_KEY_R, GLFW_MOD_SHIFT, GLFW_REPEAT);
+    EXPECT_EQ(animRunning, before);
+}
+
+TEST_F(Keyboard, LightingSwitchesReachTheSharedBuffer) {
+    const struct {
+        int key;
+        bool phGlobalLighting::*flag;
+        const char* member;
+    } cases[] = {
+        {GLFW_KEY_E, &phGlobalLighting::EnableEmissive, "EnableEmissive"},
+        {GLFW_KEY_A, &phGlobalLighting::EnableAmbient, "EnableAmbient"},
+        {GLFW_KEY_D, &phGlobalLighting::EnableDiffuse, "EnableDiffuse"},
+        {GLFW_KEY_S, &phGlobalLighting::EnableSpecular, "EnableSpecular"},
+        {GLFW_KEY_V, &phGlobalLighting::LocalViewer, "LocalViewer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        const bool before = theGlobalLighting.*c.flag;
+        EXPECT_EQ(globalFlag(c.member), before);
+        for (int mods : {0, GLFW_MOD_SHIFT}) {
+            press(c.key, mods);
+            EXPECT_EQ(theGlobalLighting.*c.flag, mods == 0 ? !before : before);
+            EXPECT_EQ(globalFlag(c.member), theGlobalLighting.*c.flag);
+        }
+    }
+}
+
+TEST_F(Keyboard, HalfwayIsChosenByTheShiftBitAlone) {
+    const struct {
+        int mods;
+        int action;
+        bool expected;
+    } cases[] = {
+        {GLFW_MOD_SHIFT, GLFW_PRESS, true},
+        {GLFW_MOD_SHIFT, GLFW_REPEAT, true},  // sets, does not toggle
+        {GLFW_MOD_CAPS_LOCK, GLFW_PRESS, false},
+        {0, GLFW_REPEAT, false},
+        {GLFW_MOD_SHIFT | GLFW_MOD_CONTROL, GLFW_PRESS, true},
+        {GLFW_MOD_ALT, GLFW_PRESS, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mods);
+        press(GLFW_KEY_H, c.mods, c.action);
+        EXPECT_EQ(useHalfway, c.expected);
+        EXPECT_EQ(theGlobalLighting.UseHalfwayVector, c.expected);
+        EXPECT_EQ(globalFlag("UseHalfwayVector"), c.expected);
+    }
+}
+
+TEST_F(Keyboard, FresnelReachesTheRippleMaterialOnly) {
+    const bool before = useFresnel;
+    const phMaterial redBefore = materialRed;
+    press(GLFW_KEY_F);
+    EXPECT_EQ(useFresnel, !before);
+    EXPECT_EQ(materialYellow.UseFresnel, useFresnel);
+    EXPECT_FALSE(materialRed.UseFresnel);
+    EXPECT_FALSE(materialGreen.UseFresnel);
+    EXPECT_FALSE(materialPurple.UseFresnel);
+    EXPECT_EQ(materialRed.SpecularExponent, redBefore.SpecularExponent);
+    EXPECT_EQ(materialYellow.DiffuseColor.y, 0.8);
+
+    // Attribute 8 is the Fresnel switch of whatever was drawn last.
+    glUseProgram(gouraudProgram);
+    GLfloat fresnel[4] = {};
+    drawRippleMesh();
+    glGetVertexAttribfv(8, GL_CURRENT_VERTEX_ATTRIB, fresnel);
+    EXPECT_EQ(fresnel[0], useFresnel ? 1.0f : 0.0f);
+    drawFloorMesh();
+    glGetVertexAttribfv(8, GL_CURRENT_VERTEX_ATTRIB, fresnel);
+    EXPECT_EQ(fresnel[0], 0.0f);
+
+    press(GLFW_KEY_F, GLFW_MOD_SHIFT);
+    EXPECT_EQ(useFresnel, before);
+    EXPECT_EQ(materialYellow.UseFresnel, before);
+}
+
+TEST_F(Keyboard, DigitsSwitchEachLightAndReloadAllFour) {
+    for (int light = 0; light < 4; ++light) {
+        SCOPED_TRACE(light);
+        const bool before = theLights[light].IsEnabled;
+        EXPECT_EQ(lightFlag(light, "IsEnabled"), before);
+        press(GLFW_KEY_1 + light);
+        EXPECT_EQ(theLights[light].IsEnabled, !before);
+        for (int other = 0; other < 4; ++other) {
+            EXPECT_EQ(lightFlag(other, "IsEnabled"), theLights[other].IsEnabled) << other;
+        }
+        press(GLFW_KEY_1 + light, GLFW_MOD_SHIFT, GLFW_REPEAT);
+        EXPECT_EQ(lightFlag(light, "IsEnabled"), before);
+    }
+}
+
+TEST_F(Keyboard, ArrowsMoveTheViewAndTheEyeSpaceLights) {
+    const struct {
+        int key;
+        double elevationStep, azimuthStep;
+    } cases[] = {
+        {GLFW_KEY_UP, 0.01, 0.0},
+        {GLFW_KEY_DOWN, -0.01, 0.0},
+        {GLFW_KEY_RIGHT, 0.0, 0.01},
+        {GLFW_KEY_LEFT, 0.0, -0.01},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const double elevation = viewElevation;
+        const double azimuth = viewAzimuth;
+        const float lightXBefore = lightFloat(2, "Position");
+        press(c.key, GLFW_MOD_SHIFT);
+        EXPECT_DOUBLE_EQ(viewElevation, elevation + c.elevationStep);
+        EXPECT_DOUBLE_EQ(viewAzimuth, azimuth + c.azimuthStep);
+
+        // The view still orbits (0, 3.5, 0) at 29 units, from where the two angles put the eye.
+        const Vector3 eye(29 * std::cos(viewElevation) * std::sin(viewAzimuth),
+                          3.5 + 29 * std::sin(viewElevation),
+                          29 * std::cos(viewElevation) * std::cos(viewAzimuth));
+        const Vector3 eyeInEye = viewMatrix.transformPoint(eye);
+        EXPECT_NEAR(eyeInEye.length(), 0.0, 1e-12);
+        const Vector3 centre = viewMatrix.transformPoint(Vector3(0.0, 3.5, 0.0));
+        EXPECT_NEAR(centre.z, -29.0, 1e-12);
+
+        // Every light was brought into the new eye space and loaded.
+        for (int light = 0; light < 3; ++light) {
+            const Vector3 expected = viewMatrix.transformPoint(lightWorldPositions[light]);
+            EXPECT_EQ(lightFloat(light, "Position"), static_cast<float>(expected.x)) << light;
+        }
+        const Vector3 spot = viewMatrix.transformPoint(Vector3(0.0, 6.0, 4.0));
+        EXPECT_EQ(lightFloat(3, "Position"), static_cast<float>(spot.x));
+        if (c.azimuthStep != 0.0) {
+            EXPECT_NE(lightFloat(2, "Position"), lightXBefore);
+        }
+    }
+}
+
+TEST_F(Keyboard, HoldingUpStopsShortOfVerticalAndRightWrapsAround) {
+    const double elevation = viewElevation;
+    for (int repeat = 0; repeat < 200; ++repeat) {
+        press(GLFW_KEY_UP, 0, GLFW_REPEAT);
+    }
+    EXPECT_EQ(viewElevation, kMaxViewElevation);
+    viewAzimuth = 3.14;
+    press(GLFW_KEY_RIGHT);
+    EXPECT_NEAR(viewAzimuth, 3.15 - 2 * M_PI, 1e-12);
+    EXPECT_NEAR(viewMatrix.transformPoint(Vector3(0, 3.5, 0)).z, -29.0, 1e-12);
+
+    viewElevation = elevation + 0.01;
+    viewAzimuth = 0.01;
+    press(GLFW_KEY_DOWN);
+    press(GLFW_KEY_LEFT);
+    EXPECT_NEAR(viewElevation, elevation, 1e-12);
+    EXPECT_NEAR(viewAzimuth, 0.0, 1e-12);
+}
+
+TEST_F(Keyboard, MeshKeysRebuildBothGroundMeshesAndRemeshThePrimitives) {
+    const struct {
+        int startRes;
+        int mods;
+        int expected;
+    } cases[] = {
+        {4, GLFW_MOD_SHIFT, 5},
+        {79, GLFW_MOD_SHIFT, 80},
+        {80, GLFW_MOD_SHIFT, 80},
+        {5, 0, 4},
+        {3, 0, 3},
+        {6, GLFW_MOD_CONTROL, 5},    // Control+M counts as m
+        {6, GLFW_MOD_CAPS_LOCK, 5},  // so does Caps Lock without Shift
+        {6, GLFW_MOD_SHIFT | GLFW_MOD_CONTROL, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.startRes << " mods " << c.mods);
+        meshRes = c.startRes;
+        buildFloorMesh();
+        buildRippleMesh();
+        // Spoil the buffers, so that a rebuild shows even when the resolution stays.
+        const std::vector<float> garbage(4, -123.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, groundVbo[0]);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(float) * 4, garbage.data());
+        glBindBuffer(GL_ARRAY_BUFFER, groundVbo[1]);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(float) * 4, garbage.data());
+
+        press(GLFW_KEY_M, c.mods);
+        const int n = c.expected;
+        ASSERT_EQ(meshRes, n);
+        const GroundMeshData floor = generateFloorMesh(n);
+        const GroundMeshData ripple = generateRippleMesh(n);
+        EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER, groundVbo[0]), floor.vertices);
+        EXPECT_EQ(bufferContents<unsigned int>(GL_ELEMENT_ARRAY_BUFFER, groundEbo[0]),
+                  floor.indices);
+        EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER, groundVbo[1]), ripple.vertices);
+        EXPECT_EQ(bufferContents<unsigned int>(GL_ELEMENT_ARRAY_BUFFER, groundEbo[1]),
+                  ripple.indices);
+        EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, groundVbo[0]), (n + 1) * (n + 1) * 12);
+        EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, groundEbo[1]), n * (2 * n + 1) * 4);
+
+        EXPECT_EQ(theSphere.numSlices, n);
+        EXPECT_EQ(theSphere.numStacks, n);
+        EXPECT_EQ(theCylinder.numSlices, n);
+        EXPECT_EQ(theCylinder.numStacks, n);
+        EXPECT_EQ(theCylinder.numRings, n);
+        EXPECT_EQ(theTorus.numSides, n);
+        EXPECT_EQ(theTorus.numRings, n);
+    }
+}
+
+TEST_F(Keyboard, PhongKeySwitchesProgramAndModelviewLocation) {
+    for (int round = 0; round < 2; ++round) {
+        press(GLFW_KEY_P, round == 0 ? 0 : GLFW_MOD_SHIFT);
+        const GLuint selected = useGouraud ? gouraudProgram : phongProgram;
+        EXPECT_EQ(useGouraud, round == 1);
+        EXPECT_EQ(modelviewMatLoc, glGetUniformLocation(selected, "modelviewMatrix"));
+
+        // The next frame draws with the selected program, and its model-view matrices land there.
+        drawFrame();
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(static_cast<GLuint>(current), selected);
+        GLfloat sent[16] = {};
+        glGetUniformfv(selected, modelviewMatLoc, sent);
+        EXPECT_EQ(std::memcmp(sent, matrixFloats, sizeof sent), 0);
+    }
+}
+
+TEST_F(Keyboard, SpeedKeysScaleTheSpeedAndHoldingThemKeepsItUsable) {
+    const double before = animSpeed;
+    press(GLFW_KEY_X, GLFW_MOD_SHIFT);
+    EXPECT_EQ(animSpeed, before * std::sqrt(2.0));
+    press(GLFW_KEY_X, GLFW_MOD_CONTROL);
+    EXPECT_NEAR(animSpeed, before, 1e-18);
+
+    for (int repeat = 0; repeat < 3000; ++repeat) {
+        press(GLFW_KEY_X, GLFW_MOD_SHIFT, GLFW_REPEAT);
+    }
+    EXPECT_TRUE(std::isfinite(animSpeed));
+    animRunning = true;
+    glUseProgram(gouraudProgram);
+    for (int frame = 0; frame < 3; ++frame) {
+        drawSceneObjects();
+        EXPECT_GE(animPhase, 0.0);
+        EXPECT_LT(animPhase, 1.0);
+    }
+    for (int repeat = 0; repeat < 6000; ++repeat) {
+        press(GLFW_KEY_X, 0, GLFW_REPEAT);
+    }
+    EXPECT_GT(animSpeed, 0.0);
+    const double slowest = animSpeed;
+    press(GLFW_KEY_X, GLFW_MOD_SHIFT);
+    EXPECT_GT(animSpeed, slowest);
+}
