@@ -120,15 +120,26 @@ void GlGeomBase::releaseBuffers() {
     meshStored = false;
 }
 
+namespace {
+// True while some context is current. A global primitive is destroyed at exit, possibly after
+// the windowing library has terminated, when asking is itself an error: its report is held back.
+bool contextIsCurrent() {
+    const GLFWerrorfun reportError = glfwSetErrorCallback(nullptr);
+    const bool current = glfwGetCurrentContext() != nullptr;
+    glfwSetErrorCallback(reportError);
+    return current;
+}
+}  // namespace
+
 GlGeomBase::~GlGeomBase() {
     // Objects that still exist are deleted only while a context is current: once the context
     // is gone they went with it, and OpenGL must not be called.
-    if ((vao != 0 || vbo != 0 || ebo != 0) && glfwGetCurrentContext() != nullptr) {
+    if ((vao != 0 || vbo != 0 || ebo != 0) && contextIsCurrent()) {
         releaseBuffers();
     }
 }
 
-void GlGeomBase::drawMesh(bool& upToDate) {
+void GlGeomBase::drawMesh(bool upToDate) {
     if (!upToDate || vao == 0) {
         buildBuffers(posLoc, normalLoc, texLoc);
     }

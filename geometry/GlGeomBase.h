@@ -48,7 +48,7 @@ protected:
     ~GlGeomBase();
 
     // Draws the whole mesh, rebuilding it first when it is out of date.
-    void drawMesh(bool& upToDate);
+    void drawMesh(bool upToDate);
 
     // Every count of every primitive stays within minimum..255.
     static int clampCount(int count, int minimum) { return std::clamp(count, minimum, 255); }

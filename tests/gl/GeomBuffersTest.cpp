@@ -9,6 +9,8 @@
 #include "geometry/GlGeomTorus.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,10 +87,7 @@ public:
         ++generated;
         sawNull = sawNull || vertexData == nullptr || elementData == nullptr;
     }
-    void draw() {
-        bool upToDate = true;
-        drawMesh(upToDate);
-    }
+    void draw() { drawMesh(true); }
     int vertices;
     int elements;
     int generated = 0;
@@ -329,4 +328,23 @@ TEST(GeomDraw, ReleasedBuffersAreDeletedAndBuiltAgainByTheNextDraw) {
     EXPECT_FALSE(glIsBuffer(names[1]));
     EXPECT_FALSE(glIsBuffer(names[2]));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The scene's primitives are globals: they are destroyed after the window, and after the
+// windowing library has terminated, if nobody released them. That must be silent and safe.
+TEST(GeomDraw, PrimitivesOutlivingTheirContextAreDestroyedSilently) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::optional<GlGeomSphere> afterWindow(std::in_place, 5, 5);
+            std::optional<GlGeomTorus> afterTerminate(std::in_place, 5, 5, 0.05f);
+            afterWindow->buildBuffers(0, 1, 2);
+            afterTerminate->buildBuffers(0, 1, 2);
+            glfwDestroyWindow(glTestWindow());
+            afterWindow.reset();
+            glfwTerminate();
+            afterTerminate.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
 }
