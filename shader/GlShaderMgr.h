@@ -52,8 +52,7 @@ public:
     static GLuint check_compile_status(GLuint shader);
     static bool check_ok_to_link(int numShaders, const GLuint shaders[]);
 
-    // Empties the registry. Only tests, benchmarks and the fuzzer call it: the program never
-    // forgets a block, but each of their cases must start from an empty registry.
+    // Test-only: empties the registry so that each test, benchmark or fuzz case starts afresh.
     static void ClearRegistry();
 
 private:

@@ -222,8 +222,8 @@ layout(std140) uniform phLightArray {
     phLight Lights[kMaxLights];
 };
 
-// x to the power e, where a zero exponent means "no highlight fall-off" and gives 1 even for
-// x = 0, which pow leaves undefined.
+// x to the power e, where a zero exponent means "no fall-off" and gives 1 even for x = 0,
+// which pow leaves undefined. Light markers have a specular exponent of 0.
 float powOrOne(float x, float e)
 {
     return e == 0.0 ? 1.0 : pow(x, e);
@@ -272,7 +272,7 @@ vec3 calcPhongLighting(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float
         float spot = 1.0;
         if (Lights[i].IsSpotLight) {
             float c = dot(-L, Lights[i].SpotDirection);
-            spot = c >= Lights[i].SpotCosCutoff ? pow(c, Lights[i].SpotExponent) : 0.0;
+            spot = c >= Lights[i].SpotCosCutoff ? powOrOne(c, Lights[i].SpotExponent) : 0.0;
         }
 
         // f_i: the share of the light that arrives at P.
