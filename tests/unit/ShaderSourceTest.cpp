@@ -127,6 +127,7 @@ const std::vector<FileCase>& fileCases() {
          {{"c", 3,
            "#BEGINGLSL codeblock d\n#ENDGLSL\nx #beginglsl codeblock e\n  text #endglsl\n"},
           {"tabs", 3, ""}}},
+        {"other-blanks.glsl", true, "", {{"vf", 3, "\vtext\n"}}},
         {"texts.glsl",
          true,
          "",
