@@ -5,6 +5,7 @@
 
 #include "DemoProcess.h"
 #include "LightingReference.h"
+#include "ScenePixels.h"
 #include "scene/SceneLights.h"
 
 #include <algorithm>
@@ -12,141 +13,13 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-constexpr double kStartElevation = 0.25;
-constexpr double kStartAzimuth = 0.0;
-constexpr int kTolerance = 2;  // per channel, out of 255
-
-// The scene's lighting at start-up, in the eye coordinates of the camera: three point lights in
-// a row at height 7 and a white spot light above the front of the floor.
-struct SceneLighting {
-    phGlobalLighting global;
-    phLight lights[4];
-};
-
-phLight pointLight(const Vector3& ambient, const Vector3& diffuse, const Vector3& specular) {
-    phLight light;
-    light.IsEnabled = true;
-    light.AmbientColor = ambient;
-    light.DiffuseColor = diffuse;
-    light.SpecularColor = specular;
-    return light;
-}
-
-SceneLighting startLighting(const ReferenceCamera& camera) {
-    SceneLighting scene;
-    scene.global.GlobalAmbientColor = {0.1, 0.1, 0.1};
-    scene.global.NumLights = 4;
-    scene.lights[0] = pointLight({0.1, 0.1, 0.1}, {0.4, 0.4, 0.4}, {0.9, 0.9, 0.9});
-    scene.lights[1] = pointLight({0.05, 0.05, 0.0}, {0.2, 0.2, 0.0}, {0.7, 0.7, 0.0});
-    scene.lights[2] = pointLight({0.0, 0.1, 0.1}, {0.0, 0.4, 0.4}, {0.0, 0.7, 0.7});
-    const Vector3 worldPositions[3] = {{-5, 7, 0}, {0, 7, 0}, {5, 7, 0}};
-    for (int i = 0; i < 3; ++i) {
-        scene.lights[i].Position = camera.view.transformPoint(worldPositions[i]);
-    }
-    phLight& spot = scene.lights[3];
-    spot = pointLight({0, 0, 0}, {0.6, 0.6, 0.6}, {0, 0, 0});
-    spot.IsSpotLight = true;
-    spot.SpotCosCutoff = 0.95f;
-    spot.SpotExponent = 1.0f;
-    spot.Position = camera.view.transformPoint(Vector3(0, 6, 4));
-    spot.SpotDirection = camera.view.transformDirection(Vector3(0, -1, -0.5));
-    spot.SpotDirection.normalize();
-    return scene;
-}
-
-phMaterial floorMaterial() {
-    phMaterial red;
-    red.AmbientColor = {0.5, 0.2, 0.2};
-    red.DiffuseColor = {1.0, 0.4, 0.4};
-    red.SpecularColor = {0.8, 0.8, 0.8};
-    red.SpecularExponent = 75.0f;
-    return red;
-}
-
-// Floor points (world x, z) in front of the animated group and to the left of the ripple
-// surface, so that nothing else hides them; some lie in the spot light's pool, some outside.
-const double kFloorSamples[][2] = {
-    {-1.5, 1.5}, {-2.0, 1.0}, {-1.3, 2.6}, {-1.6, 0.6}, {-2.1, 2.0}, {-2.6, 1.2},
-    {-4.5, 4.5}, {-4.0, 1.0}, {-3.2, 3.3}, {-2.0, 4.6}, {-4.8, 0.6}, {-0.6, 4.7},
-};
-
-struct FloorPixel {
-    int x, y;
-    Vector3 eyePoint;
-};
-
-std::vector<FloorPixel> floorPixels(const ReferenceCamera& camera) {
-    std::vector<FloorPixel> pixels;
-    for (const auto& sample : kFloorSamples) {
-        FloorPixel pixel{};
-        camera.pixelOf(Vector3(sample[0], 0.0, sample[1]), pixel.x, pixel.y);
-        EXPECT_TRUE(camera.floorPointUnderPixel(pixel.x, pixel.y, pixel.eyePoint));
-        pixels.push_back(pixel);
-    }
-    return pixels;
-}
-
-int channel(double value) {
-    return static_cast<int>(std::lround(value * 255.0));
-}
-
-// Every sample pixel of the floor within the tolerance of the model's colour there.
-void expectFloorMatches(const Image& image, const ReferenceCamera& camera,
-                        const SceneLighting& scene, const std::string& state) {
-    SCOPED_TRACE(state);
-    ASSERT_EQ(image.width, camera.width);
-    ASSERT_EQ(image.height, camera.height);
-    for (const FloorPixel& pixel : floorPixels(camera)) {
-        const ReferenceColour expected = referenceColour(
-            pixel.eyePoint, camera.floorNormal(), floorMaterial(), scene.global, scene.lights, 4);
-        const Rgb actual = image.at(pixel.x, pixel.y);
-        const std::string where =
-            "pixel (" + std::to_string(pixel.x) + ", " + std::to_string(pixel.y) + ")";
-        EXPECT_NEAR(actual.r, channel(expected.r), kTolerance) << where;
-        EXPECT_NEAR(actual.g, channel(expected.g), kTolerance) << where;
-        EXPECT_NEAR(actual.b, channel(expected.b), kTolerance) << where;
-    }
-}
-
-int differingPixels(const Image& a, const Image& b) {
-    int count = 0;
-    for (size_t i = 0; i + 2 < std::min(a.rgb.size(), b.rgb.size()); i += 3) {
-        if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-class ScenePicture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(display.ok());
-        ASSERT_TRUE(demo.waitForWindow());
-    }
-
-    void TearDown() override { EXPECT_EQ(demo.stop(), 0); }
-
-    // Presses the keys and returns the picture drawn after them.
-    Image after(const std::string& keys) {
-        EXPECT_TRUE(demo.pressKey(keys));
-        demo.settle();
-        return demo.grab();
-    }
-
-    VirtualDisplay display;
-    DemoProcess demo{display.name()};
-    const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth);
-};
-
-}  // namespace
+// The program as it starts, on a display of its own.
+using ScenePicture = SceneWindow;
 
 TEST_F(ScenePicture, PhongFloorMatchesTheLightingModelUnderEverySwitch) {
     SceneLighting scene = startLighting(camera);
     int inPool = 0;
-    for (const FloorPixel& pixel : floorPixels(camera)) {
+    for (const FloorPixel& pixel : floorSamplePixels(camera)) {
         inPool += insideSpotCone(pixel.eyePoint, scene.lights[3]) ? 1 : 0;
     }
     ASSERT_GE(inPool, 3) << "samples inside the spot light's pool";
@@ -238,9 +111,7 @@ TEST_F(ScenePicture, SpotSwitchChangesOnlyItsPool) {
     int changedInside = 0;
     for (int py = 0; py < on.height; ++py) {
         for (int px = 0; px < on.width; ++px) {
-            const Rgb a = on.at(px, py);
-            const Rgb b = off.at(px, py);
-            if (a.r == b.r && a.g == b.g && a.b == b.b) {
+            if (sameColour(on.at(px, py), off.at(px, py))) {
                 continue;
             }
             const bool inside = px >= left && px <= right && py >= top && py <= bottom;

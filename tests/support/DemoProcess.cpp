@@ -202,8 +202,17 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
         number.push_back(c);
     }
     close(pipeFds[0]);
-    if (!number.empty()) {
-        displayName = ":" + number;
+    if (number.empty()) {
+        return;
+    }
+    // Under load a client may still be refused for a moment after the number is written; the
+    // display counts as up once a client has connected.
+    while (secondsSince(start) < 20.0) {
+        if (runCommand({"xdotool", "getdisplaygeometry"}, ":" + number, 5.0).status == 0) {
+            displayName = ":" + number;
+            return;
+        }
+        sleepMs(20);
     }
 }
 

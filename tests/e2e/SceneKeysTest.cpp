@@ -1,0 +1,158 @@
+// Key commands pressed on the real program's window, seen in its pixels: filling, culling,
+// shading model, mesh resolution, the view, running and pausing, and Escape.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+#include "LightingReference.h"
+#include "ScenePixels.h"
+#include "app/Keyboard.h"
+#include "scene/SceneLights.h"
+
+#include <string>
+
+namespace {
+
+using SceneKeys = SceneWindow;
+
+// A view angle after `count` presses of the key whose rule is `step`.
+double stepped(double angle, double (*step)(double), int count) {
+    for (int i = 0; i < count; ++i) {
+        angle = step(angle);
+    }
+    return angle;
+}
+
+bool isBlack(const Rgb& colour) {
+    return colour.r == 0 && colour.g == 0 && colour.b == 0;
+}
+
+// How many of the floor's sample pixels show something other than the background.
+int litFloorSamples(const Image& image, const ReferenceCamera& camera) {
+    int lit = 0;
+    for (const FloorPixel& pixel : floorSamplePixels(camera)) {
+        lit += isBlack(image.at(pixel.x, pixel.y)) ? 0 : 1;
+    }
+    return lit;
+}
+
+int litPixels(const Image& image) {
+    int lit = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            lit += isBlack(image.at(x, y)) ? 0 : 1;
+        }
+    }
+    return lit;
+}
+
+// The three markers at the screen positions that the camera gives their lights.
+void expectMarkersAt(const Image& image, const ReferenceCamera& camera, const char* state) {
+    SCOPED_TRACE(state);
+    const Rgb colours[3] = {{102, 102, 102}, {51, 51, 0}, {0, 102, 102}};
+    for (int i = 0; i < 3; ++i) {
+        int x = 0, y = 0;
+        camera.pixelOf(lightWorldPositions[i], x, y);
+        EXPECT_TRUE(sameColour(image.at(x, y), colours[i]))
+            << "marker " << i << " at " << x << ", " << y;
+    }
+}
+
+}  // namespace
+
+TEST_F(SceneKeys, WireframeFillsWithWAndTheAnimationStopsAndGoesWithR) {
+    const Image wireframe = demo.grab();
+    EXPECT_LE(litFloorSamples(wireframe, camera), 2) << "only grid lines are drawn";
+    const Image filled = after("w");
+    EXPECT_EQ(litFloorSamples(filled, camera), static_cast<int>(floorSamplePixels(camera).size()));
+    EXPECT_GT(litPixels(filled), 2 * litPixels(wireframe));
+
+    // Running: the ellipsoid moves from frame to frame.
+    demo.settle(400);
+    EXPECT_GT(differingPixels(filled, demo.grab()), 20);
+
+    const Image paused = after("r");
+    demo.settle(400);
+    EXPECT_EQ(demo.grab(), paused) << "the picture stays still while paused";
+
+    after("R");
+    demo.settle(400);
+    EXPECT_GT(differingPixels(paused, demo.grab()), 20) << "the animation runs again";
+}
+
+TEST_F(SceneKeys, CullingHidesTheFloorSeenFromBelow) {
+    after("r");
+    after("w");
+    after("p");
+    ASSERT_TRUE(demo.pressKey("Down", 100));
+    demo.settle();
+    const ReferenceCamera below =
+        programCamera(stepped(kStartElevation, loweredElevation, 100), kStartAzimuth);
+    const SceneLighting lighting = startLighting(below);
+    const Image culled = demo.grab();
+    EXPECT_EQ(matchingFloorSamples(culled, below, lighting), 0)
+        << "the floor's back faces are culled";
+
+    const Image unculled = after("c");
+    expectFloorMatches(unculled, below, lighting, "culling off, seen from below");
+    EXPECT_EQ(after("C"), culled);
+}
+
+TEST_F(SceneKeys, PhongAndGouraudDrawDifferentPicturesOfTheSameScene) {
+    after("r");
+    const Image gouraud = after("w");
+    const Image phong = after("p");
+    EXPECT_GT(differingPixels(gouraud, phong), 500);
+    expectMarkersAt(phong, camera, "Phong");
+    EXPECT_EQ(after("P"), gouraud) << "a second P returns to Gouraud shading";
+}
+
+TEST_F(SceneKeys, MeshKeysRefineAndCoarsenEveryMesh) {
+    after("r");
+    const Image coarse = demo.grab();
+    ASSERT_TRUE(demo.pressKey("shift+m", 6));
+    demo.settle();
+    const Image fine = demo.grab();
+    EXPECT_GT(litPixels(fine), litPixels(coarse) + 500) << "more grid lines at resolution 10";
+    ASSERT_TRUE(demo.pressKey("m", 6));
+    demo.settle();
+    EXPECT_EQ(demo.grab(), coarse);
+
+    // Below 3 nothing changes any more; Control+M lowers the resolution like m.
+    ASSERT_TRUE(demo.pressKey("m"));
+    demo.settle();
+    const Image coarsest = demo.grab();
+    EXPECT_FALSE(coarsest == coarse);
+    EXPECT_EQ(after("ctrl+m"), coarsest);
+    EXPECT_EQ(after("m"), coarsest);
+}
+
+TEST_F(SceneKeys, ArrowsOrbitTheViewAndTheLightsFollow) {
+    after("w");
+    after("p");
+    ASSERT_TRUE(demo.pressKey("Right", 30));
+    ASSERT_TRUE(demo.pressKey("Up", 20));
+    demo.settle();
+    double elevation = stepped(kStartElevation, raisedElevation, 20);
+    double azimuth = stepped(kStartAzimuth, azimuthTurnedRight, 30);
+    const ReferenceCamera turned = programCamera(elevation, azimuth);
+    const Image picture = demo.grab();
+    expectMarkersAt(picture, turned, "turned");
+    expectFloorMatches(picture, turned, startLighting(turned), "turned");
+
+    ASSERT_TRUE(demo.pressKey("Left", 60));
+    ASSERT_TRUE(demo.pressKey("Down", 40));
+    demo.settle();
+    elevation = stepped(elevation, loweredElevation, 40);
+    azimuth = stepped(azimuth, azimuthTurnedLeft, 60);
+    const ReferenceCamera other = programCamera(elevation, azimuth);
+    const Image otherPicture = demo.grab();
+    expectMarkersAt(otherPicture, other, "turned the other way");
+    expectFloorMatches(otherPicture, other, startLighting(other), "turned the other way");
+}
+
+TEST_F(SceneKeys, EscapeEndsTheProgramWithStatusZero) {
+    ASSERT_TRUE(demo.pressKey("Escape"));
+    ASSERT_TRUE(demo.waitForExit(5.0));
+    EXPECT_EQ(demo.exitStatus(), 0);
+}

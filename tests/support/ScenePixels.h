@@ -1,0 +1,61 @@
+#pragma once
+// What the end-to-end tests expect to see in the real program's window: the scene's lighting at
+// start-up in any camera's eye space, the floor's colour at sample pixels, and picture
+// comparisons.
+
+#include "DemoProcess.h"
+#include "LightingReference.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+constexpr double kStartElevation = 0.25;
+constexpr double kStartAzimuth = 0.0;
+
+// The scene's lighting at start-up, in the eye coordinates of the camera: three point lights in
+// a row at height 7 and a white spot light above the front of the floor.
+struct SceneLighting {
+    phGlobalLighting global;
+    phLight lights[4];
+};
+SceneLighting startLighting(const ReferenceCamera& camera);
+
+// The floor's material.
+phMaterial floorMaterial();
+
+// A pixel of the floor and the floor point (eye coordinates) under its centre.
+struct FloorPixel {
+    int x, y;
+    Vector3 eyePoint;
+};
+
+// Sample pixels of floor points that nothing else hides in the first view (in front of the
+// animated group and to the left of the ripple surface), in and outside the spot light's pool.
+std::vector<FloorPixel> floorSamplePixels(const ReferenceCamera& camera);
+
+// How many sample pixels lie within 2/255 per channel of the model's colour of the floor there.
+int matchingFloorSamples(const Image& image, const ReferenceCamera& camera,
+                         const SceneLighting& scene);
+// Every sample pixel within 2/255 per channel of the model's colour of the floor there.
+void expectFloorMatches(const Image& image, const ReferenceCamera& camera,
+                        const SceneLighting& scene, const std::string& state);
+
+int differingPixels(const Image& a, const Image& b);
+bool sameColour(const Rgb& a, const Rgb& b);
+
+// A test that starts the real program on a display of its own and ends it with Escape, which
+// must give the exit status 0.
+class SceneWindow : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Presses the keys (one xdotool key name) and returns the picture drawn after them.
+    Image after(const std::string& keys);
+
+    VirtualDisplay display;
+    DemoProcess demo{display.name()};
+    const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth);
+};
