@@ -163,18 +163,21 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
     return result;
 }
 
-VirtualDisplay::VirtualDisplay(int width, int height) {
+// Starts Xvfb on display :number and returns its process once it accepts connections, or -1
+// when it does not come up (the number is taken, or the server failed).
+static pid_t startServer(int number, const std::string& screen) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
-        return;
+        return -1;
     }
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {"Xvfb",   "-displayfd", std::to_string(pipeFds[1]),
-                                      "-screen", "0",         screen,
-                                      "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb",       ":" + std::to_string(number),
+                                     "-displayfd", std::to_string(pipeFds[1]),
+                                     "-screen",    "0",
+                                     screen,       "-nolisten",
+                                     "tcp"};
     std::vector<char*> argPointers = cStrings(args);
-    serverPid = fork();
-    if (serverPid == 0) {
+    const pid_t server = fork();
+    if (server == 0) {
         close(pipeFds[0]);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
@@ -183,12 +186,12 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
         _exit(127);
     }
     close(pipeFds[1]);
-    if (serverPid < 0) {
+    if (server < 0) {
         close(pipeFds[0]);
-        return;
+        return -1;
     }
-    // Xvfb writes the display number it chose once it accepts connections.
-    std::string number;
+    // Xvfb writes the display number once it accepts connections, and nothing when it fails.
+    std::string reported;
     const Clock::time_point start = Clock::now();
     while (secondsSince(start) < 20.0) {
         pollfd readable{pipeFds[0], POLLIN, 0};
@@ -199,20 +202,35 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
         if (read(pipeFds[0], &c, 1) != 1 || c == '\n') {
             break;
         }
-        number.push_back(c);
+        reported.push_back(c);
     }
     close(pipeFds[0]);
-    if (number.empty()) {
-        return;
-    }
+    int rawStatus = 0;
     // Under load a client may still be refused for a moment after the number is written; the
     // display counts as up once a client has connected.
-    while (secondsSince(start) < 20.0) {
-        if (runCommand({"xdotool", "getdisplaygeometry"}, ":" + number, 5.0).status == 0) {
-            displayName = ":" + number;
-            return;
+    while (reported == std::to_string(number) && waitpid(server, &rawStatus, WNOHANG) == 0 &&
+           secondsSince(start) < 20.0) {
+        if (runCommand({"xdotool", "getdisplaygeometry"}, ":" + reported, 5.0).status == 0) {
+            return server;
         }
         sleepMs(20);
+    }
+    kill(server, SIGKILL);
+    waitpid(server, &rawStatus, 0);
+    return -1;
+}
+
+VirtualDisplay::VirtualDisplay(int width, int height) {
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // Each process asks for numbers of its own. Letting many servers that start at the same
+    // moment pick the first free number makes them race for it, and a loser may report a
+    // number that then belongs to another test's server.
+    for (int attempt = 0; attempt < 20 && serverPid <= 0; ++attempt) {
+        const int number = 100 + static_cast<int>((getpid() * 37L + attempt * 7919L) % 30000);
+        serverPid = startServer(number, screen);
+        if (serverPid > 0) {
+            displayName = ":" + std::to_string(number);
+        }
     }
 }
 
@@ -273,9 +291,8 @@ DemoProcess::~DemoProcess() {
 bool DemoProcess::waitForWindow(double timeoutSeconds) {
     const Clock::time_point start = Clock::now();
     while (secondsSince(start) < timeoutSeconds && running()) {
-        const CommandResult found =
-            runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Phong Demo$"}, display,
-                       5.0);
+        const CommandResult found = runCommand(
+            {"xdotool", "search", "--onlyvisible", "--name", "^Phong Demo$"}, display, 5.0);
         const std::string id = trim(found.out);
         if (found.status == 0 && !id.empty() && id.find('\n') == std::string::npos) {
             window = id;
@@ -299,6 +316,29 @@ bool DemoProcess::pressKey(const std::string& keyName, int repeat) {
         args.push_back(keyName);
     }
     return runCommand(args, display, 30.0).status == 0;
+}
+
+bool DemoProcess::pressKeys(const std::vector<std::string>& keyNames, int delayMs) {
+    if (window.empty()) {
+        return false;
+    }
+    std::vector<std::string> args = {"xdotool", "windowfocus",          "--sync", window, "key",
+                                     "--delay", std::to_string(delayMs)};
+    args.insert(args.end(), keyNames.begin(), keyNames.end());
+    return runCommand(args, display, 30.0 + keyNames.size() * delayMs / 1000.0).status == 0;
+}
+
+bool DemoProcess::holdKey(const std::string& keyName, int milliseconds) {
+    if (window.empty()) {
+        return false;
+    }
+    const bool pressed =
+        runCommand({"xdotool", "windowfocus", "--sync", window, "keydown", keyName}, display, 5.0)
+            .status == 0;
+    sleepMs(milliseconds);
+    // Released whatever happened, so that no key stays down for the rest of the session.
+    const bool released = runCommand({"xdotool", "keyup", keyName}, display, 5.0).status == 0;
+    return pressed && released;
 }
 
 void DemoProcess::settle(int milliseconds) const {
@@ -388,6 +428,20 @@ int DemoProcess::stop(double timeoutSeconds) {
         }
     }
     return status;
+}
+
+long DemoProcess::residentKilobytes() const {
+    if (pid <= 0 || ended) {
+        return -1;
+    }
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
 }
 
 std::string DemoProcess::stdoutText() const {

@@ -66,6 +66,10 @@ public:
     const std::string& windowId() const { return window; }
     // Focuses the window and presses a key as a keyboard does, e.g. "w", "shift+m", "Up".
     bool pressKey(const std::string& keyName, int repeat = 1);
+    // Focuses the window and presses the keys one after the other in one go, delayMs apart.
+    bool pressKeys(const std::vector<std::string>& keyNames, int delayMs = 10);
+    // Holds a key down for a while, so that the keyboard's auto-repeat acts as for a person.
+    bool holdKey(const std::string& keyName, int milliseconds);
     // Lets the program draw the frames that follow an input.
     void settle(int milliseconds = 300) const;
     Image grab() const;
@@ -80,6 +84,8 @@ public:
     bool running();
     int exitStatus() const { return status; }  // 0..255, or -1 while running or when killed
     pid_t processId() const { return pid; }
+    // Resident memory of the program in KiB (VmRSS), or -1 when it is not running.
+    long residentKilobytes() const;
 
     std::string stdoutText() const;
     std::string stderrText() const;
