@@ -1,0 +1,269 @@
+// What the scene's draw operations send to the current program, in order: each material and
+// each model-view matrix, checked by where the matrices put the objects in the world.
+
+#include <gtest/gtest.h>
+
+#include "GlTestContext.h"
+#include "SceneSetUp.h"
+#include "app/App.h"
+#include "app/Camera.h"
+#include "scene/GroundMeshes.h"
+#include "scene/LightMarkers.h"
+#include "scene/SceneLights.h"
+#include "scene/SceneObjects.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// One call that a draw makes: a model-view matrix, or a colour attribute of a material.
+struct DrawCall {
+    bool isMatrix = false;
+    GLuint attribute = 0;
+    Matrix4 matrix;
+    Vector3 colour;
+};
+
+std::vector<DrawCall> recordedCalls;
+PFNGLUNIFORMMATRIX4FVPROC realUniformMatrix4fv = nullptr;
+PFNGLVERTEXATTRIB3FVPROC realVertexAttrib3fv = nullptr;
+
+void GLAPIENTRY recordMatrix(GLint location, GLsizei count, GLboolean transpose,
+                             const GLfloat* value) {
+    DrawCall call;
+    call.isMatrix = true;
+    for (int i = 0; i < 16; ++i) {
+        call.matrix.m[i] = value[i];
+    }
+    recordedCalls.push_back(call);
+    realUniformMatrix4fv(location, count, transpose, value);
+}
+
+void GLAPIENTRY recordColour(GLuint index, const GLfloat* value) {
+    DrawCall call;
+    call.attribute = index;
+    call.colour = Vector3(value[0], value[1], value[2]);
+    recordedCalls.push_back(call);
+    realVertexAttrib3fv(index, value);
+}
+
+// While it exists, records the matrices and the emissive and diffuse colours that are sent.
+class DrawRecorder {
+public:
+    DrawRecorder() {
+        recordedCalls.clear();
+        realUniformMatrix4fv = __glewUniformMatrix4fv;
+        realVertexAttrib3fv = __glewVertexAttrib3fv;
+        __glewUniformMatrix4fv = recordMatrix;
+        __glewVertexAttrib3fv = recordColour;
+    }
+    ~DrawRecorder() {
+        __glewUniformMatrix4fv = realUniformMatrix4fv;
+        __glewVertexAttrib3fv = realVertexAttrib3fv;
+    }
+    DrawRecorder(const DrawRecorder&) = delete;
+    DrawRecorder& operator=(const DrawRecorder&) = delete;
+
+    // The matrices sent, in order.
+    std::vector<Matrix4> matrices() const {
+        std::vector<Matrix4> result;
+        for (const DrawCall& call : recordedCalls) {
+            if (call.isMatrix) {
+                result.push_back(call.matrix);
+            }
+        }
+        return result;
+    }
+    // The colours set for one attribute (3 emissive, 5 diffuse), in order.
+    std::vector<Vector3> colours(GLuint attribute) const {
+        std::vector<Vector3> result;
+        for (const DrawCall& call : recordedCalls) {
+            if (!call.isMatrix && call.attribute == attribute) {
+                result.push_back(call.colour);
+            }
+        }
+        return result;
+    }
+};
+
+// The model point maps, through the sent model-view matrix, to the world point seen by the view.
+void expectPlaces(const Matrix4& modelview, const Vector3& model, const Vector3& world,
+                  const char* what) {
+    const Vector3 actual = modelview.transformPoint(model);
+    const Vector3 expected = viewMatrix.transformPoint(world);
+    EXPECT_NEAR(actual.x, expected.x, 1e-5) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-5) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-5) << what;
+}
+
+void expectColour(const Vector3& actual, const Vector3& expected, const char* what) {
+    EXPECT_FLOAT_EQ(actual.x, expected.x) << what;
+    EXPECT_FLOAT_EQ(actual.y, expected.y) << what;
+    EXPECT_FLOAT_EQ(actual.z, expected.z) << what;
+}
+
+class SceneDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(setUpSceneOnce());
+        glUseProgram(gouraudProgram);
+        drainGlErrors();
+    }
+    void TearDown() override { EXPECT_EQ(drainGlErrors(), 0); }
+};
+
+}  // namespace
+
+TEST_F(SceneDraw, GroupStandsBehindTheOriginAndTheEllipsoidOrbitsIt) {
+    const double phases[] = {0.0, 0.25, 0.6};
+    for (double phase : phases) {
+        SCOPED_TRACE(phase);
+        animRunning = false;
+        animPhase = phase;
+        DrawRecorder recorder;
+        drawSceneObjects();
+        EXPECT_EQ(animPhase, phase) << "a paused animation keeps its phase";
+
+        const std::vector<Matrix4> sent = recorder.matrices();
+        ASSERT_EQ(sent.size(), 4u);
+        // Two slabs 4 high, pushed 0.3 in front of and behind the centre (-2.5, 2, -2.5) and
+        // tilted 30 degrees to either side, so that seen from +z they cross.
+        expectPlaces(sent[0], {0, 0, 0}, {-2.5, 2.0, -2.2}, "first bar");
+        expectPlaces(sent[0], {0, 1, 0}, {-2.5 + 1.0, 2.0 + std::sqrt(3.0), -2.2}, "its top");
+        expectPlaces(sent[0], {1, 0, 0}, {-2.5 + 0.2 * std::sqrt(3.0), 2.0 - 0.2, -2.2},
+                     "its side");
+        expectPlaces(sent[1], {0, 0, 0}, {-2.5, 2.0, -2.8}, "second bar");
+        expectPlaces(sent[1], {0, 1, 0}, {-2.5 - 1.0, 2.0 + std::sqrt(3.0), -2.8}, "its top");
+        expectPlaces(sent[1], {0, 0, 1}, {-2.5, 2.0, -2.6}, "its depth");
+        expectPlaces(sent[2], {1, 0, 0}, {-2.5 + 0.8, 2.0, -2.5}, "ring");
+        expectPlaces(sent[2], {0, 0, 1}, {-2.5, 2.0, -2.5 + 0.8}, "ring");
+        // Counter-clockwise seen from above: +z at phase 0, +x at phase 0.25.
+        const double angle = 2 * M_PI * phase;
+        const Vector3 centre(-2.5 + 1.8 * std::sin(angle), 2.0, -2.5 + 1.8 * std::cos(angle));
+        expectPlaces(sent[3], {0, 0, 0}, centre, "ellipsoid");
+        expectPlaces(sent[3], {0, 1, 0}, {centre.x, 2.2, centre.z}, "its vertical semi-axis");
+        expectPlaces(sent[3], {0, 0, 1},
+                     {centre.x + std::sin(angle), 2.0, centre.z + std::cos(angle)},
+                     "its radial semi-axis");
+
+        // Green bars, a red ring, a purple ellipsoid: each material before its objects.
+        const std::vector<Vector3> diffuse = recorder.colours(5);
+        ASSERT_EQ(diffuse.size(), 3u);
+        expectColour(diffuse[0], {0.4, 0.9, 0.4}, "bars");
+        expectColour(diffuse[1], {1.0, 0.4, 0.4}, "ring");
+        expectColour(diffuse[2], {0.6, 0.4, 1.0}, "ellipsoid");
+    }
+}
+
+TEST_F(SceneDraw, RunningAnimationAdvancesOncePerFrame) {
+    animRunning = true;
+    animPhase = 0.95;
+    const double speed = animSpeed;
+    animSpeed = 0.1;
+    drawSceneObjects();
+    EXPECT_NEAR(animPhase, 0.05, 1e-12);
+    drawSceneObjects();
+    EXPECT_NEAR(animPhase, 0.15, 1e-12);
+    animSpeed = speed;
+}
+
+TEST_F(SceneDraw, MarkersSitAtTheEnabledPointLightsInTheirColours) {
+    const bool enabled[4] = {theLights[0].IsEnabled, theLights[1].IsEnabled,
+                             theLights[2].IsEnabled, theLights[3].IsEnabled};
+    const Vector3 colours[3] = {{0.4, 0.4, 0.4}, {0.2, 0.2, 0.0}, {0.0, 0.4, 0.4}};
+    const bool cases[][4] = {
+        {true, true, true, true},
+        {true, true, false, true},  // light 2 off: its marker goes
+        {true, true, true, false},  // the spot light has no marker
+        {false, false, false, false},
+    };
+    for (const auto& lights : cases) {
+        for (int i = 0; i < 4; ++i) {
+            theLights[i].IsEnabled = lights[i];
+        }
+        DrawRecorder recorder;
+        drawLightMarkers();
+        const std::vector<Matrix4> sent = recorder.matrices();
+        const std::vector<Vector3> emissive = recorder.colours(3);
+        const std::vector<Vector3> diffuse = recorder.colours(5);
+        size_t drawn = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (!lights[i]) {
+                continue;
+            }
+            ASSERT_LT(drawn, sent.size());
+            ASSERT_LT(drawn, emissive.size());
+            const Vector3& at = lightWorldPositions[i];
+            expectPlaces(sent[drawn], {0, 0, 0}, at, "marker centre");
+            expectPlaces(sent[drawn], {1, 0, 0}, {at.x + 0.2, at.y, at.z}, "radius 0.2");
+            expectColour(emissive[drawn], colours[i], "emits the light's diffuse colour");
+            expectColour(diffuse[drawn], {0, 0, 0}, "reflects nothing");
+            ++drawn;
+        }
+        EXPECT_EQ(sent.size(), drawn);
+        EXPECT_EQ(emissive.size(), drawn);
+    }
+    for (int i = 0; i < 4; ++i) {
+        theLights[i].IsEnabled = enabled[i];
+    }
+}
+
+TEST_F(SceneDraw, GroundMeshesUseTheViewAndSitTheRippleBesideTheGroup) {
+    DrawRecorder recorder;
+    drawFloorMesh();
+    GLfloat normal[4] = {};
+    glGetVertexAttribfv(1, GL_CURRENT_VERTEX_ATTRIB, normal);
+    EXPECT_EQ(normal[0], 0.0f);
+    EXPECT_EQ(normal[1], 1.0f);
+    EXPECT_EQ(normal[2], 0.0f);
+    drawRippleMesh();
+
+    const std::vector<Matrix4> sent = recorder.matrices();
+    ASSERT_EQ(sent.size(), 2u);
+    expectPlaces(sent[0], {5, 0, -5}, {5, 0, -5}, "the floor lies in world coordinates");
+    expectPlaces(sent[1], {0, 0, 0}, {2.5, 0.8, 2.5}, "ripple centre");
+    expectPlaces(sent[1], {9.11062, 0, 0}, {2.5 + 0.35 * 9.11062, 0.8, 2.5}, "its rim");
+    expectPlaces(sent[1], {0, 1, 0}, {2.5, 0.8 + 0.8, 2.5}, "its heights");
+    const std::vector<Vector3> diffuse = recorder.colours(5);
+    ASSERT_EQ(diffuse.size(), 2u);
+    expectColour(diffuse[0], {1.0, 0.4, 0.4}, "red floor");
+    expectColour(diffuse[1], {1.0, 0.8, 0.4}, "yellow ripple");
+}
+
+TEST_F(SceneDraw, GroundVertexArraysHoldTheirLayouts) {
+    const struct {
+        int mesh;
+        GLuint attribute;
+        GLint enabled, stride;
+        GLintptr offset;
+    } cases[] = {
+        {0, 0, GL_TRUE, 12, 0},
+        {0, 1, GL_FALSE, 0, 0},  // the floor's normal is a constant
+        {1, 0, GL_TRUE, 24, 0},
+        {1, 1, GL_TRUE, 24, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mesh " << c.mesh << " attribute " << c.attribute);
+        glBindVertexArray(groundVao[c.mesh]);
+        GLint enabled = -1, stride = -1, size = -1, type = -1, buffer = -1, elements = -1;
+        glGetVertexAttribiv(c.attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(enabled, c.enabled);
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+        EXPECT_EQ(static_cast<GLuint>(elements), groundEbo[c.mesh]);
+        if (!c.enabled) {
+            continue;
+        }
+        glGetVertexAttribiv(c.attribute, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        glGetVertexAttribiv(c.attribute, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+        glGetVertexAttribiv(c.attribute, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+        glGetVertexAttribiv(c.attribute, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        void* offset = nullptr;
+        glGetVertexAttribPointerv(c.attribute, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
+        EXPECT_EQ(stride, c.stride);
+        EXPECT_EQ(size, 3);
+        EXPECT_EQ(type, GL_FLOAT);
+        EXPECT_EQ(static_cast<GLuint>(buffer), groundVbo[c.mesh]);
+        EXPECT_EQ(reinterpret_cast<GLintptr>(offset), c.offset);
+    }
+}
