@@ -61,35 +61,35 @@ void expectMarkersAt(const Image& image, const ReferenceCamera& camera, const ch
 }  // namespace
 
 TEST_F(SceneKeys, WireframeFillsWithWAndTheAnimationStopsAndGoesWithR) {
-    const Image wireframe = demo.grab();
+    const Image wireframe = demo().grab();
     EXPECT_LE(litFloorSamples(wireframe, camera), 2) << "only grid lines are drawn";
     const Image filled = after("w");
     EXPECT_EQ(litFloorSamples(filled, camera), static_cast<int>(floorSamplePixels(camera).size()));
     EXPECT_GT(litPixels(filled), 2 * litPixels(wireframe));
 
     // Running: the ellipsoid moves from frame to frame.
-    demo.settle(400);
-    EXPECT_GT(differingPixels(filled, demo.grab()), 20);
+    demo().settle(400);
+    EXPECT_GT(differingPixels(filled, demo().grab()), 20);
 
     const Image paused = after("r");
-    demo.settle(400);
-    EXPECT_EQ(demo.grab(), paused) << "the picture stays still while paused";
+    demo().settle(400);
+    EXPECT_EQ(demo().grab(), paused) << "the picture stays still while paused";
 
     after("R");
-    demo.settle(400);
-    EXPECT_GT(differingPixels(paused, demo.grab()), 20) << "the animation runs again";
+    demo().settle(400);
+    EXPECT_GT(differingPixels(paused, demo().grab()), 20) << "the animation runs again";
 }
 
 TEST_F(SceneKeys, CullingHidesTheFloorSeenFromBelow) {
     after("r");
     after("w");
     after("p");
-    ASSERT_TRUE(demo.pressKey("Down", 100));
-    demo.settle();
+    ASSERT_TRUE(demo().pressKey("Down", 100));
+    demo().settle();
     const ReferenceCamera below =
         programCamera(stepped(kStartElevation, loweredElevation, 100), kStartAzimuth);
     const SceneLighting lighting = startLighting(below);
-    const Image culled = demo.grab();
+    const Image culled = demo().grab();
     EXPECT_EQ(matchingFloorSamples(culled, below, lighting), 0)
         << "the floor's back faces are culled";
 
@@ -109,19 +109,19 @@ TEST_F(SceneKeys, PhongAndGouraudDrawDifferentPicturesOfTheSameScene) {
 
 TEST_F(SceneKeys, MeshKeysRefineAndCoarsenEveryMesh) {
     after("r");
-    const Image coarse = demo.grab();
-    ASSERT_TRUE(demo.pressKey("shift+m", 6));
-    demo.settle();
-    const Image fine = demo.grab();
+    const Image coarse = demo().grab();
+    ASSERT_TRUE(demo().pressKey("shift+m", 6));
+    demo().settle();
+    const Image fine = demo().grab();
     EXPECT_GT(litPixels(fine), litPixels(coarse) + 500) << "more grid lines at resolution 10";
-    ASSERT_TRUE(demo.pressKey("m", 6));
-    demo.settle();
-    EXPECT_EQ(demo.grab(), coarse);
+    ASSERT_TRUE(demo().pressKey("m", 6));
+    demo().settle();
+    EXPECT_EQ(demo().grab(), coarse);
 
     // Below 3 nothing changes any more; Control+M lowers the resolution like m.
-    ASSERT_TRUE(demo.pressKey("m"));
-    demo.settle();
-    const Image coarsest = demo.grab();
+    ASSERT_TRUE(demo().pressKey("m"));
+    demo().settle();
+    const Image coarsest = demo().grab();
     EXPECT_FALSE(coarsest == coarse);
     EXPECT_EQ(after("ctrl+m"), coarsest);
     EXPECT_EQ(after("m"), coarsest);
@@ -130,29 +130,29 @@ TEST_F(SceneKeys, MeshKeysRefineAndCoarsenEveryMesh) {
 TEST_F(SceneKeys, ArrowsOrbitTheViewAndTheLightsFollow) {
     after("w");
     after("p");
-    ASSERT_TRUE(demo.pressKey("Right", 30));
-    ASSERT_TRUE(demo.pressKey("Up", 20));
-    demo.settle();
+    ASSERT_TRUE(demo().pressKey("Right", 30));
+    ASSERT_TRUE(demo().pressKey("Up", 20));
+    demo().settle();
     double elevation = stepped(kStartElevation, raisedElevation, 20);
     double azimuth = stepped(kStartAzimuth, azimuthTurnedRight, 30);
     const ReferenceCamera turned = programCamera(elevation, azimuth);
-    const Image picture = demo.grab();
+    const Image picture = demo().grab();
     expectMarkersAt(picture, turned, "turned");
     expectFloorMatches(picture, turned, startLighting(turned), "turned");
 
-    ASSERT_TRUE(demo.pressKey("Left", 60));
-    ASSERT_TRUE(demo.pressKey("Down", 40));
-    demo.settle();
+    ASSERT_TRUE(demo().pressKey("Left", 60));
+    ASSERT_TRUE(demo().pressKey("Down", 40));
+    demo().settle();
     elevation = stepped(elevation, loweredElevation, 40);
     azimuth = stepped(azimuth, azimuthTurnedLeft, 60);
     const ReferenceCamera other = programCamera(elevation, azimuth);
-    const Image otherPicture = demo.grab();
+    const Image otherPicture = demo().grab();
     expectMarkersAt(otherPicture, other, "turned the other way");
     expectFloorMatches(otherPicture, other, startLighting(other), "turned the other way");
 }
 
 TEST_F(SceneKeys, EscapeEndsTheProgramWithStatusZero) {
-    ASSERT_TRUE(demo.pressKey("Escape"));
-    ASSERT_TRUE(demo.waitForExit(5.0));
-    EXPECT_EQ(demo.exitStatus(), 0);
+    ASSERT_TRUE(demo().pressKey("Escape"));
+    ASSERT_TRUE(demo().waitForExit(5.0));
+    EXPECT_EQ(demo().exitStatus(), 0);
 }

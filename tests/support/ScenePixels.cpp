@@ -126,15 +126,29 @@ bool sameColour(const Rgb& a, const Rgb& b) {
 
 void SceneWindow::SetUp() {
     ASSERT_TRUE(display.ok());
-    ASSERT_TRUE(demo.waitForWindow()) << demo.stdoutText() << demo.stderrText();
+    // Under heavy load the X server sometimes refuses a client that it accepts a moment later;
+    // the program then reports the failed window and ends, and starting it again is fair.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        program = std::make_unique<DemoProcess>(display.name());
+        if (program->waitForWindow()) {
+            return;
+        }
+        if (program->running() ||
+            program->stderrText().find("Failed to open display") == std::string::npos) {
+            break;
+        }
+    }
+    FAIL() << "the window did not appear\n" << program->stdoutText() << program->stderrText();
 }
 
 void SceneWindow::TearDown() {
-    EXPECT_EQ(demo.stop(), 0);
+    if (program) {
+        EXPECT_EQ(program->stop(), 0);
+    }
 }
 
 Image SceneWindow::after(const std::string& keys) {
-    EXPECT_TRUE(demo.pressKey(keys));
-    demo.settle();
-    return demo.grab();
+    EXPECT_TRUE(program->pressKey(keys));
+    program->settle();
+    return program->grab();
 }

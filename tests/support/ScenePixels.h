@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,9 @@ protected:
 
     // Presses the keys (one xdotool key name) and returns the picture drawn after them.
     Image after(const std::string& keys);
+    DemoProcess& demo() { return *program; }
 
     VirtualDisplay display;
-    DemoProcess demo{display.name()};
+    std::unique_ptr<DemoProcess> program;
     const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth);
 };
