@@ -243,7 +243,9 @@ TEST_F(Keyboard, HalfwayIsChosenByTheShiftBitAlone) {
 TEST_F(Keyboard, FresnelReachesTheRippleMaterialOnly) {
     const bool before = useFresnel;
     const phMaterial redBefore = materialRed;
+    const std::vector<unsigned char> bufferBefore = readLightingBuffer();
     press(GLFW_KEY_F);
+    EXPECT_EQ(readLightingBuffer(), bufferBefore) << "F reloads the global record unchanged";
     EXPECT_EQ(useFresnel, !before);
     EXPECT_EQ(materialYellow.UseFresnel, useFresnel);
     EXPECT_FALSE(materialRed.UseFresnel);
