@@ -174,7 +174,7 @@ static pid_t startServer(int number, const std::string& screen) {
                                      "-displayfd", std::to_string(pipeFds[1]),
                                      "-screen",    "0",
                                      screen,       "-nolisten",
-                                     "tcp"};
+                                     "tcp",        "-noreset"};
     std::vector<char*> argPointers = cStrings(args);
     const pid_t server = fork();
     if (server == 0) {
@@ -224,7 +224,8 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // Each process asks for numbers of its own. Letting many servers that start at the same
     // moment pick the first free number makes them race for it, and a loser may report a
-    // number that then belongs to another test's server.
+    // number that then belongs to another test's server. -noreset keeps a server from
+    // resetting, and refusing clients meanwhile, each time its last client has gone.
     for (int attempt = 0; attempt < 20 && serverPid <= 0; ++attempt) {
         const int number = 100 + static_cast<int>((getpid() * 37L + attempt * 7919L) % 30000);
         serverPid = startServer(number, screen);

@@ -1,0 +1,446 @@
+// The real program started beside a hostile "Lumora.glsl": missing, empty, binary, huge, with
+// blocks missing, broken or declared wrongly. Whatever the file holds, the program reports the
+// fault on standard error, keeps its window open, answers Escape with status 0 and, in the
+// sanitizer build, reads and writes nothing out of bounds and leaks nothing.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kGouraudVertex = "vertexShader_PhongGouraud";
+const std::string kGouraudFragment = "fragmentShader_PhongGouraud";
+const std::string kPhongVertex = "vertexShader_PhongPhong";
+const std::string kPhongFragment = "fragmentShader_PhongPhong";
+const std::string kLighting = "calcPhongLighting";
+const std::string kTexture = "applyTextureMap";
+
+// The block lists of the two programs, vertex shader first.
+using BlockList = std::vector<std::string>;
+const std::vector<std::vector<BlockList>> kPrograms = {
+    {{kGouraudVertex, kLighting}, {kGouraudFragment, kTexture}},
+    {{kPhongVertex}, {kPhongFragment, kLighting, kTexture}},
+};
+
+const char* const kLayoutMessage = "Lumora: Likely error in layout with shaders.\n";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string shippedFile() {
+    return readFile(PHONG_SOURCE_DIR "/shaders/Lumora.glsl");
+}
+
+std::string escapeForRegex(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+// What standard error must hold, exactly, except for the driver's compile logs, which may say
+// anything: literal texts, in order, and the places where a log stands.
+class ExpectedErrors {
+public:
+    ExpectedErrors& text(const std::string& literal) {
+        pieces.push_back({literal, false});
+        return *this;
+    }
+    ExpectedErrors& driverLog() {
+        pieces.push_back({"", true});
+        return *this;
+    }
+    bool matches(const std::string& stderrText) const {
+        size_t position = 0;
+        bool anythingMayFollow = false;
+        for (const Piece& piece : pieces) {
+            if (piece.isLog) {
+                anythingMayFollow = true;
+                continue;
+            }
+            const size_t found =
+                anythingMayFollow ? stderrText.find(piece.literal, position)
+                : stderrText.compare(position, piece.literal.size(), piece.literal) == 0
+                    ? position
+                    : std::string::npos;
+            if (found == std::string::npos) {
+                return false;
+            }
+            position = found + piece.literal.size();
+            anythingMayFollow = false;
+        }
+        return anythingMayFollow || position == stderrText.size();
+    }
+    std::string describe() const {
+        std::string text;
+        for (const Piece& piece : pieces) {
+            text += piece.isLog ? "<driver log>" : piece.literal;
+        }
+        return text.empty() ? "<nothing>" : text;
+    }
+
+private:
+    struct Piece {
+        std::string literal;
+        bool isLog;
+    };
+    std::vector<Piece> pieces;
+};
+
+// The loader's message for a fault on a line, as the set-up's call of the loader prints it.
+std::string loaderError(const std::string& message, long line) {
+    return "GlShaderMgr::LoadShaderSource: " + message + "\n     Error on line " +
+           std::to_string(line) + " of Lumora.glsl.\n";
+}
+
+// What building both programs prints when the blocks in `missing` are not registered and the
+// blocks in `broken` do not compile; layoutMessage says whether the first program that links
+// finds a layout that does not fit.
+ExpectedErrors& expectBuild(ExpectedErrors& expected, const std::set<std::string>& missing,
+                            const std::set<std::string>& broken = {}, bool layoutMessage = false) {
+    bool layoutLearnt = false;
+    for (const std::vector<BlockList>& program : kPrograms) {
+        bool linked = true;
+        for (const BlockList& blocks : program) {
+            bool compiled = true;
+            std::string listed;
+            for (const std::string& name : blocks) {
+                listed += (listed.empty() ? "" : ", ") + name;
+                if (compiled && missing.count(name) != 0) {
+                    expected.text("GlShaderMgr::CompileShader: No shader with name '" + name +
+                                  "'.\n");
+                    compiled = false;
+                }
+            }
+            if (compiled) {
+                for (const std::string& name : blocks) {
+                    compiled = compiled && broken.count(name) == 0;
+                }
+                if (!compiled) {
+                    expected.text("GlShaderMgr compilation::Shader compilation failed!\n")
+                        .driverLog()
+                        .text("\n   Above errors from compiling: " + listed + ".\n");
+                }
+            }
+            linked = linked && compiled;
+        }
+        if (!linked) {
+            expected
+                .text(
+                    "GlShaderMgr::check_ok_to_link: Shader is not valid or did not "
+                    "compile. \n")
+                .text("phRegisterShaderProgram: Required uniform block is missing!\n");
+        } else if (!layoutLearnt) {
+            layoutLearnt = true;
+            if (layoutMessage) {
+                expected.text(kLayoutMessage);
+            }
+        }
+    }
+    return expected;
+}
+
+const std::set<std::string> kEveryBlock = {kGouraudVertex, kGouraudFragment, kPhongVertex,
+                                           kPhongFragment, kLighting,        kTexture};
+
+// Where a block's lines are in a file: [begin directive, end directive].
+struct BlockSpan {
+    size_t begin = std::string::npos;
+    size_t end = std::string::npos;  // one past the end directive's line feed
+    size_t endDirective = std::string::npos;
+};
+
+BlockSpan findBlock(const std::string& file, const std::string& name) {
+    BlockSpan span;
+    const std::regex begin("(^|\\n)[ \\t]*#beginglsl[ \\t]+\\w+[ \\t]+" + escapeForRegex(name) +
+                           "[ \\t\\r]*\\n");
+    std::smatch match;
+    if (!std::regex_search(file, match, begin)) {
+        return span;
+    }
+    span.begin = match.position(0) + match.length(1);
+    span.endDirective = file.find("#endglsl", span.begin);
+    if (span.endDirective != std::string::npos) {
+        span.endDirective = file.rfind('\n', span.endDirective) + 1;
+        const size_t lineEnd = file.find('\n', span.endDirective);
+        span.end = lineEnd == std::string::npos ? file.size() : lineEnd + 1;
+    }
+    return span;
+}
+
+std::string withoutBlock(std::string file, const std::string& name) {
+    const BlockSpan span = findBlock(file, name);
+    if (span.end == std::string::npos) {
+        ADD_FAILURE() << "the shipped file has no block " << name;
+        return file;
+    }
+    return file.erase(span.begin, span.end - span.begin);
+}
+
+// Adds a line at the end of a block's text.
+std::string withLineInBlock(std::string file, const std::string& name, const std::string& line) {
+    const BlockSpan span = findBlock(file, name);
+    if (span.end == std::string::npos) {
+        ADD_FAILURE() << "the shipped file has no block " << name;
+        return file;
+    }
+    return file.insert(span.endDirective, line + "\n");
+}
+
+// Replaces every match; the change must happen, or the case tests nothing.
+std::string edited(const std::string& file, const std::string& pattern,
+                   const std::string& replacement) {
+    const std::regex expression(pattern);
+    if (!std::regex_search(file, expression)) {
+        ADD_FAILURE() << "the shipped file has nothing that matches " << pattern;
+    }
+    return std::regex_replace(file, expression, replacement);
+}
+
+// Bytes of every value but '#', so that no line can be a directive. Garbage meant for the
+// compiler keeps to the bytes 1 to 127 without '/' and '\\': the driver reads a source only up to
+// its first zero byte or byte above 127, and a stray comment opener or line continuation could
+// hide the rest of the block from it.
+std::string binaryGarbage(size_t size, unsigned seed, bool forCompiler = false) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        do {
+            byte = static_cast<char>(random() & (forCompiler ? 0x7F : 0xFF));
+        } while (byte == '#' || (forCompiler && (byte == '\0' || byte == '/' || byte == '\\')));
+    }
+    return bytes;
+}
+
+long linesIn(const std::string& text) {
+    long lines = 0;
+    for (char c : text) {
+        lines += c == '\n';
+    }
+    return lines + (!text.empty() && text.back() != '\n');
+}
+
+// A temporary working directory, with or without a "Lumora.glsl".
+class WorkDir {
+public:
+    explicit WorkDir(const std::optional<std::string>& shaderFile) {
+        char dirTemplate[] = "/tmp/phong-hostile-XXXXXX";
+        if (mkdtemp(dirTemplate) == nullptr) {
+            return;
+        }
+        path = dirTemplate;
+        if (shaderFile) {
+            std::ofstream(path + "/Lumora.glsl", std::ios::binary) << *shaderFile;
+        }
+    }
+    ~WorkDir() {
+        std::remove((path + "/Lumora.glsl").c_str());
+        rmdir(path.c_str());
+    }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+    std::string path;
+};
+
+struct HostileCase {
+    std::string name;
+    std::function<std::optional<std::string>()> file;  // nullopt: no file at all
+    std::function<ExpectedErrors()> expectedErrors;
+    bool openGlErrorsAllowed = true;  // a missing program makes OpenGL errors of its own
+};
+
+void PrintTo(const HostileCase& hostile, std::ostream* out) {
+    *out << hostile.name;
+}
+
+std::vector<HostileCase> hostileCases() {
+    std::vector<HostileCase> cases = {
+        {"Missing", [] { return std::nullopt; },
+         [] {
+             ExpectedErrors expected;
+             expected.text(
+                 "GlShaderMgr::LoadShaderSource: Failed to open shader source file "
+                 "Lumora.glsl.\n");
+             return expectBuild(expected, kEveryBlock);
+         }},
+        {"Empty", [] { return std::string(); },
+         [] {
+             ExpectedErrors expected;
+             expected.text(loaderError("File contained no #beginglsl line!", 1));
+             return expectBuild(expected, kEveryBlock);
+         }},
+        {"BinaryGarbage", [] { return binaryGarbage(1 << 16, 7); },
+         [] {
+             ExpectedErrors expected;
+             expected.text(loaderError("File contained no #beginglsl line!",
+                                       linesIn(binaryGarbage(1 << 16, 7)) + 1));
+             return expectBuild(expected, kEveryBlock);
+         }},
+        {"BinaryGarbageInEveryBlock",
+         [] {
+             std::string file = shippedFile();
+             for (const std::string& name : kEveryBlock) {
+                 file = withLineInBlock(file, name, binaryGarbage(4096, 11, true));
+             }
+             return file;
+         },
+         [] {
+             ExpectedErrors expected;
+             return expectBuild(expected, {}, kEveryBlock);
+         }},
+        {"LineOf20MegabytesAlone", [] { return std::string(20 << 20, 'x'); },
+         [] {
+             ExpectedErrors expected;
+             expected.text(loaderError("File contained no #beginglsl line!", 2));
+             return expectBuild(expected, kEveryBlock);
+         }},
+        {"LineOf20MegabytesBeforeTheBlocks",
+         [] { return "// " + std::string(20 << 20, 'x') + "\n" + shippedFile(); },
+         [] { return ExpectedErrors(); }, false},
+        {"CommentLineOf20MegabytesInABlock",
+         [] {
+             return withLineInBlock(shippedFile(), kTexture, "// " + std::string(20 << 20, 'y'));
+         },
+         [] { return ExpectedErrors(); }, false},
+        {"TwoHundredThousandBlocks",
+         [] {
+             std::string file = shippedFile();
+             for (int i = 0; i < 200000; ++i) {
+                 file += "#beginglsl codeblock extra" + std::to_string(i) + "\n// " +
+                         std::to_string(i) + "\n#endglsl\n";
+             }
+             return file;
+         },
+         [] { return ExpectedErrors(); }, false},
+        {"TwoHundredThousandBlocksTheLastOneRepeated",
+         [] {
+             std::string file = shippedFile();
+             for (int i = 0; i < 200000; ++i) {
+                 file += "#beginglsl codeblock extra" + std::to_string(i) + "\n#endglsl\n";
+             }
+             return file + "#beginglsl codeblock extra0\n#endglsl\n";
+         },
+         [] {
+             ExpectedErrors expected;
+             expected
+                 .text(
+                     "GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name "
+                     "`extra0'.\n")
+                 .text("     Error on line " + std::to_string(linesIn(shippedFile()) + 400001) +
+                       " of Lumora.glsl.\n");
+             return expectBuild(expected, {});
+         },
+         false},
+        {"FourLights",
+         [] { return edited(shippedFile(), R"((Lights\s*\[\s*|kMaxLights\s*=\s*)8\b)", "$014"); },
+         [] {
+             ExpectedErrors expected;
+             return expectBuild(expected, {}, {}, true);
+         },
+         false},
+        // A light array that does not begin its block: its members lie beyond one element.
+        {"LightArrayAfterOtherMembers",
+         [] {
+             return edited(shippedFile(), R"((\n[ \t]*)(\w+[ \t]+Lights[ \t]*\[))",
+                           "$01vec4 Padding[20];$01$02");
+         },
+         [] {
+             ExpectedErrors expected;
+             return expectBuild(expected, {}, {}, true);
+         },
+         false},
+        // A member the program writes is not declared (and its uses read a constant instead).
+        {"LightMemberMissing",
+         [] {
+             const std::string file =
+                 edited(shippedFile(), R"(\n[ \t]*bool[ \t]+IsDirectional;[^\n]*)", "");
+             return edited(file, R"(\w+(\[\w+\])?\.IsDirectional\b)", "false");
+         },
+         [] { return ExpectedErrors(); }, false},
+        {"GlobalMemberMissing",
+         [] {
+             const std::string file =
+                 edited(shippedFile(), R"(\n[ \t]*bool[ \t]+UseHalfwayVector;[^\n]*)", "");
+             return edited(file, R"((\w+\.)?\bUseHalfwayVector\b)", "false");
+         },
+         [] { return ExpectedErrors(); }, false},
+        // The integer the program writes is read as a float: still valid GLSL, wrong values.
+        {"NumLightsDeclaredAsFloat",
+         [] { return edited(shippedFile(), R"(\bint([ \t]+NumLights;))", "float$01"); },
+         [] { return ExpectedErrors(); }, false},
+        // A flag declared as an integer no longer fits the code that tests it.
+        {"IsEnabledDeclaredAsInt",
+         [] { return edited(shippedFile(), R"(\bbool([ \t]+IsEnabled;))", "int$01"); },
+         [] {
+             ExpectedErrors expected;
+             return expectBuild(expected, {}, {kLighting});
+         }},
+    };
+
+    for (const std::string& name : kEveryBlock) {
+        cases.push_back({"Without_" + name, [name] { return withoutBlock(shippedFile(), name); },
+                         [name] {
+                             ExpectedErrors expected;
+                             return expectBuild(expected, {name});
+                         }});
+        cases.push_back(
+            {"SyntaxErrorIn_" + name,
+             [name] { return withLineInBlock(shippedFile(), name, "this is no GLSL at all"); },
+             [name] {
+                 ExpectedErrors expected;
+                 return expectBuild(expected, {}, {name});
+             }});
+    }
+    return cases;
+}
+
+class HostileShaderFile : public ::testing::TestWithParam<HostileCase> {};
+
+}  // namespace
+
+TEST_P(HostileShaderFile, IsReportedAndTheProgramRunsOn) {
+    const HostileCase& hostile = GetParam();
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    WorkDir dir(hostile.file());
+    ASSERT_FALSE(dir.path.empty());
+    DemoProcess demo(display.name(), dir.path);
+    ASSERT_TRUE(demo.waitForWindow(60.0))
+        << "exit status " << demo.exitStatus() << ", standard error:\n"
+        << demo.stderrText().substr(0, 8000);
+    demo.settle(1000);
+    EXPECT_TRUE(demo.running()) << demo.stderrText().substr(0, 8000);
+
+    // A program stuck in its set-up cannot answer Escape.
+    EXPECT_EQ(demo.stop(30.0), 0);
+    const std::string errors = demo.stderrText();
+    const ExpectedErrors expected = hostile.expectedErrors();
+    EXPECT_TRUE(expected.matches(errors))
+        << "standard error:\n"
+        << errors.substr(0, 8000) << "\nexpected (as a pattern):\n"
+        << expected.describe();
+    if (!hostile.openGlErrorsAllowed) {
+        EXPECT_EQ(demo.stdoutText().find("OpenGL ERROR"), std::string::npos) << demo.stdoutText();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, HostileShaderFile, ::testing::ValuesIn(hostileCases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             return info.param.name;
+                         });
