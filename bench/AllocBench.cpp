@@ -1,0 +1,113 @@
+// Heap allocations made per frame and per remesh, counted by replacing the global operator new
+// of this binary: every C++ allocation of the project's code passes through it (the driver's C
+// code allocates with malloc and is not counted). A frame must allocate nothing; a remesh
+// allocates the generation buffers of the two ground meshes.
+
+#include <benchmark/benchmark.h>
+
+#include "FrameContext.h"
+
+#include "geometry/GlGeomCylinder.h"
+#include "geometry/GlGeomSphere.h"
+#include "geometry/GlGeomTorus.h"
+#include "scene/GroundMeshes.h"
+#include "scene/SceneObjects.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long> allocationCount{0};
+
+void* countedAllocation(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return countedAllocation(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAllocation(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+// Allocations of the program's frame in every state of the switches, after the first frames
+// of each state; "allocs_per_frame" must be 0.
+void BM_AllocationsPerFrame(benchmark::State& state) {
+    GLFWwindow* window = sceneWindow();
+    if (window == nullptr) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    setSceneSwitches(window, state.range(0) != 0, state.range(1) != 0, 40);
+    for (int i = 0; i < 3; ++i) {
+        sceneFrame(window);
+    }
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = allocationCount.load();
+        sceneFrame(window);
+        allocations += allocationCount.load() - before;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AllocationsPerFrame)
+    ->ArgNames({"gouraud", "fill"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+
+// Allocations of one mesh key press at resolution 80 and of the rebuilds of the three
+// primitives that follow at their next draw.
+void BM_AllocationsPerRemesh(benchmark::State& state) {
+    GLFWwindow* window = sceneWindow();
+    if (window == nullptr) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    setSceneSwitches(window, true, false, 80);
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = allocationCount.load();
+        pressKey(window, GLFW_KEY_M, GLFW_MOD_SHIFT);
+        theSphere.buildBuffers(0, 1, 2);
+        theCylinder.buildBuffers(0, 1, 2);
+        theTorus.buildBuffers(0, 1, 2);
+        allocations += allocationCount.load() - before;
+    }
+    state.counters["allocs_per_remesh"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AllocationsPerRemesh)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "FrameContext.h"
+
+#include "app/App.h"
+#include "app/Camera.h"
+#include "app/Keyboard.h"
+#include "scene/GroundMeshes.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+GLFWwindow* sceneWindow() {
+    static GLFWwindow* window = []() -> GLFWwindow* {
+        glfwSetErrorCallback(onGlfwError);
+        if (!glfwInit()) {
+            return nullptr;
+        }
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        GLFWwindow* made = glfwCreateWindow(800, 600, "Phong Demo", nullptr, nullptr);
+        if (made == nullptr) {
+            fprintf(stderr, "No window for the frame benchmarks (is there a display?)\n");
+            return nullptr;
+        }
+        glfwMakeContextCurrent(made);
+        glewExperimental = GL_TRUE;
+        glewInit();
+        glGetError();  // a GLEW built for GLX may leave an error behind on some contexts
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glEnable(GL_CULL_FACE);
+        // The set-up sequence reads the shader file from the working directory.
+        if (chdir(PHONG_BUILD_DIR) != 0) {
+            fprintf(stderr, "No folder %s with the shader file\n", PHONG_BUILD_DIR);
+        }
+        initScene();
+        onFramebufferResize(made, 800, 600);
+        return made;
+    }();
+    return window;
+}
+
+void pressKey(GLFWwindow* window, int key, int mods) {
+    onKey(window, key, 0, GLFW_PRESS, mods);
+}
+
+void setSceneSwitches(GLFWwindow* window, bool gouraud, bool fill, int resolution) {
+    if (useGouraud != gouraud) {
+        pressKey(window, GLFW_KEY_P);
+    }
+    if (fillMode != fill) {
+        pressKey(window, GLFW_KEY_W);
+    }
+    while (meshRes < resolution) {
+        pressKey(window, GLFW_KEY_M, GLFW_MOD_SHIFT);
+    }
+    while (meshRes > resolution) {
+        pressKey(window, GLFW_KEY_M);
+    }
+}
+
+void sceneFrame(GLFWwindow* window) {
+    drawFrame();
+    glfwSwapBuffers(window);
+    glFinish();
+}
+
+void bareFrame(GLFWwindow* window) {
+    static const GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    static const GLfloat clearDepth = 1.0f;
+    glClearBufferfv(GL_COLOR, 0, clearColor);
+    glClearBufferfv(GL_DEPTH, 0, &clearDepth);
+    glfwSwapBuffers(window);
+    glFinish();
+}

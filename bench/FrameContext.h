@@ -1,0 +1,21 @@
+#pragma once
+// The benchmarks' own window and context, set up as the program sets up its own: the fixed
+// OpenGL state, the whole set-up sequence and the first resize. Made once per benchmark run;
+// the switches of the scene are changed through the program's own key handler.
+
+#include <GL/glew.h>
+
+#include <GLFW/glfw3.h>
+
+// The hidden 800 by 600 window with the scene set up in its current context, or null when no
+// window or context could be made (no display); the reason is printed once.
+GLFWwindow* sceneWindow();
+
+// Presses a key as a keyboard does, through the program's key handler.
+void pressKey(GLFWwindow* window, int key, int mods = 0);
+// Brings the scene to a shading model, polygon mode and mesh resolution with key presses.
+void setSceneSwitches(GLFWwindow* window, bool gouraud, bool fill, int resolution);
+
+// The two frames compared: the program's frame, and one that only clears and swaps.
+void sceneFrame(GLFWwindow* window);
+void bareFrame(GLFWwindow* window);
