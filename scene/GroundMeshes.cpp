@@ -4,6 +4,7 @@
 #include "app/Camera.h"
 #include "scene/SceneMaterials.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -112,18 +113,37 @@ GroundMeshData generateRippleMesh(int n) {
     GroundMeshData mesh;
     mesh.vertices.reserve(static_cast<size_t>(rippleVertexCount(n)) * kRippleFloatsPerVertex);
     mesh.vertices.insert(mesh.vertices.end(), {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f});
+    // The profile of the surface depends on the radius alone: each ring's is worked out once
+    // rather than once for every ray (past the rings the table holds, where it is needed).
+    struct Ring {
+        float r;
+        float height;
+        float slope;
+    };
+    const auto ringAt = [n](int j) {
+        const float r = j * kRippleOuterRadius / n;
+        const float sinR = sinOf(r);
+        const float cosR = cosOf(r);
+        // Height h(r) = r sin r / (r + 1) and its derivative, which tilts the normal.
+        const float height = (sinR * r) / (r + 1.0f);
+        const float slope =
+            (cosR * r + sinR) / (r + 1.0f) - (sinR * r) / ((r + 1.0f) * (r + 1.0f));
+        return Ring{r, height, slope};
+    };
+    Ring rings[256];
+    const int tabled = std::min(n, 255);
+    for (int j = 1; j <= tabled; ++j) {
+        rings[j] = ringAt(j);
+    }
     for (int i = 0; i < n; ++i) {
         const float theta = i * kRippleFullTurn / n;
         const float sinTheta = sinOf(theta);
         const float cosTheta = cosOf(theta);
         for (int j = 1; j <= n; ++j) {
-            const float r = j * kRippleOuterRadius / n;
-            const float sinR = sinOf(r);
-            const float cosR = cosOf(r);
-            // Height h(r) = r sin r / (r + 1) and its derivative, which tilts the normal.
-            const float height = (sinR * r) / (r + 1.0f);
-            const float slope =
-                (cosR * r + sinR) / (r + 1.0f) - (sinR * r) / ((r + 1.0f) * (r + 1.0f));
+            const Ring ring = j <= tabled ? rings[j] : ringAt(j);
+            const float r = ring.r;
+            const float height = ring.height;
+            const float slope = ring.slope;
             // The ring tangent (-sin, 0, cos) crossed with the ray tangent (cos, h', sin).
             const double normalX = -static_cast<double>(cosTheta) * slope;
             const double normalY = static_cast<double>(sinTheta) * sinTheta +
