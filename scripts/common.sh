@@ -50,6 +50,8 @@ export_sanitizer_options() {
 strict_init_order=1:verify_asan_link_order=0"
     export LSAN_OPTIONS="suppressions=$PHONG_ROOT/tests/sanitizer/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    # End-to-end tests wait longer for the program to draw after an input (see DemoProcess).
+    export PHONG_E2E_SETTLE_FACTOR=4
     local driver
     driver=$(dpkg -L libgl1-mesa-dri 2>/dev/null | grep '/swrast_dri\.so$' | head -n 1) || true
     if [ -n "$driver" ]; then

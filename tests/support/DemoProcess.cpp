@@ -343,7 +343,11 @@ bool DemoProcess::holdKey(const std::string& keyName, int milliseconds) {
 }
 
 void DemoProcess::settle(int milliseconds) const {
-    sleepMs(milliseconds);
+    // The sanitizer build allocates far more slowly, and the driver's first compile of a new
+    // shader variant (after W or P, say) allocates a great deal: that run stretches every wait.
+    const char* factorText = getenv("PHONG_E2E_SETTLE_FACTOR");
+    const int factor = factorText != nullptr ? std::atoi(factorText) : 1;
+    sleepMs(milliseconds * (factor > 1 ? factor : 1));
 }
 
 Image DemoProcess::grab() const {
