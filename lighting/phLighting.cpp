@@ -71,7 +71,8 @@ void putVector(std::vector<unsigned char>& area, GLint offset, const Vector3& va
 
 // Asks OpenGL for the byte offsets of the named members. Only the names OpenGL knows are passed
 // on to the offset query, which would otherwise fail as a whole; the others keep kNoOffset.
-void queryMemberOffsets(GLuint program, int count, const char* const names[], GLint offsets[]) {
+// Returns whether OpenGL knew every name.
+bool queryMemberOffsets(GLuint program, int count, const char* const names[], GLint offsets[]) {
     static_assert(phGlobalMemberCount <= phLightMemberCount, "the arrays hold the longer list");
     GLuint indices[phLightMemberCount];
     GLuint knownIndices[phLightMemberCount];
@@ -93,16 +94,17 @@ void queryMemberOffsets(GLuint program, int count, const char* const names[], GL
         }
     }
     if (known == 0) {
-        return;
+        return false;
     }
     glGetActiveUniformsiv(program, known, knownIndices, GL_UNIFORM_OFFSET, knownOffsets);
     for (int k = 0; k < known; ++k) {
         offsets[knownMember[k]] = knownOffsets[k];
     }
+    return known == count;
 }
 
 // Queries sizes and offsets of the program's two blocks, creates the buffer and binds both
-// ranges. Returns whether the light array has the expected eight elements.
+// ranges. Returns whether OpenGL knew every member and the light array has eight elements.
 bool learnLayout(GLuint program, GLuint globalIndex, GLuint lightIndex) {
     glGetActiveUniformBlockiv(program, globalIndex, GL_UNIFORM_BLOCK_DATA_SIZE,
                               &phGlobalBlockSize);
@@ -118,8 +120,11 @@ bool learnLayout(GLuint program, GLuint globalIndex, GLuint lightIndex) {
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, phUniformBuffer, 0, phGlobalBlockSize);
     glBindBufferRange(GL_UNIFORM_BUFFER, 1, phUniformBuffer, phLightBlockOffset, phLightBlockSize);
 
-    queryMemberOffsets(program, phGlobalMemberCount, phGlobalMemberNames, phGlobalOffsets);
-    queryMemberOffsets(program, phLightMemberCount, phLightMemberNames, phLightOffsets);
+    // A member missing from the file is skipped by every load, and reported as a layout error.
+    const bool globalsKnown =
+        queryMemberOffsets(program, phGlobalMemberCount, phGlobalMemberNames, phGlobalOffsets);
+    const bool lightsKnown =
+        queryMemberOffsets(program, phLightMemberCount, phLightMemberNames, phLightOffsets);
 
     const GLint first = phLightOffsets[0];
     const GLint second = phLightOffsets[phLightMemberCount - 1];
@@ -130,7 +135,7 @@ bool learnLayout(GLuint program, GLuint globalIndex, GLuint lightIndex) {
     const bool elementFits = phLightStride > 0 && phLightStride <= phLightBlockSize;
     lightStaging.assign(elementFits ? phLightStride : 0, 0);
 
-    return phLightStride * phMaxLights == phLightBlockSize;
+    return globalsKnown && lightsKnown && phLightStride * phMaxLights == phLightBlockSize;
 }
 
 }  // namespace

@@ -365,21 +365,30 @@ std::vector<HostileCase> hostileCases() {
              return expectBuild(expected, {}, {}, true);
          },
          false},
-        // A member the program writes is not declared (and its uses read a constant instead).
+        // A member the program writes is not declared (and its uses read a constant instead): the
+        // layout is reported and that member is skipped.
         {"LightMemberMissing",
          [] {
              const std::string file =
                  edited(shippedFile(), R"(\n[ \t]*bool[ \t]+IsDirectional;[^\n]*)", "");
              return edited(file, R"(\w+(\[\w+\])?\.IsDirectional\b)", "false");
          },
-         [] { return ExpectedErrors(); }, false},
+         [] {
+             ExpectedErrors expected;
+             return expectBuild(expected, {}, {}, true);
+         },
+         false},
         {"GlobalMemberMissing",
          [] {
              const std::string file =
                  edited(shippedFile(), R"(\n[ \t]*bool[ \t]+UseHalfwayVector;[^\n]*)", "");
              return edited(file, R"((\w+\.)?\bUseHalfwayVector\b)", "false");
          },
-         [] { return ExpectedErrors(); }, false},
+         [] {
+             ExpectedErrors expected;
+             return expectBuild(expected, {}, {}, true);
+         },
+         false},
         // The integer the program writes is read as a float: still valid GLSL, wrong values.
         {"NumLightsDeclaredAsFloat",
          [] { return edited(shippedFile(), R"(\bint([ \t]+NumLights;))", "float$01"); },
