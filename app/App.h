@@ -15,6 +15,15 @@ extern float matrixFloats[16];  // every matrix passes through here on its way t
 
 // Sends a model-view matrix through matrixFloats to modelviewMatLoc of the current program.
 void sendModelviewMatrix(const Matrix4& modelview);
+// Installs the error callback, initialises GLFW and opens the 800 by 600 window "Phong Demo"
+// with a current 3.3 core context; null when the window cannot be created.
+GLFWwindow* createDemoWindow();
+// Loads the OpenGL entry points; false when GLEW cannot be set up.
+bool initGlew();
+// The driver lines, the separator and the list of keyboard commands, on standard output.
+void printStartupInfo();
+// Depth test with GL_LEQUAL, wireframe polygons, back faces culled.
+void setFixedGlState();
 // Writes GLFW's description to standard error unchanged.
 void onGlfwError(int error, const char* description);
 // The name printed for a value returned by glGetError.

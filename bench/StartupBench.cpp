@@ -38,30 +38,18 @@ double monotonicSeconds() {
 
 // The window and context as the program makes them; null when there is no display.
 GLFWwindow* openWindow() {
-    glfwSetErrorCallback(onGlfwError);
-    glfwInit();
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    GLFWwindow* window = glfwCreateWindow(800, 600, "Phong Demo", nullptr, nullptr);
-    if (window == nullptr) {
-        return nullptr;
+    GLFWwindow* window = createDemoWindow();
+    if (window != nullptr) {
+        initGlew();
     }
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    glewInit();
     return window;
 }
 
 // The program's start-up up to its first swap: driver lines, fixed state, set-up sequence,
 // first resize and first frame.
 void startLikeTheProgram(GLFWwindow* window) {
-    printf("Renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glEnable(GL_CULL_FACE);
+    printStartupInfo();
+    setFixedGlState();
     reportGlErrors();
     initScene();
     onFramebufferResize(window, 800, 600);
