@@ -50,16 +50,6 @@ bool glewReady(GLenum glewResult) {
 
 }  // namespace
 
-GLuint gouraudProgram = 0;
-GLuint phongProgram = 0;
-GLint modelviewMatLoc = 0;
-float matrixFloats[16] = {};
-
-void sendModelviewMatrix(const Matrix4& modelview) {
-    modelview.dumpByColumns(matrixFloats);
-    glUniformMatrix4fv(modelviewMatLoc, 1, GL_FALSE, matrixFloats);
-}
-
 void onGlfwError(int, const char* description) {
     fputs(description, stderr);
 }
@@ -85,7 +75,7 @@ const char* glErrorName(GLenum error) {
     }
 }
 
-GLFWwindow* createDemoWindow() {
+GLFWwindow* createDemoWindow(int width, int height, bool visible) {
     glfwSetErrorCallback(onGlfwError);
     glfwInit();
     // A 3.3 core, forward-compatible context runs the same everywhere, macOS included.
@@ -93,7 +83,10 @@ GLFWwindow* createDemoWindow() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    GLFWwindow* window = glfwCreateWindow(800, 600, "Phong Demo", nullptr, nullptr);
+    if (!visible) {
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    }
+    GLFWwindow* window = glfwCreateWindow(width, height, "Phong Demo", nullptr, nullptr);
     if (window != nullptr) {
         glfwMakeContextCurrent(window);
     }
@@ -135,11 +128,27 @@ bool reportGlErrors() {
     return count > 0;
 }
 
-// Compiles a vertex and a fragment shader from their block lists and links them.
-static GLuint buildProgram(int numVertexBlocks, const char* const vertexBlocks[],
-                           int numFragmentBlocks, const char* const fragmentBlocks[]) {
-    const GLuint shaders[2] = {GlShaderMgr::CompileShader(numVertexBlocks, vertexBlocks),
-                               GlShaderMgr::CompileShader(numFragmentBlocks, fragmentBlocks)};
+namespace {
+const char* const kGouraudVertex[] = {"vertexShader_PhongGouraud", "calcPhongLighting"};
+const char* const kGouraudFragment[] = {"fragmentShader_PhongGouraud", "applyTextureMap"};
+const char* const kPhongVertex[] = {"vertexShader_PhongPhong"};
+const char* const kPhongFragment[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
+                                      "applyTextureMap"};
+
+template <int N, int M>
+constexpr ProgramBlockLists blockLists(const char* const (&vertex)[N],
+                                       const char* const (&fragment)[M]) {
+    return {N, vertex, M, fragment};
+}
+}  // namespace
+
+const ProgramBlockLists kGouraudBlocks = blockLists(kGouraudVertex, kGouraudFragment);
+const ProgramBlockLists kPhongBlocks = blockLists(kPhongVertex, kPhongFragment);
+
+GLuint buildProgram(const ProgramBlockLists& blocks) {
+    const GLuint shaders[2] = {
+        GlShaderMgr::CompileShader(blocks.numVertexBlocks, blocks.vertexBlocks),
+        GlShaderMgr::CompileShader(blocks.numFragmentBlocks, blocks.fragmentBlocks)};
     return GlShaderMgr::LinkShaderProgram(2, shaders);
 }
 
@@ -159,17 +168,11 @@ void initScene() {
     reportGlErrors();
 
     // A missing or faulty file only leads to failed compilations, which are reported there.
-    GlShaderMgr::LoadShaderSource("Lumora.glsl");
+    GlShaderMgr::LoadShaderSource(kShaderFileName);
 
-    const char* const gouraudVertex[] = {"vertexShader_PhongGouraud", "calcPhongLighting"};
-    const char* const gouraudFragment[] = {"fragmentShader_PhongGouraud", "applyTextureMap"};
-    gouraudProgram = buildProgram(2, gouraudVertex, 2, gouraudFragment);
+    gouraudProgram = buildProgram(kGouraudBlocks);
     phRegisterShaderProgram(gouraudProgram);
-
-    const char* const phongVertex[] = {"vertexShader_PhongPhong"};
-    const char* const phongFragment[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
-                                         "applyTextureMap"};
-    phongProgram = buildProgram(1, phongVertex, 3, phongFragment);
+    phongProgram = buildProgram(kPhongBlocks);
     phRegisterShaderProgram(phongProgram);
 
     modelviewMatLoc =
@@ -177,6 +180,22 @@ void initScene() {
     setupLighting();
     setupMaterials();
     reportGlErrors();
+}
+
+void setUpDemo(GLFWwindow* window) {
+    glfwSetFramebufferSizeCallback(window, onFramebufferResize);
+    glfwSetKeyCallback(window, onKey);
+
+    setFixedGlState();
+    reportGlErrors();
+
+    initScene();
+
+    // The framebuffer may be larger than the window on high-density displays.
+    int framebufferWidth = 800;
+    int framebufferHeight = 600;
+    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+    onFramebufferResize(window, framebufferWidth, framebufferHeight);
 }
 
 void drawFrame() {

@@ -6,18 +6,28 @@
 
 #include <GLFW/glfw3.h>
 
-#include "math/Matrix4.h"
+#include "app/DrawState.h"
+// The file of GLSL code blocks, read from the working directory.
+constexpr const char* kShaderFileName = "Lumora.glsl";
 
-extern GLuint gouraudProgram;   // lighting per vertex; 0 when building it failed
-extern GLuint phongProgram;     // lighting per fragment; 0 when building it failed
-extern GLint modelviewMatLoc;   // "modelviewMatrix" in the program useGouraud selects
-extern float matrixFloats[16];  // every matrix passes through here on its way to OpenGL
+// The code blocks of the shader file that make one program, in the order they are joined.
+struct ProgramBlockLists {
+    int numVertexBlocks;
+    const char* const* vertexBlocks;
+    int numFragmentBlocks;
+    const char* const* fragmentBlocks;
+};
+extern const ProgramBlockLists kGouraudBlocks;  // lighting per vertex
+extern const ProgramBlockLists kPhongBlocks;    // lighting per fragment
 
-// Sends a model-view matrix through matrixFloats to modelviewMatLoc of the current program.
-void sendModelviewMatrix(const Matrix4& modelview);
-// Installs the error callback, initialises GLFW and opens the 800 by 600 window "Phong Demo"
-// with a current 3.3 core context; null when the window cannot be created.
-GLFWwindow* createDemoWindow();
+// Compiles the vertex and the fragment shader from their block lists and links them; 0 when
+// either step fails (the shader manager prints why).
+GLuint buildProgram(const ProgramBlockLists& blocks);
+
+// Installs the error callback, initialises GLFW and opens the window "Phong Demo", 800 by 600
+// unless told otherwise, with a current 3.3 core context; null when the window cannot be
+// created. The tests and benchmarks open hidden ones.
+GLFWwindow* createDemoWindow(int width = 800, int height = 600, bool visible = true);
 // Loads the OpenGL entry points; false when GLEW cannot be set up.
 bool initGlew();
 // The driver lines, the separator and the list of keyboard commands, on standard output.
@@ -32,5 +42,9 @@ const char* glErrorName(GLenum error);
 bool reportGlErrors();
 // The set-up sequence: meshes, view, shaders, lighting and materials.
 void initScene();
+// What main does between the start-up information and the frame loop: installs the
+// framebuffer-size and key callbacks, sets the fixed state, checks for errors, runs initScene
+// and calls the resize handler once with the framebuffer's size.
+void setUpDemo(GLFWwindow* window);
 // Clears and draws one frame into the current context (everything but swap and wait).
 void drawFrame();

@@ -4,7 +4,6 @@
 
 #include <initializer_list>
 
-Matrix4 viewMatrix;
 Matrix4 projMatrix;
 double viewElevation = 0.25;
 double viewAzimuth = 0.0;

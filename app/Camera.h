@@ -6,9 +6,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include "app/DrawState.h"
 #include "math/Matrix4.h"
 
-extern Matrix4 viewMatrix;    // world to eye coordinates
 extern Matrix4 projMatrix;    // eye to clip coordinates
 extern double viewElevation;  // radians, within +-(pi/2 - 0.05)
 extern double viewAzimuth;    // radians, within [-pi, pi]

@@ -7,8 +7,6 @@
 #include <GLFW/glfw3.h>
 
 #include "app/App.h"
-#include "app/Camera.h"
-#include "app/Keyboard.h"
 #include "scene/SceneObjects.h"
 
 #include <cstdio>
@@ -27,19 +25,7 @@ int main() {
     }
     printStartupInfo();
 
-    glfwSetFramebufferSizeCallback(window, onFramebufferResize);
-    glfwSetKeyCallback(window, onKey);
-
-    setFixedGlState();
-    reportGlErrors();
-
-    initScene();
-
-    // The framebuffer may be larger than the window on high-density displays.
-    int framebufferWidth = 800;
-    int framebufferHeight = 600;
-    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-    onFramebufferResize(window, framebufferWidth, framebufferHeight);
+    setUpDemo(window);
 
     // The close flag is tested right after the event wait, so a close request that arrives
     // there ends the loop before another frame is drawn.

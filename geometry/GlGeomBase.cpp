@@ -1,7 +1,5 @@
 #include <GL/glew.h>
 
-#include <GLFW/glfw3.h>
-
 #include "geometry/GlGeomBase.h"
 
 #include <cstdint>
@@ -118,25 +116,6 @@ void GlGeomBase::releaseBuffers() {
     vbo = 0;
     ebo = 0;
     meshStored = false;
-}
-
-namespace {
-// True while some context is current. A global primitive is destroyed at exit, possibly after
-// the windowing library has terminated, when asking is itself an error: its report is held back.
-bool contextIsCurrent() {
-    const GLFWerrorfun reportError = glfwSetErrorCallback(nullptr);
-    const bool current = glfwGetCurrentContext() != nullptr;
-    glfwSetErrorCallback(reportError);
-    return current;
-}
-}  // namespace
-
-GlGeomBase::~GlGeomBase() {
-    // Objects that still exist are deleted only while a context is current: once the context
-    // is gone they went with it, and OpenGL must not be called.
-    if ((vao != 0 || vbo != 0 || ebo != 0) && contextIsCurrent()) {
-        releaseBuffers();
-    }
 }
 
 void GlGeomBase::drawMesh(bool upToDate) {

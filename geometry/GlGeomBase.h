@@ -32,7 +32,8 @@ public:
     virtual void buildBuffers(int posLoc, int normalLoc, int texLoc);
 
     // Deletes the OpenGL objects now, while the context that made them is current. The next
-    // draw builds them again.
+    // draw builds them again. The owner calls this before the context goes: the destructor makes
+    // no OpenGL call, so objects still held then are left to the context's own destruction.
     void releaseBuffers();
 
     unsigned int vertexArray() const { return vao; }
@@ -44,8 +45,8 @@ public:
 
 protected:
     // Not virtual, as no primitive is ever deleted through a base pointer; protected, so that
-    // none can be.
-    ~GlGeomBase();
+    // none can be. No OpenGL call: see releaseBuffers.
+    ~GlGeomBase() = default;
 
     // Draws the whole mesh, rebuilding it first when it is out of date.
     void drawMesh(bool upToDate);

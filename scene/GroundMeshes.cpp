@@ -1,7 +1,6 @@
 #include "scene/GroundMeshes.h"
 
-#include "app/App.h"
-#include "app/Camera.h"
+#include "app/DrawState.h"
 #include "scene/SceneMaterials.h"
 
 #include <algorithm>

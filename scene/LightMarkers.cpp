@@ -1,7 +1,6 @@
 #include "scene/LightMarkers.h"
 
-#include "app/App.h"
-#include "app/Camera.h"
+#include "app/DrawState.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneObjects.h"
 

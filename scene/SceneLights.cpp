@@ -1,6 +1,6 @@
 #include "scene/SceneLights.h"
 
-#include "app/Camera.h"
+#include "app/DrawState.h"
 
 phGlobalLighting theGlobalLighting;
 phLight theLights[4];

@@ -1,7 +1,6 @@
 #include "scene/SceneObjects.h"
 
-#include "app/App.h"
-#include "app/Camera.h"
+#include "app/DrawState.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneMaterials.h"
 

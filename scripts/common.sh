@@ -28,13 +28,12 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# configure_and_build DIR [CMAKE_ARGS...]: configures once, then builds with every core.
+# configure_and_build DIR [CMAKE_ARGS...]: configures (quick when nothing changed, and new
+# options take effect), then builds with every core.
 configure_and_build() {
     local dir=$1
     shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S "$PHONG_ROOT" -B "$dir" "$@" >/dev/null
-    fi
+    cmake -S "$PHONG_ROOT" -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)" -- --no-print-directory >/dev/null
 }
 

@@ -323,10 +323,13 @@ TEST(GeomDraw, ReleasedBuffersAreDeletedAndBuiltAgainByTheNextDraw) {
         names[2] = torus.elementBuffer();
         EXPECT_TRUE(glIsVertexArray(names[0]));
     }
-    // Destroyed while the context is current: its objects went with it.
-    EXPECT_FALSE(glIsVertexArray(names[0]));
-    EXPECT_FALSE(glIsBuffer(names[1]));
-    EXPECT_FALSE(glIsBuffer(names[2]));
+    // The destructor makes no OpenGL call: releasing is the owner's job, so objects not
+    // released stay until the context goes.
+    EXPECT_TRUE(glIsVertexArray(names[0]));
+    EXPECT_TRUE(glIsBuffer(names[1]));
+    EXPECT_TRUE(glIsBuffer(names[2]));
+    glDeleteVertexArrays(1, &names[0]);
+    glDeleteBuffers(2, &names[1]);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
