@@ -38,8 +38,8 @@ void Matrix4::postMultiply(const Matrix4& n) {
         const double r2 = m[8 + i];
         const double r3 = m[12 + i];
         for (int c = 0; c < 4; ++c) {
-            m[4 * c + i] = r0 * n.m[4 * c] + r1 * n.m[4 * c + 1] + r2 * n.m[4 * c + 2] +
-                           r3 * n.m[4 * c + 3];
+            m[4 * c + i] =
+                r0 * n.m[4 * c] + r1 * n.m[4 * c + 1] + r2 * n.m[4 * c + 2] + r3 * n.m[4 * c + 3];
         }
     }
 }

@@ -6,7 +6,7 @@ PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev)
 PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick libgl1-mesa-dri)
 # libFuzzer and its sanitizers come with clang: the test suite fuzzes the shader file reader.
 PHONG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
-PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev "${PHONG_FUZZ_PACKAGES[@]}")
+PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format "${PHONG_FUZZ_PACKAGES[@]}")
 
 # Installs the Debian packages of the arguments that are not installed yet; does nothing, and
 # touches no network, when all are there.
