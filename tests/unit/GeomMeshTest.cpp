@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "VectorMath.h"
 #include "geometry/GlGeomCylinder.h"
 #include "geometry/GlGeomSphere.h"
 #include "geometry/GlGeomTorus.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -60,23 +62,6 @@ void withPrimitive(const Primitive& p, Visit&& visit) {
     }
 }
 
-struct Vec3 {
-    double x, y, z;
-};
-
-Vec3 operator-(Vec3 a, Vec3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 operator+(Vec3 a, Vec3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 // A generated mesh in plain memory, with the layout it was generated for.
 struct Mesh {
     VertexLayout layout;
@@ -85,8 +70,8 @@ struct Mesh {
     std::vector<unsigned int> indices;
 
     const float* at(unsigned int v) const { return &vertices[std::size_t(v) * layout.stride]; }
-    Vec3 position(unsigned int v) const { return {at(v)[0], at(v)[1], at(v)[2]}; }
-    Vec3 normal(unsigned int v) const {
+    Vector3 position(unsigned int v) const { return {at(v)[0], at(v)[1], at(v)[2]}; }
+    Vector3 normal(unsigned int v) const {
         const float* n = at(v) + layout.normalOffset;
         return {n[0], n[1], n[2]};
     }
@@ -144,6 +129,149 @@ std::vector<unsigned int> slice(const std::vector<unsigned int>& v, std::size_t 
     return {v.begin() + from, v.begin() + from + count};
 }
 
+// The generators promise single-precision arithmetic in the order the formulas are written,
+// each sine and cosine taken in double from the single-precision angle and rounded once, so
+// that every platform stores the same bits. Below are those formulas in that form, vertex by
+// vertex in each primitive's numbering, to compare with bit for bit.
+struct ReferenceVertex {
+    float position[3];
+    float normal[3];
+    float texCoords[2];
+};
+
+constexpr float kTurn = 6.2831855f;
+constexpr float kHalfTurn = 3.1415927f;
+
+float sinF(float angle) {
+    return float(std::sin(double(angle)));
+}
+
+float cosF(float angle) {
+    return float(std::cos(double(angle)));
+}
+
+std::vector<ReferenceVertex> referenceSphere(int A, int B, bool withTex) {
+    std::vector<ReferenceVertex> vertices(
+        std::size_t(withTex ? (B - 1) * (A + 1) + 2 : (B - 1) * A + 2));
+    for (int c = 0; c < (withTex ? A + 1 : A); ++c) {
+        const float theta = float(c % A) * kTurn / float(A);
+        const float u = float(c) / float(A);
+        for (int r = 0; r <= B; ++r) {
+            const bool pole = r == 0 || r == B;
+            if (pole && c != 0) {
+                continue;
+            }
+            const float v = float(r) / float(B);
+            const float phi = v * kHalfTurn;
+            const float sinPhi = r < B ? sinF(phi) : 0.0f;
+            const float x = -sinF(theta) * sinPhi;
+            const float y = -cosF(phi);
+            const float z = -cosF(theta) * sinPhi;
+            const std::size_t index = r == 0   ? 0
+                                      : r == B ? 1
+                                               : std::size_t(2 + (B - 1) * c + r - 1);
+            vertices[index] = {{x, y, z}, {x, y, z}, {pole ? 0.5f : u, v}};
+        }
+    }
+    return vertices;
+}
+
+std::vector<ReferenceVertex> referenceCylinder(int A, int B, int C, bool withTex) {
+    std::vector<ReferenceVertex> vertices(
+        std::size_t(withTex ? (B + 1) * (A + 1) + 2 * C * A + 2 : (B + 2 * C + 1) * A + 2));
+    vertices[0] = {{0.0f, -1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.5f, 0.5f}};
+    vertices[std::size_t(A * C + 1)] = {{0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.5f, 0.5f}};
+    for (int c = 0; c < (withTex ? A + 1 : A); ++c) {
+        const float theta = float(c % A) * kTurn / float(A);
+        const float s = -sinF(theta);
+        const float t = -cosF(theta);
+        for (int k = 1; c < A && k <= C; ++k) {
+            const float rho = float(k) / float(C);
+            const float x = rho * s;
+            const float z = rho * t;
+            vertices[std::size_t(C * c + k)] = {
+                {x, -1.0f, z}, {0.0f, -1.0f, 0.0f}, {1.0f - (x + 1.0f) * 0.5f, (1.0f - z) * 0.5f}};
+            vertices[std::size_t(A * C + 1 + C * c + k)] = {
+                {x, 1.0f, z}, {0.0f, 1.0f, 0.0f}, {(x + 1.0f) * 0.5f, (1.0f - z) * 0.5f}};
+        }
+        for (int k = 0; k <= B; ++k) {
+            const float w = float(k) / float(B);
+            vertices[std::size_t(2 * A * C + 2 + (B + 1) * c + k)] = {
+                {s, (w + w) - 1.0f, t}, {s, 0.0f, t}, {float(c) / float(A), w}};
+        }
+    }
+    return vertices;
+}
+
+std::vector<ReferenceVertex> referenceTorus(int A, int B, float r, bool withTex) {
+    const int sides = withTex ? A + 1 : A;
+    const int rings = withTex ? B + 1 : B;
+    std::vector<ReferenceVertex> vertices;
+    for (int i = 0; i < rings; ++i) {
+        const float u = float(i) / float(B);
+        const float phi = float(i % B) * kTurn / float(B);
+        const float a = -sinF(phi);
+        const float b = -cosF(phi);
+        for (int j = 0; j < sides; ++j) {
+            const float v = float(j) / float(A);
+            const float psi = float(j % A) * kTurn / float(A);
+            const float c = -cosF(psi);
+            const float d = -sinF(psi);
+            vertices.push_back(
+                {{(c * r + 1.0f) * a, d * r, (c * r + 1.0f) * b}, {c * a, d, c * b}, {u, v}});
+        }
+    }
+    return vertices;
+}
+
+std::vector<ReferenceVertex> reference(const Primitive& p, bool withTex) {
+    switch (p.shape) {
+        case Shape::Sphere:
+            return referenceSphere(p.a, p.b, withTex);
+        case Shape::Cylinder:
+            return referenceCylinder(p.a, p.b, p.c, withTex);
+        case Shape::Torus:
+            return referenceTorus(p.a, p.b, p.tubeRadius, withTex);
+    }
+    return {};
+}
+
+uint32_t bitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Every float the mesh stores has the bits of the reference's; the first difference is named.
+void expectSameBits(const Mesh& mesh, const std::vector<ReferenceVertex>& reference) {
+    ASSERT_EQ(std::size_t(mesh.vertexCount), reference.size());
+    int differing = 0;
+    auto compare = [&](int v, const char* what, const float* stored, const float* expected,
+                       int count) {
+        for (int k = 0; k < count; ++k) {
+            if (bitsOf(stored[k]) != bitsOf(expected[k]) && differing++ == 0) {
+                ADD_FAILURE() << "vertex " << v << ", " << what << " component " << k << ": "
+                              << stored[k] << " (bits " << std::hex << bitsOf(stored[k])
+                              << ") instead of " << expected[k] << " (bits " << bitsOf(expected[k])
+                              << ")";
+            }
+        }
+    };
+    for (int v = 0; v < mesh.vertexCount; ++v) {
+        const float* stored = mesh.at(unsigned(v));
+        compare(v, "position", stored, reference[std::size_t(v)].position, 3);
+        if (mesh.layout.normalOffset >= 0) {
+            compare(v, "normal", stored + mesh.layout.normalOffset,
+                    reference[std::size_t(v)].normal, 3);
+        }
+        if (mesh.layout.texOffset >= 0) {
+            compare(v, "texture coordinate", stored + mesh.layout.texOffset,
+                    reference[std::size_t(v)].texCoords, 2);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 
 TEST(GeomCounts, TableOfResolutionsWithAndWithoutTexCoords) {
@@ -193,6 +321,31 @@ TEST(GeomCounts, TableOfResolutionsWithAndWithoutTexCoords) {
                 }
             }
         });
+    }
+}
+
+TEST(GeomExactness, EveryStoredFloatHasTheBitsOfTheSinglePrecisionFormulas) {
+    const Primitive primitives[] = {
+        {Shape::Sphere, 3, 3},          {Shape::Sphere, 4, 4},
+        {Shape::Sphere, 7, 5},          {Shape::Sphere, 12, 31},
+        {Shape::Sphere, 80, 80},        {Shape::Sphere, 255, 255},
+        {Shape::Cylinder, 3, 1, 1},     {Shape::Cylinder, 4, 4, 4},
+        {Shape::Cylinder, 9, 2, 6},     {Shape::Cylinder, 23, 13, 7},
+        {Shape::Cylinder, 80, 80, 80},  {Shape::Cylinder, 255, 255, 255},
+        {Shape::Torus, 3, 3},           {Shape::Torus, 4, 4},
+        {Shape::Torus, 11, 7, 0, 0.4f}, {Shape::Torus, 29, 17, 0, 0.3f},
+        {Shape::Torus, 80, 80},         {Shape::Torus, 255, 255},
+    };
+    for (const Primitive& primitive : primitives) {
+        for (bool normals : {false, true}) {
+            for (bool tex : {false, true}) {
+                SCOPED_TRACE(describe(primitive) + (normals ? " with normals" : "") +
+                             (tex ? " with tex" : ""));
+                withPrimitive(primitive, [&](GlGeomBase& p) {
+                    expectSameBits(generate(p, normals, tex), reference(primitive, tex));
+                });
+            }
+        }
     }
 }
 
@@ -271,8 +424,8 @@ TEST(GeomCylinder, CapRimsAndSeamShareSidePositionsWithTheirOwnNormals) {
         for (int c = 0; c < slices; ++c) {
             const unsigned int bottomRim = unsigned(rings * c + rings);
             const unsigned int topRim = unsigned(slices * rings + 1 + rings * c + rings);
-            const Vec3 bottom = mesh.position(side(c, 0));
-            const Vec3 top = mesh.position(side(c, stacks));
+            const Vector3 bottom = mesh.position(side(c, 0));
+            const Vector3 top = mesh.position(side(c, stacks));
             EXPECT_EQ(std::make_tuple(bottom.x, bottom.y, bottom.z),
                       std::make_tuple(mesh.position(bottomRim).x, mesh.position(bottomRim).y,
                                       mesh.position(bottomRim).z));
@@ -308,8 +461,8 @@ TEST(GeomTorus, NumberingAndIndicesForFourByFour) {
     EXPECT_EQ(std::vector<float>(plain.at(0), plain.at(0) + 6),
               (std::vector<float>{0.0f, 0.0f, -(1.0f - 0.05f), 0.0f, 0.0f, 1.0f}));
     // A quarter turn round the tube from there is the underside.
-    const Vec3 under = plain.position(1);
-    const Vec3 underNormal = plain.normal(1);
+    const Vector3 under = plain.position(1);
+    const Vector3 underNormal = plain.normal(1);
     EXPECT_NEAR(under.x, 0.0, 1e-7);
     EXPECT_NEAR(under.y, -0.05, 1e-7);
     EXPECT_NEAR(under.z, -1.0, 1e-7);
@@ -358,7 +511,7 @@ TEST(GeomShape, EveryTriangleFacesOutwardsAndEveryMeshIsClosed) {
                 const Mesh mesh = generate(p, true, tex);
 
                 // How far the normal is from the outward direction the shape has there.
-                auto normalError = [&](Vec3 q, Vec3 n) -> double {
+                auto normalError = [&](Vector3 q, Vector3 n) -> double {
                     switch (primitive.shape) {
                         case Shape::Sphere:
                             return std::sqrt(dot(n - q, n - q));
@@ -369,7 +522,7 @@ TEST(GeomShape, EveryTriangleFacesOutwardsAndEveryMeshIsClosed) {
                             return std::abs(n.x - q.x) + std::abs(n.z - q.z);
                         case Shape::Torus: {
                             const double r = primitive.tubeRadius;
-                            const Vec3 centre{q.x - r * n.x, q.y - r * n.y, q.z - r * n.z};
+                            const Vector3 centre{q.x - r * n.x, q.y - r * n.y, q.z - r * n.z};
                             return std::abs(std::hypot(centre.x, centre.z) - 1.0) +
                                    std::abs(centre.y);
                         }
@@ -377,14 +530,14 @@ TEST(GeomShape, EveryTriangleFacesOutwardsAndEveryMeshIsClosed) {
                     return 1.0;
                 };
                 for (int v = 0; v < mesh.vertexCount; ++v) {
-                    const Vec3 n = mesh.normal(unsigned(v));
+                    const Vector3 n = mesh.normal(unsigned(v));
                     ASSERT_NEAR(std::sqrt(dot(n, n)), 1.0, 1e-6) << "vertex " << v;
                     ASSERT_LT(normalError(mesh.position(unsigned(v)), n), 1e-5) << "vertex " << v;
                 }
 
                 std::map<std::tuple<float, float, float>, int> welded;
                 auto weld = [&](unsigned int v) {
-                    const Vec3 q = mesh.position(v);
+                    const Vector3 q = mesh.position(v);
                     return welded
                         .emplace(std::make_tuple(float(q.x), float(q.y), float(q.z)),
                                  int(welded.size()))
@@ -397,10 +550,10 @@ TEST(GeomShape, EveryTriangleFacesOutwardsAndEveryMeshIsClosed) {
                     const unsigned int i0 = mesh.indices[t];
                     const unsigned int i1 = mesh.indices[t + 1];
                     const unsigned int i2 = mesh.indices[t + 2];
-                    const Vec3 a = mesh.position(i0);
-                    const Vec3 b = mesh.position(i1);
-                    const Vec3 c = mesh.position(i2);
-                    const Vec3 normals = mesh.normal(i0) + mesh.normal(i1) + mesh.normal(i2);
+                    const Vector3 a = mesh.position(i0);
+                    const Vector3 b = mesh.position(i1);
+                    const Vector3 c = mesh.position(i2);
+                    const Vector3 normals = mesh.normal(i0) + mesh.normal(i1) + mesh.normal(i2);
                     if (!(dot(cross(b - a, c - a), normals) > 0.0) && wrongWay++ == 0) {
                         ADD_FAILURE() << "triangle " << t / 3 << " (" << i0 << ", " << i1 << ", "
                                       << i2 << ") does not face outwards";

@@ -3,24 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include "VectorMath.h"
 #include "scene/GroundMeshes.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-struct Point {
-    double x, y, z;
-};
-
-Point vertexAt(const GroundMeshData& mesh, int floatsPerVertex, unsigned int index) {
+Vector3 vertexAt(const GroundMeshData& mesh, int floatsPerVertex, unsigned int index) {
     const float* v = &mesh.vertices[static_cast<size_t>(index) * floatsPerVertex];
     return {v[0], v[1], v[2]};
 }
 
 // The y component of the face normal of the triangle (a, b, c): positive when the triangle is
 // counter-clockwise seen from above.
-double upwardness(const Point& a, const Point& b, const Point& c) {
+double upwardness(const Vector3& a, const Vector3& b, const Vector3& c) {
     const double ux = b.x - a.x, uz = b.z - a.z;
     const double vx = c.x - a.x, vz = c.z - a.z;
     return uz * vx - ux * vz;
@@ -33,9 +33,9 @@ void expectStripsFaceUp(const GroundMeshData& mesh, int floatsPerVertex, int len
     for (int s = 0; s < strips; ++s) {
         const unsigned int* strip = &mesh.indices[static_cast<size_t>(s) * length];
         for (int t = 0; t + 2 < length; ++t) {
-            Point a = vertexAt(mesh, floatsPerVertex, strip[t]);
-            Point b = vertexAt(mesh, floatsPerVertex, strip[t + 1]);
-            const Point c = vertexAt(mesh, floatsPerVertex, strip[t + 2]);
+            Vector3 a = vertexAt(mesh, floatsPerVertex, strip[t]);
+            Vector3 b = vertexAt(mesh, floatsPerVertex, strip[t + 1]);
+            const Vector3 c = vertexAt(mesh, floatsPerVertex, strip[t + 2]);
             if (t % 2 == 1) {
                 std::swap(a, b);
             }
@@ -46,6 +46,66 @@ void expectStripsFaceUp(const GroundMeshData& mesh, int floatsPerVertex, int len
 
 double rippleHeight(double r) {
     return r * std::sin(r) / (r + 1.0);
+}
+
+// Both meshes are promised in single precision, in the order their formulas are written, each
+// sine and cosine taken in double from the single-precision value and rounded once; only the
+// ripple's normal is formed and normalised in double. The formulas in that form:
+std::vector<float> referenceFloorVertices(int n) {
+    std::vector<float> vertices;
+    for (int i = 0; i <= n; ++i) {
+        for (int j = 0; j <= n; ++j) {
+            const float x = (float(j) * 5.0f - float(n - j) * 5.0f) / float(n);
+            const float z = (float(i) * 5.0f - float(n - i) * 5.0f) / float(n);
+            vertices.insert(vertices.end(), {x, 0.0f, z});
+        }
+    }
+    return vertices;
+}
+
+std::vector<float> referenceRippleVertices(int n) {
+    auto sinF = [](float value) { return float(std::sin(double(value))); };
+    auto cosF = [](float value) { return float(std::cos(double(value))); };
+    std::vector<float> vertices = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    for (int i = 0; i < n; ++i) {
+        const float theta = float(i) * 6.2831855f / float(n);
+        const float sinTheta = sinF(theta);
+        const float cosTheta = cosF(theta);
+        for (int j = 1; j <= n; ++j) {
+            const float r = float(j) * 9.11062f / float(n);
+            const float sinR = sinF(r);
+            const float cosR = cosF(r);
+            const float slope =
+                (cosR * r + sinR) / (r + 1.0f) - (sinR * r) / ((r + 1.0f) * (r + 1.0f));
+            Vector3 normal(
+                -double(cosTheta) * double(slope),
+                double(sinTheta) * double(sinTheta) + double(cosTheta) * double(cosTheta),
+                -double(sinTheta) * double(slope));
+            normal.normalize();
+            vertices.insert(vertices.end(), {r * cosTheta, (sinR * r) / (r + 1.0f), r * sinTheta,
+                                             float(normal.x), float(normal.y), float(normal.z)});
+        }
+    }
+    return vertices;
+}
+
+uint32_t bitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Every float has the reference's bits; the first difference is named.
+void expectSameBits(const std::vector<float>& actual, const std::vector<float>& expected,
+                    int floatsPerVertex) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t k = 0; k < actual.size(); ++k) {
+        if (bitsOf(actual[k]) != bitsOf(expected[k])) {
+            ADD_FAILURE() << "vertex " << k / floatsPerVertex << ", float " << k % floatsPerVertex
+                          << ": " << actual[k] << " instead of " << expected[k];
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -193,5 +253,13 @@ TEST(RippleMesh, EveryStripTriangleFacesUpAndTheLastSectorClosesWithRayZero) {
         EXPECT_EQ(lastStrip[0], 0u);
         EXPECT_EQ(lastStrip[1], 1u);
         EXPECT_EQ(lastStrip[2], static_cast<unsigned int>(1 + (n - 1) * n));
+    }
+}
+
+TEST(GroundMeshExactness, EveryFloatHasTheBitsOfTheSinglePrecisionFormulas) {
+    for (int n = 3; n <= 80; ++n) {
+        SCOPED_TRACE(n);
+        expectSameBits(generateFloorMesh(n).vertices, referenceFloorVertices(n), 3);
+        expectSameBits(generateRippleMesh(n).vertices, referenceRippleVertices(n), 6);
     }
 }
