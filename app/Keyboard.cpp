@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Camera.h"
+#include "math/Angles.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr int kMinMeshRes = 3;
 constexpr int kMaxMeshRes = 80;
 constexpr double kViewStep = 0.01;
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 
 // Both ground meshes are rebuilt at once; the primitives only learn the new counts and rebuild
 // themselves at their next draw.

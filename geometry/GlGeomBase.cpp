@@ -132,18 +132,18 @@ void GlGeomBase::drawMesh(bool upToDate) {
 }
 
 void GlGeomBase::writeVertex(float* vertex, int posOffset, int normalOffset, int texOffset,
-                             float x, float y, float z, float nx, float ny, float nz, float u,
-                             float v) {
-    vertex[posOffset] = x;
-    vertex[posOffset + 1] = y;
-    vertex[posOffset + 2] = z;
+                             const Position& position, const Normal& normal,
+                             const TexCoords& texCoords) {
+    vertex[posOffset] = position.x;
+    vertex[posOffset + 1] = position.y;
+    vertex[posOffset + 2] = position.z;
     if (normalOffset >= 0) {
-        vertex[normalOffset] = nx;
-        vertex[normalOffset + 1] = ny;
-        vertex[normalOffset + 2] = nz;
+        vertex[normalOffset] = normal.x;
+        vertex[normalOffset + 1] = normal.y;
+        vertex[normalOffset + 2] = normal.z;
     }
     if (texOffset >= 0) {
-        vertex[texOffset] = u;
-        vertex[texOffset + 1] = v;
+        vertex[texOffset] = texCoords.u;
+        vertex[texOffset + 1] = texCoords.v;
     }
 }

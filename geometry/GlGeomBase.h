@@ -1,11 +1,13 @@
 #pragma once
-// Abstract base of the procedural primitives. It owns one vertex array object with a vertex
-// and an element buffer, lays out an interleaved vertex format from the attributes wanted, lets
-// the subclass generate straight into the mapped buffers and draws indexed triangles.
-// The generators are pure: they fill any memory, so tests and benchmarks use plain arrays.
+// Abstract base of the procedural primitives (sphere, cylinder, torus). It owns one vertex array
+// object with a vertex and an element buffer, lays out an interleaved vertex format from the
+// attributes wanted, lets the subclass generate straight into the mapped buffers and draws
+// indexed triangles. The scene (scene/SceneObjects, scene/LightMarkers) builds and draws one of
+// each; the generators are pure and fill any memory, so tests and benchmarks use plain arrays.
+
+#include "math/Angles.h"
 
 #include <algorithm>
-#include <cmath>
 
 // Where each attribute sits in one interleaved vertex, counted in floats; -1 = not stored.
 struct VertexLayout {
@@ -54,17 +56,21 @@ protected:
     // Every count of every primitive stays within minimum..255.
     static int clampCount(int count, int minimum) { return std::clamp(count, minimum, 255); }
 
-    // The generators work in single precision, the precision of the buffers, so the angles
-    // are products of these single-precision constants.
-    static constexpr float kTwoPi = 6.2831855f;
-    static constexpr float kPi = 3.1415927f;
-    // Sine and cosine of a single-precision angle, evaluated in double and rounded to single.
-    static float sineOf(float angle) { return float(std::sin(double(angle))); }
-    static float cosineOf(float angle) { return float(std::cos(double(angle))); }
-
-    // Writes one vertex at its offsets; the normal and texture coordinates only where stored.
-    static void writeVertex(float* vertex, int posOffset, int normalOffset, int texOffset, float x,
-                            float y, float z, float nx, float ny, float nz, float u, float v);
+    // One vertex's attributes as the buffer stores them, in single precision.
+    struct Position {
+        float x, y, z;
+    };
+    struct Normal {
+        float x, y, z;
+    };
+    struct TexCoords {
+        float u, v;
+    };
+    // Writes one vertex at its offsets (in floats); the normal and the texture coordinates only
+    // where stored (offset >= 0).
+    static void writeVertex(float* vertex, int posOffset, int normalOffset, int texOffset,
+                            const Position& position, const Normal& normal,
+                            const TexCoords& texCoords);
 
     unsigned int vao = 0;
     unsigned int vbo = 0;

@@ -58,14 +58,20 @@ void GlGeomCylinder::calcVertexData(float* vertexData, unsigned int* elementData
         return vertexData + std::size_t(index) * std::size_t(stride);
     };
 
-    writeVertex(vertexAt(bottomCentre), posOffset, normalOffset, texOffset, 0.0f, -1.0f, 0.0f,
-                0.0f, -1.0f, 0.0f, 0.5f, 0.5f);
-    writeVertex(vertexAt(topCentre), posOffset, normalOffset, texOffset, 0.0f, 1.0f, 0.0f, 0.0f,
-                1.0f, 0.0f, 0.5f, 0.5f);
+    auto write = [=](unsigned int index, const Position& position, const Normal& normal,
+                     const TexCoords& texCoords) {
+        writeVertex(vertexAt(index), posOffset, normalOffset, texOffset, position, normal,
+                    texCoords);
+    };
+
+    const Normal down{0.0f, -1.0f, 0.0f};
+    const Normal up{0.0f, 1.0f, 0.0f};
+    write(bottomCentre, {0.0f, -1.0f, 0.0f}, down, {0.5f, 0.5f});
+    write(topCentre, {0.0f, 1.0f, 0.0f}, up, {0.5f, 0.5f});
 
     const int columns = withTexCoords ? slices + 1 : slices;
     for (int c = 0; c < columns; ++c) {
-        const float theta = float(c % slices) * kTwoPi / float(slices);
+        const float theta = float(c % slices) * kTwoPiFloat / float(slices);
         const float s = -sineOf(theta);
         const float t = -cosineOf(theta);
         if (c < slices) {
@@ -75,17 +81,14 @@ void GlGeomCylinder::calcVertexData(float* vertexData, unsigned int* elementData
                 const float z = rho * t;
                 // The top cap is mapped as seen from above, the bottom one mirrored in u, so
                 // neither shows its texture reversed from outside.
-                writeVertex(vertexAt(bottomRing(c, k)), posOffset, normalOffset, texOffset, x,
-                            -1.0f, z, 0.0f, -1.0f, 0.0f, 1.0f - (x + 1.0f) * 0.5f,
-                            (1.0f - z) * 0.5f);
-                writeVertex(vertexAt(topRing(c, k)), posOffset, normalOffset, texOffset, x, 1.0f,
-                            z, 0.0f, 1.0f, 0.0f, (x + 1.0f) * 0.5f, (1.0f - z) * 0.5f);
+                write(bottomRing(c, k), {x, -1.0f, z}, down,
+                      {1.0f - (x + 1.0f) * 0.5f, (1.0f - z) * 0.5f});
+                write(topRing(c, k), {x, 1.0f, z}, up, {(x + 1.0f) * 0.5f, (1.0f - z) * 0.5f});
             }
         }
         for (int k = 0; k <= stacks; ++k) {
             const float w = float(k) / float(stacks);
-            writeVertex(vertexAt(side(c, k)), posOffset, normalOffset, texOffset, s,
-                        (w + w) - 1.0f, t, s, 0.0f, t, float(c) / float(slices), w);
+            write(side(c, k), {s, (w + w) - 1.0f, t}, {s, 0.0f, t}, {float(c) / float(slices), w});
         }
     }
 

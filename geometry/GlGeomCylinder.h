@@ -1,6 +1,7 @@
 #pragma once
 // Closed cylinder of radius 1 from y = -1 to y = 1, its side in slices and stacks, each end
-// cap a disc of concentric rings.
+// cap a disc of concentric rings. The scene's one cylinder (scene/SceneObjects) is drawn as
+// the two crossed bars.
 
 #include "geometry/GlGeomBase.h"
 

@@ -1,6 +1,5 @@
 #include "geometry/GlGeomSphere.h"
 
-#include <algorithm>
 #include <cstddef>
 
 GlGeomSphere::GlGeomSphere(int slices, int stacks)
@@ -49,27 +48,8 @@ void GlGeomSphere::calcVertexData(float* vertexData, unsigned int* elementData, 
         return unsigned(2 + (stacks - 1) * c + (row - 1));
     };
 
-    // Every column meets the same rows: each row's angle is worked out once rather than once
-    // per column (past the rows the table holds, where it is needed).
-    struct Row {
-        float v;
-        float cosPhi;
-        float sinPhi;
-    };
-    const auto rowAt = [stacks](int j) {
-        const float v = float(j) / float(stacks);
-        const float phi = v * kPi;
-        // The single-precision pi is not quite pi: its sine would tilt the north pole.
-        return Row{v, cosineOf(phi), j < stacks ? sineOf(phi) : 0.0f};
-    };
-    Row rows[256];
-    const int tabled = std::min(stacks, 255);
-    for (int j = 0; j <= tabled; ++j) {
-        rows[j] = rowAt(j);
-    }
-
     for (int i = 0; i <= slices; ++i) {
-        const float theta = float(i % slices) * kTwoPi / float(slices);
+        const float theta = float(i % slices) * kTwoPiFloat / float(slices);
         const float u = float(i) / float(slices);
         const float sinTheta = sineOf(theta);
         const float cosTheta = cosineOf(theta);
@@ -78,16 +58,14 @@ void GlGeomSphere::calcVertexData(float* vertexData, unsigned int* elementData, 
             if (pole && i != 0) {
                 continue;
             }
-            const Row row = j <= tabled ? rows[j] : rowAt(j);
-            const float v = row.v;
-            const float cosPhi = row.cosPhi;
-            const float sinPhi = row.sinPhi;
-            const float x = -sinTheta * sinPhi;
-            const float y = -cosPhi;
-            const float z = -cosTheta * sinPhi;
+            const float v = float(j) / float(stacks);
+            const float phi = v * kPiFloat;
+            // The single-precision pi is not quite pi: its sine would tilt the north pole.
+            const float sinPhi = j < stacks ? sineOf(phi) : 0.0f;
+            const Position position{-sinTheta * sinPhi, -cosineOf(phi), -cosTheta * sinPhi};
             float* vertex = vertexData + std::size_t(vertexIndex(i, j)) * std::size_t(stride);
-            writeVertex(vertex, posOffset, normalOffset, texOffset, x, y, z, x, y, z,
-                        pole ? 0.5f : u, v);
+            writeVertex(vertex, posOffset, normalOffset, texOffset, position,
+                        {position.x, position.y, position.z}, {pole ? 0.5f : u, v});
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Unit sphere about the origin, axis along y, in slices around the axis and stacks from pole
-// to pole.
+// to pole. The scene's one sphere (scene/SceneObjects) is the orbiting ellipsoid and, drawn
+// again by scene/LightMarkers, every light marker.
 
 #include "geometry/GlGeomBase.h"
 

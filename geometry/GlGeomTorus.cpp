@@ -1,6 +1,5 @@
 #include "geometry/GlGeomTorus.h"
 
-#include <algorithm>
 #include <cstddef>
 
 GlGeomTorus::GlGeomTorus(int sides, int rings, float radius)
@@ -42,41 +41,23 @@ void GlGeomTorus::calcVertexData(float* vertexData, unsigned int* elementData, i
     const int ringLength = withTexCoords ? sides + 1 : sides;
     auto vertexIndex = [=](int ring, int side) { return unsigned(ringLength * ring + side); };
 
-    // Every ring has the same cross-section: each side's angle is worked out once rather than
-    // once per ring (past the sides the table holds, where it is needed).
-    struct Side {
-        float v;
-        float c;
-        float d;
-    };
-    const auto sideAt = [sides](int j) {
-        const float v = float(j) / float(sides);
-        const float psi = float(j % sides) * kTwoPi / float(sides);
-        // Side 0 is the innermost point of the cross-section; the sides run over the
-        // underside to the outermost point and back over the top.
-        return Side{v, -cosineOf(psi), -sineOf(psi)};
-    };
-    Side sideTable[256];
-    const int tabled = std::min(ringLength, 256);
-    for (int j = 0; j < tabled; ++j) {
-        sideTable[j] = sideAt(j);
-    }
-
     const int storedRings = withTexCoords ? rings + 1 : rings;
     for (int i = 0; i < storedRings; ++i) {
         const float u = float(i) / float(rings);
-        const float phi = float(i % rings) * kTwoPi / float(rings);
+        const float phi = float(i % rings) * kTwoPiFloat / float(rings);
         const float a = -sineOf(phi);
         const float b = -cosineOf(phi);
         for (int j = 0; j < ringLength; ++j) {
-            const Side side = j < tabled ? sideTable[j] : sideAt(j);
-            const float v = side.v;
-            const float c = side.c;
-            const float d = side.d;
+            const float v = float(j) / float(sides);
+            // Side 0 is the innermost point of the cross-section; the sides run over the
+            // underside to the outermost point and back over the top.
+            const float psi = float(j % sides) * kTwoPiFloat / float(sides);
+            const float c = -cosineOf(psi);
+            const float d = -sineOf(psi);
             const float distance = c * r + 1.0f;
             float* vertex = vertexData + std::size_t(vertexIndex(i, j)) * std::size_t(stride);
-            writeVertex(vertex, posOffset, normalOffset, texOffset, distance * a, d * r,
-                        distance * b, c * a, d, c * b, u, v);
+            writeVertex(vertex, posOffset, normalOffset, texOffset,
+                        {distance * a, d * r, distance * b}, {c * a, d, c * b}, {u, v});
         }
     }
 

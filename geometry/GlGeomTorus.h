@@ -1,5 +1,6 @@
 #pragma once
-// Torus: a tube of radius tubeRadius swept around a unit circle in the plane y = 0.
+// Torus: a tube of radius tubeRadius swept around a unit circle in the plane y = 0. The
+// scene's one torus (scene/SceneObjects) is drawn as the ring of the animated group.
 
 #include "geometry/GlGeomBase.h"
 

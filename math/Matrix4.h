@@ -1,7 +1,8 @@
 #pragma once
 // Double-precision 4x4 matrix stored column-major, as OpenGL expects: the element in row r and
 // column c is m[4c + r]. Every transforming operation multiplies on the right (M <- M x X), so in
-// a chain the operation named last acts first on a vertex.
+// a chain the operation named last acts first on a vertex. The camera and the scene build every
+// view, projection and model-view matrix with it; dumpByColumns hands one to OpenGL.
 
 #include "math/Vector3.h"
 

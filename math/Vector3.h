@@ -1,6 +1,7 @@
 #pragma once
-// Double-precision 3-vector for positions, directions and RGB colours.
-// Values are converted to float only when they are handed to OpenGL.
+// Double-precision 3-vector for positions, directions and RGB colours, used by the matrices,
+// the lighting and material records and the scene's lights. Values are converted to float
+// only when they are handed to OpenGL.
 
 class Vector3 {
 public:

@@ -1,9 +1,9 @@
 #include "scene/GroundMeshes.h"
 
 #include "app/DrawState.h"
+#include "math/Angles.h"
 #include "scene/SceneMaterials.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -19,9 +19,8 @@ constexpr int kRipple = 1;
 
 // The floor spans -5..5 in x and z.
 constexpr int kFloorHalfSize = 5;
-// Full turn and outer radius of the ripple surface, as the single-precision values the mesh is
-// built from, so that every platform generates the same vertices.
-constexpr float kRippleFullTurn = 6.2831855f;
+// Outer radius of the ripple surface, as the single-precision value the mesh is built from, so
+// that every platform generates the same vertices.
 constexpr float kRippleOuterRadius = 9.11062f;
 
 // Where the ripple surface stands in the world, and how it is shrunk to fit beside the group.
@@ -30,16 +29,6 @@ constexpr double kRippleLift = 0.8;
 constexpr double kRippleCentreZ = 2.5;
 constexpr double kRippleRadialScale = 0.35;
 constexpr double kRippleHeightScale = 0.8;
-
-// sin and cos are taken in double and rounded once, so the result does not depend on the
-// single-precision library functions of the platform.
-float sinOf(float angle) {
-    return static_cast<float>(std::sin(static_cast<double>(angle)));
-}
-
-float cosOf(float angle) {
-    return static_cast<float>(std::cos(static_cast<double>(angle)));
-}
 
 // Binds the vertex array of a mesh together with its two buffers.
 void bindGroundMesh(int which) {
@@ -112,37 +101,18 @@ GroundMeshData generateRippleMesh(int n) {
     GroundMeshData mesh;
     mesh.vertices.reserve(static_cast<size_t>(rippleVertexCount(n)) * kRippleFloatsPerVertex);
     mesh.vertices.insert(mesh.vertices.end(), {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f});
-    // The profile of the surface depends on the radius alone: each ring's is worked out once
-    // rather than once for every ray (past the rings the table holds, where it is needed).
-    struct Ring {
-        float r;
-        float height;
-        float slope;
-    };
-    const auto ringAt = [n](int j) {
-        const float r = j * kRippleOuterRadius / n;
-        const float sinR = sinOf(r);
-        const float cosR = cosOf(r);
-        // Height h(r) = r sin r / (r + 1) and its derivative, which tilts the normal.
-        const float height = (sinR * r) / (r + 1.0f);
-        const float slope =
-            (cosR * r + sinR) / (r + 1.0f) - (sinR * r) / ((r + 1.0f) * (r + 1.0f));
-        return Ring{r, height, slope};
-    };
-    Ring rings[256];
-    const int tabled = std::min(n, 255);
-    for (int j = 1; j <= tabled; ++j) {
-        rings[j] = ringAt(j);
-    }
     for (int i = 0; i < n; ++i) {
-        const float theta = i * kRippleFullTurn / n;
-        const float sinTheta = sinOf(theta);
-        const float cosTheta = cosOf(theta);
+        const float theta = i * kTwoPiFloat / n;
+        const float sinTheta = sineOf(theta);
+        const float cosTheta = cosineOf(theta);
         for (int j = 1; j <= n; ++j) {
-            const Ring ring = j <= tabled ? rings[j] : ringAt(j);
-            const float r = ring.r;
-            const float height = ring.height;
-            const float slope = ring.slope;
+            const float r = j * kRippleOuterRadius / n;
+            const float sinR = sineOf(r);
+            const float cosR = cosineOf(r);
+            // Height h(r) = r sin r / (r + 1) and its derivative, which tilts the normal.
+            const float height = (sinR * r) / (r + 1.0f);
+            const float slope =
+                (cosR * r + sinR) / (r + 1.0f) - (sinR * r) / ((r + 1.0f) * (r + 1.0f));
             // The ring tangent (-sin, 0, cos) crossed with the ray tangent (cos, h', sin).
             const double normalX = -static_cast<double>(cosTheta) * slope;
             const double normalY = static_cast<double>(sinTheta) * sinTheta +

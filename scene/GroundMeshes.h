@@ -1,7 +1,8 @@
 #pragma once
 // The two ground meshes, generated on the CPU from the mesh resolution: the flat floor grid and
 // the rippled surface of revolution. Each is drawn as rows of triangle strips from buffers of
-// its own; index 0 of the object arrays is the floor, index 1 the ripple surface.
+// its own; index 0 of the object arrays is the floor, index 1 the ripple surface. The set-up
+// sequence builds them, the mesh keys rebuild them, the frame draws them (all in app/).
 
 #include <GL/glew.h>
 

@@ -1,6 +1,7 @@
 #include "scene/SceneObjects.h"
 
 #include "app/DrawState.h"
+#include "math/Angles.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneMaterials.h"
 
@@ -17,7 +18,6 @@ double animPhase = 0.0;
 namespace {
 
 constexpr double kSixthOfPi = 0.5235987755982988;
-constexpr double kTwoPi = 6.283185307179586;
 
 // The group stands on the vertical line through (-2.5, 0, -2.5), centred 2 above the floor.
 constexpr double kGroupX = -2.5;
