@@ -77,14 +77,17 @@ const char* glErrorName(GLenum error) {
 
 GLFWwindow* createDemoWindow(int width, int height, bool visible) {
     glfwSetErrorCallback(onGlfwError);
-    glfwInit();
-    // A 3.3 core, forward-compatible context runs the same everywhere, macOS included.
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    if (!visible) {
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    // Without GLFW every hint would only add a "not initialized" message; the window creation
+    // below still fails and reports it once.
+    if (glfwInit() == GLFW_TRUE) {
+        // A 3.3 core, forward-compatible context runs the same everywhere, macOS included.
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        if (!visible) {
+            glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        }
     }
     GLFWwindow* window = glfwCreateWindow(width, height, "Phong Demo", nullptr, nullptr);
     if (window != nullptr) {

@@ -7,12 +7,29 @@
 #include <GLFW/glfw3.h>
 
 #include "app/App.h"
+#include "app/CommandLine.h"
+#include "app/CommandLineRun.h"
 #include "scene/SceneObjects.h"
 
 #include <cstdio>
 
-int main() {
-    GLFWwindow* window = createDemoWindow();
+int main(int argc, char* argv[]) {
+    // Line by line, so that a pipe or a log file shows each OpenGL error when it happens.
+    setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+
+    const ParsedCommandLine commandLine = parseCommandLine(argc, argv);
+    if (!commandLine.ok) {
+        fprintf(stderr, "%s\n", commandLine.fault.c_str());
+        return 2;
+    }
+    const CommandLine& options = commandLine.options;
+    if (options.help) {
+        fputs(helpText(), stdout);
+        return 0;
+    }
+    CommandLineRun run(options);
+
+    GLFWwindow* window = createDemoWindow(options.windowWidth, options.windowHeight);
     if (window == nullptr) {
         printf("Failed to create GLFW window!\n");
         glfwTerminate();
@@ -26,17 +43,21 @@ int main() {
     printStartupInfo();
 
     setUpDemo(window);
+    run.pressKeys(window);
 
     // The close flag is tested right after the event wait, so a close request that arrives
     // there ends the loop before another frame is drawn.
     while (!glfwWindowShouldClose(window)) {
         drawFrame();
+        run.frameDrawn(window);
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);
     }
 
+    const bool finished = run.finish(window);
+
     // The primitives are globals that outlive the context; free their objects while it exists.
     releaseSceneObjects();
     glfwTerminate();
-    return 0;
+    return finished ? 0 : 1;
 }

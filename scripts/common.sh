@@ -2,11 +2,14 @@
 # Sourced, not run.
 
 PHONG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev)
+PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev libstb-dev)
 PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick libgl1-mesa-dri)
 # libFuzzer and its sanitizers come with clang: the test suite fuzzes the shader file reader.
 PHONG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
-PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format "${PHONG_FUZZ_PACKAGES[@]}")
+# A headless Wayland compositor for the Wayland and HiDPI test, and the reference GLSL compiler
+# that checks the shader file beyond what the local driver accepts.
+PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format "${PHONG_FUZZ_PACKAGES[@]}"
+    weston glslang-tools)
 
 # Installs the Debian packages of the arguments that are not installed yet; does nothing, and
 # touches no network, when all are there.

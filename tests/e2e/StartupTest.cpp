@@ -75,5 +75,10 @@ TEST(StartupWithoutDisplay, ReportsTheFailedWindowAndExitsWith255) {
     ASSERT_TRUE(demo.waitForExit(20.0));
     EXPECT_EQ(demo.exitStatus(), 255);
     EXPECT_EQ(demo.stdoutText(), "Failed to create GLFW window!\n");
-    EXPECT_FALSE(demo.stderrText().empty()) << "GLFW's own description goes to stderr";
+    // GLFW's own description of the failed initialisation, then one word from the window
+    // creation that cannot happen: nothing is asked of GLFW in between.
+    const std::string err = demo.stderrText();
+    const std::string notInitialized = "The GLFW library is not initialized";
+    ASSERT_GT(err.size(), notInitialized.size()) << err;
+    EXPECT_EQ(err.find(notInitialized), err.size() - notInitialized.size()) << err;
 }

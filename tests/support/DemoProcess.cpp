@@ -247,7 +247,8 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 DemoProcess::DemoProcess(const std::string& displayName, const std::string& workDir,
-                         const std::vector<std::string>& extraEnvironment)
+                         const std::vector<std::string>& extraEnvironment,
+                         const std::vector<std::string>& arguments)
     : display(displayName) {
     char dirTemplate[] = "/tmp/phong-e2e-XXXXXX";
     if (mkdtemp(dirTemplate) == nullptr) {
@@ -255,6 +256,7 @@ DemoProcess::DemoProcess(const std::string& displayName, const std::string& work
     }
     outputDir = dirTemplate;
     std::vector<std::string> args = {PHONG_DEMO_BINARY};
+    args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env = childEnvironment(display, extraEnvironment);
     std::vector<char*> argPointers = cStrings(args);
     std::vector<char*> envPointers = cStrings(env);

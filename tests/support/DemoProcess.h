@@ -54,9 +54,11 @@ private:
 
 class DemoProcess {
 public:
-    // Starts the program in workDir on the display; "" starts it with no display at all.
+    // Starts the program in workDir on the display, with the command-line arguments; ""
+    // starts it with no display at all.
     explicit DemoProcess(const std::string& display, const std::string& workDir = PHONG_BUILD_DIR,
-                         const std::vector<std::string>& extraEnvironment = {});
+                         const std::vector<std::string>& extraEnvironment = {},
+                         const std::vector<std::string>& arguments = {});
     ~DemoProcess();
     DemoProcess(const DemoProcess&) = delete;
     DemoProcess& operator=(const DemoProcess&) = delete;

@@ -1,0 +1,78 @@
+#include "app/CommandLineRun.h"
+
+#include "app/App.h"
+#include "scene/SceneObjects.h"
+
+#include <cstdio>
+
+namespace {
+
+// About a second of frames for the window system to settle on a size.
+constexpr int kMaxRedraws = 60;
+
+// The resize handler keeps the viewport equal to the framebuffer.
+bool sizeChangedSince(const RgbPixels& frame) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[2] != frame.width || viewport[3] != frame.height;
+}
+
+}  // namespace
+
+void CommandLineRun::pressKeys(GLFWwindow* window) const {
+    if (options.keys.empty()) {
+        return;
+    }
+    // Setting a callback returns the one it replaces: put it straight back and call it.
+    const GLFWkeyfun callback = glfwSetKeyCallback(window, nullptr);
+    glfwSetKeyCallback(window, callback);
+    if (callback == nullptr) {
+        return;
+    }
+    for (const KeyPress& press : options.keys) {
+#if GLFW_VERSION_MAJOR > 3 || (GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR >= 3)
+        const int scancode = glfwGetKeyScancode(press.key);
+#else
+        const int scancode = 0;
+#endif
+        const int mods = press.shift ? GLFW_MOD_SHIFT : 0;
+        callback(window, press.key, scancode, GLFW_PRESS, mods);
+        callback(window, press.key, scancode, GLFW_RELEASE, mods);
+    }
+}
+
+void CommandLineRun::frameDrawn(GLFWwindow* window) {
+    ++framesDrawn;
+    if (options.frames > 0 && framesDrawn >= options.frames) {
+        glfwSetWindowShouldClose(window, GLFW_TRUE);
+    }
+}
+
+bool CommandLineRun::finish(GLFWwindow* window) {
+    if (options.screenshot.empty()) {
+        return true;
+    }
+    // The last frame is drawn again, with the animation held still, until one is drawn at a
+    // size that the window system keeps once it has shown it: a compositor applies its scale
+    // to a window only after its first frames, and the swap after a frame waits until the
+    // compositor has taken the one before, so the scale's resize event is in by the next wait.
+    const bool animationWasRunning = animRunning;
+    animRunning = false;
+    RgbPixels picture;
+    for (int redraw = 0; redraw == 0 || (redraw < kMaxRedraws && sizeChangedSince(picture));
+         ++redraw) {
+        drawFrame();
+        readFramebuffer(picture);
+        glfwSwapBuffers(window);
+        glfwWaitEventsTimeout(1.0 / 60.0);
+    }
+    animRunning = animationWasRunning;
+
+    std::string error;
+    if (writePng(options.screenshot, picture, error)) {
+        return true;
+    }
+    fprintf(stderr, "phong-demo: cannot write the screenshot %s: %s\n",
+            quotedArgument(options.screenshot).c_str(), error.c_str());
+    return false;
+}

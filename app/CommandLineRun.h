@@ -1,0 +1,29 @@
+#pragma once
+// What the command line asks of one run of the program, for main: the key commands pressed
+// before the first frame, the end after the frame limit, and the screenshot of the last frame.
+// With no option given it does nothing at all.
+
+#include <GL/glew.h>
+
+#include <GLFW/glfw3.h>
+
+#include "app/CommandLine.h"
+#include "app/Screenshot.h"
+
+class CommandLineRun {
+public:
+    explicit CommandLineRun(const CommandLine& options) : options(options) {}
+
+    // Sends the key commands, press and release, to the callback installed on the window: the
+    // path a real key press takes.
+    void pressKeys(GLFWwindow* window) const;
+    // After a frame is drawn: sets the close flag, as Escape does, once the limit is reached.
+    void frameDrawn(GLFWwindow* window);
+    // After the frame loop, while the window still exists: writes the screenshot if one was
+    // asked for; false, with a message on standard error, when it cannot be written.
+    bool finish(GLFWwindow* window);
+
+private:
+    const CommandLine& options;
+    long long framesDrawn = 0;
+};

@@ -1,0 +1,96 @@
+#include "app/Screenshot.h"
+
+#include <GL/glew.h>
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct PngSink {
+    std::FILE* file = nullptr;
+    bool failed = false;
+    int errorNumber = 0;
+};
+
+// The encoder hands its output over in pieces; the first short write spoils the file.
+void writePiece(void* context, void* data, int size) {
+    PngSink& sink = *static_cast<PngSink*>(context);
+    if (sink.failed || size <= 0) {
+        return;
+    }
+    if (std::fwrite(data, 1, static_cast<size_t>(size), sink.file) != static_cast<size_t>(size)) {
+        sink.failed = true;
+        sink.errorNumber = errno;
+    }
+}
+
+}  // namespace
+
+void turnRowsOver(RgbPixels& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.rgb.size() != static_cast<size_t>(pixels.width) * pixels.height * 3) {
+        return;
+    }
+    const size_t rowBytes = static_cast<size_t>(pixels.width) * 3;
+    for (int top = 0, bottom = pixels.height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(pixels.rgb.begin() + rowBytes * top,
+                         pixels.rgb.begin() + rowBytes * (top + 1),
+                         pixels.rgb.begin() + rowBytes * bottom);
+    }
+}
+
+void readFramebuffer(RgbPixels& pixels) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    pixels.width = viewport[2] > 0 ? viewport[2] : 0;
+    pixels.height = viewport[3] > 0 ? viewport[3] : 0;
+    pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height * 3);
+    if (pixels.rgb.empty()) {
+        return;
+    }
+    // Rows of 3-byte pixels are not padded to 4 bytes.
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, pixels.width, pixels.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    turnRowsOver(pixels);
+}
+
+bool writePng(const std::string& path, const RgbPixels& pixels, std::string& error) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.rgb.size() != static_cast<size_t>(pixels.width) * pixels.height * 3) {
+        error = "the framebuffer is empty";
+        return false;
+    }
+    PngSink sink;
+    sink.file = std::fopen(path.c_str(), "wb");
+    if (sink.file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const int encoded = stbi_write_png_to_func(writePiece, &sink, pixels.width, pixels.height, 3,
+                                               pixels.rgb.data(), pixels.width * 3);
+    if (std::fflush(sink.file) != 0 && !sink.failed) {
+        sink.failed = true;
+        sink.errorNumber = errno;
+    }
+    if (std::fclose(sink.file) != 0 && !sink.failed) {
+        sink.failed = true;
+        sink.errorNumber = errno;
+    }
+    if (encoded == 0) {
+        error = "the picture could not be encoded";
+        return false;
+    }
+    if (sink.failed) {
+        error = std::strerror(sink.errorNumber);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Screenshots for the command line: main reads what the framebuffer holds after a frame and
+// writes it as an 8-bit RGB PNG, rows from the top, at the framebuffer's size. The row order
+// and the file writing are plain functions, tested without a context.
+
+#include <string>
+#include <vector>
+
+struct RgbPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // 3 bytes a pixel, rows from the top, no padding
+};
+
+// Turns OpenGL's rows, which run from the bottom, into rows from the top (and back).
+void turnRowsOver(RgbPixels& pixels);
+// Reads the colour buffer of the current framebuffer as the last frame left it, rows from the
+// top, at the size of the viewport that the last resize set (the framebuffer's size when that
+// frame was drawn). Reuses the pixels' storage.
+void readFramebuffer(RgbPixels& pixels);
+// Writes the pixels as a PNG file; false, with the reason in `error`, when the picture is empty
+// or the file cannot be written completely.
+bool writePng(const std::string& path, const RgbPixels& pixels, std::string& error);

@@ -1,0 +1,254 @@
+// The real program driven from its command line: refusals before anything starts, the help,
+// key commands before the first frame, the frame limit, screenshots against the window and the
+// lighting model at several sizes, and standard output reaching a file line by line.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+#include "LightingReference.h"
+#include "PngFile.h"
+#include "ScenePixels.h"
+#include "app/CommandLine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+// A folder of its own for the screenshots of one test, removed with what is in it.
+class ShotFolder {
+public:
+    ShotFolder() {
+        char folder[] = "/tmp/phong-shots-XXXXXX";
+        if (mkdtemp(folder) != nullptr) {
+            path = folder;
+        }
+    }
+    ~ShotFolder() {
+        for (const std::string& file : files) {
+            std::remove(file.c_str());
+        }
+        rmdir(path.c_str());
+    }
+    std::string file(const std::string& name) {
+        files.push_back(path + "/" + name);
+        return files.back();
+    }
+
+    std::string path;
+
+private:
+    std::vector<std::string> files;
+};
+
+// Runs the program with the arguments to its end.
+std::unique_ptr<DemoProcess> runToEnd(const std::string& display, const Arguments& arguments) {
+    std::unique_ptr<DemoProcess> demo;
+    // Under heavy load the X server sometimes refuses a client that it accepts a moment later.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        demo = std::make_unique<DemoProcess>(display, PHONG_BUILD_DIR, std::vector<std::string>{},
+                                             arguments);
+        EXPECT_TRUE(demo->waitForExit(120.0)) << "the program did not end";
+        if (demo->stderrText().find("Failed to open display") == std::string::npos) {
+            break;
+        }
+    }
+    return demo;
+}
+
+// The driver lines and the command list, and nothing else.
+void expectDesignedOutput(const std::string& out) {
+    const std::string list = "------------------------------\nPress 'r' or 'R'";
+    const size_t listStart = out.find(list);
+    ASSERT_NE(listStart, std::string::npos) << out;
+    EXPECT_EQ(out.rfind("Renderer: ", 0), 0u) << out;
+    EXPECT_EQ(out.substr(out.size() - 22), "Press ESCAPE to exit.\n") << out;
+    EXPECT_EQ(out.find("OpenGL ERROR"), std::string::npos) << out;
+}
+
+class CommandLineOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(display.ok()); }
+
+    VirtualDisplay display;
+    ShotFolder shots;
+};
+
+}  // namespace
+
+TEST(CommandLineRefusal, OneLineOnStandardErrorStatusTwoNothingStarted) {
+    const struct {
+        Arguments arguments;
+        std::string fault;
+    } cases[] = {
+        {{"--fast"}, "unknown option '--fast'"},
+        {{"--frames", "0"}, "--frames needs a whole number from 1 to 2147483647, not '0'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--size", "0x600"}, "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '0x600'"},
+        {{"--keys", "w<Home>"},
+         "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right>)"},
+        {{"--screenshot", "a.png", "b.png"}, "unexpected argument 'b.png'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        // Without a display: a program that got as far as GLFW would say so on both streams.
+        DemoProcess demo("", PHONG_BUILD_DIR, {}, c.arguments);
+        ASSERT_TRUE(demo.waitForExit(20.0));
+        EXPECT_EQ(demo.exitStatus(), 2);
+        EXPECT_EQ(demo.stdoutText(), "");
+        EXPECT_EQ(demo.stderrText(), "phong-demo: " + c.fault + "; " + usageLine() + "\n");
+    }
+}
+
+TEST(CommandLineHelp, PrintsTheUsageAndEndsWithZero) {
+    DemoProcess demo("", PHONG_BUILD_DIR, {}, {"--help"});
+    ASSERT_TRUE(demo.waitForExit(20.0));
+    EXPECT_EQ(demo.exitStatus(), 0);
+    EXPECT_EQ(demo.stdoutText(), helpText());
+    EXPECT_EQ(demo.stderrText(), "");
+}
+
+TEST_F(CommandLineOnDisplay, FrameLimitEndsWithZeroAfterDrawingThatManyFrames) {
+    const std::string paused2 = shots.file("paused-2.png");
+    const std::string paused40 = shots.file("paused-40.png");
+    const std::string running1 = shots.file("running-1.png");
+    const std::string running40 = shots.file("running-40.png");
+    const struct {
+        Arguments arguments;
+        std::string shot;
+    } runs[] = {
+        {{"--keys", "r", "--frames", "2", "--screenshot", paused2}, paused2},
+        {{"--keys", "r", "--frames", "40", "--screenshot", paused40}, paused40},
+        {{"--frames", "1", "--screenshot", running1}, running1},
+        {{"--frames", "40", "--screenshot", running40}, running40},
+    };
+    for (const auto& run : runs) {
+        const auto demo = runToEnd(display.name(), run.arguments);
+        EXPECT_EQ(demo->exitStatus(), 0) << run.shot;
+        expectDesignedOutput(demo->stdoutText());
+        EXPECT_EQ(demo->stderrText(), "") << run.shot;
+    }
+    EXPECT_EQ(loadPng(paused2), loadPng(paused40)) << "a paused scene stays as it is";
+    EXPECT_GT(differingPixels(loadPng(running1), loadPng(running40)), 100)
+        << "the animation moves on from frame 1 to frame 40";
+}
+
+TEST_F(CommandLineOnDisplay, ScreenshotIsWhatTheWindowShowsTopRowFirst) {
+    const std::string shot = shots.file("window.png");
+    DemoProcess demo(display.name(), PHONG_BUILD_DIR, {}, {"--keys", "rwp", "--screenshot", shot});
+    ASSERT_TRUE(demo.waitForWindow());
+    const Image window = demo.grab();
+    EXPECT_EQ(demo.stop(), 0);
+    int channels = 0;
+    const Image picture = loadPng(shot, &channels);
+    EXPECT_EQ(channels, 3);
+    ASSERT_EQ(picture.width, 800);
+    ASSERT_EQ(picture.height, 600);
+    EXPECT_EQ(differingPixels(picture, window), 0);
+    // The floor is in the lower half of the picture, the sky above is black.
+    EXPECT_GT(picture.at(400, 450).r, 40);
+    EXPECT_EQ(picture.at(400, 20).r + picture.at(400, 20).g + picture.at(400, 20).b, 0);
+}
+
+TEST_F(CommandLineOnDisplay, KeysTakeThePathOfRealKeyPresses) {
+    // The same commands once from the command line and once from the keyboard, each on a
+    // scene paused before its first frame, must give the same picture.
+    const std::string shot = shots.file("keys.png");
+    const auto scripted = runToEnd(display.name(), {"--keys", "rwpM<Left><Left>2<Up>", "--frames",
+                                                    "3", "--screenshot", shot});
+    EXPECT_EQ(scripted->exitStatus(), 0);
+
+    DemoProcess typed(display.name(), PHONG_BUILD_DIR, {}, {"--keys", "r"});
+    ASSERT_TRUE(typed.waitForWindow());
+    ASSERT_TRUE(typed.pressKeys({"w", "p", "shift+m", "Left", "Left", "2", "Up"}, 30));
+    typed.settle();
+    const Image window = typed.grab();
+    EXPECT_EQ(typed.stop(), 0);
+
+    const Image picture = loadPng(shot);
+    EXPECT_EQ(differingPixels(picture, window), 0);
+    const auto plain = runToEnd(
+        display.name(), {"--keys", "r", "--frames", "3", "--screenshot", shots.file("plain.png")});
+    EXPECT_GT(differingPixels(picture, loadPng(shots.path + "/plain.png")), 1000)
+        << "the keys changed the picture";
+}
+
+TEST_F(CommandLineOnDisplay, ScreenshotFloorMatchesTheLightingModelAtEverySize) {
+    const struct { int width, height; } sizes[] = {{800, 600}, {1000, 500}, {600, 800}};
+    for (const auto& size : sizes) {
+        const std::string text = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(text);
+        const std::string shot = shots.file(text + ".png");
+        Arguments arguments = {"--keys", "wp", "--frames", "30", "--screenshot", shot};
+        if (size.width != 800 || size.height != 600) {
+            arguments.insert(arguments.end(), {"--size", text});
+        }
+        const auto demo = runToEnd(display.name(), arguments);
+        EXPECT_EQ(demo->exitStatus(), 0);
+        const Image picture = loadPng(shot);
+        ASSERT_EQ(picture.width, size.width);
+        ASSERT_EQ(picture.height, size.height);
+        const ReferenceCamera camera =
+            programCamera(kStartElevation, kStartAzimuth, size.width, size.height);
+        expectFloorMatches(picture, camera, startLighting(camera), "filled, Phong, " + text);
+    }
+}
+
+TEST_F(CommandLineOnDisplay, SizeSetsTheWindowInScreenUnits) {
+    DemoProcess demo(display.name(), PHONG_BUILD_DIR, {}, {"--size", "640x480"});
+    ASSERT_TRUE(demo.waitForWindow());
+    int width = 0, height = 0;
+    ASSERT_TRUE(demo.windowSize(width, height));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    const Image window = demo.grab();
+    EXPECT_EQ(window.width, 640);
+    EXPECT_EQ(window.height, 480);
+    EXPECT_EQ(demo.stop(), 0);
+}
+
+TEST_F(CommandLineOnDisplay, UnwritableScreenshotIsAnErrorAfterTheRun) {
+    const std::string shot = shots.path + "/missing-folder/shot.png";
+    const auto demo = runToEnd(display.name(), {"--frames", "2", "--screenshot", shot});
+    EXPECT_EQ(demo->exitStatus(), 1);
+    expectDesignedOutput(demo->stdoutText());
+    EXPECT_EQ(demo->stderrText(), "phong-demo: cannot write the screenshot '" + shot +
+                                      "': No such file or directory\n");
+}
+
+TEST_F(CommandLineOnDisplay, StandardOutputReachesAFileLineByLine) {
+    // The start-up lines are in the file while the program runs, not only once it ends.
+    {
+        DemoProcess demo(display.name());
+        ASSERT_TRUE(demo.waitForWindow());
+        ASSERT_TRUE(demo.running());
+        expectDesignedOutput(demo.stdoutText());
+        EXPECT_EQ(demo.stop(), 0);
+    }
+    // Without a shader file every frame reports OpenGL errors: each is in the file as a whole
+    // line as soon as it is printed.
+    char folder[] = "/tmp/phong-no-shaders-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    {
+        DemoProcess demo(display.name(), folder);
+        ASSERT_TRUE(demo.waitForWindow());
+        std::string out;
+        for (int attempt = 0;
+             attempt < 200 && out.find("GL_INVALID_OPERATION") == std::string::npos; ++attempt) {
+            demo.settle(50);
+            out = demo.stdoutText();
+        }
+        ASSERT_TRUE(demo.running());
+        EXPECT_NE(out.find("Press ESCAPE to exit.\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("\nOpenGL ERROR: GL_INVALID_OPERATION.\n"), std::string::npos) << out;
+        EXPECT_EQ(out.back(), '\n');
+        EXPECT_EQ(demo.stop(), 0);
+    }
+    rmdir(folder);
+}

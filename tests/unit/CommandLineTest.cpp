@@ -1,0 +1,184 @@
+// The command line's rules: what each option accepts, the keys it reads, and every refusal
+// with its one-line message naming the fault and the usage.
+
+#include <gtest/gtest.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "app/CommandLine.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+std::string refusal(const std::string& fault) {
+    return "phong-demo: " + fault + "; " + usageLine();
+}
+
+}  // namespace
+
+TEST(CommandLine, NoArgumentIsTheDesignedProgram) {
+    const ParsedCommandLine parsed = parseCommandLine(Arguments{});
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_FALSE(parsed.options.help);
+    EXPECT_TRUE(parsed.options.keys.empty());
+    EXPECT_EQ(parsed.options.frames, 0);
+    EXPECT_EQ(parsed.options.screenshot, "");
+    EXPECT_EQ(parsed.options.windowWidth, 800);
+    EXPECT_EQ(parsed.options.windowHeight, 600);
+}
+
+TEST(CommandLine, AcceptsEachOptionInAnyOrder) {
+    const ParsedCommandLine parsed =
+        parseCommandLine(Arguments{"--size", "1024x512", "--screenshot", "out dir/shot.png",
+                                   "--frames", "30", "--keys", "wp"});
+    ASSERT_TRUE(parsed.ok) << parsed.fault;
+    EXPECT_EQ(parsed.options.windowWidth, 1024);
+    EXPECT_EQ(parsed.options.windowHeight, 512);
+    EXPECT_EQ(parsed.options.screenshot, "out dir/shot.png");
+    EXPECT_EQ(parsed.options.frames, 30);
+    EXPECT_EQ(parsed.options.keys,
+              (std::vector<KeyPress>{{GLFW_KEY_W, false}, {GLFW_KEY_P, false}}));
+
+    const struct {
+        Arguments arguments;
+        int frames, width, height;
+    } values[] = {
+        {{"--frames", "1"}, 1, 800, 600},
+        {{"--frames", "007"}, 7, 800, 600},
+        {{"--frames", "2147483647"}, 2147483647, 800, 600},
+        {{"--size", "1x1"}, 0, 1, 1},
+        {{"--size", "16384x16384"}, 0, 16384, 16384},
+        {{"--size", "600x800"}, 0, 600, 800},
+    };
+    for (const auto& c : values) {
+        const ParsedCommandLine one = parseCommandLine(c.arguments);
+        ASSERT_TRUE(one.ok) << c.arguments[1] << ": " << one.fault;
+        EXPECT_EQ(one.options.frames, c.frames) << c.arguments[1];
+        EXPECT_EQ(one.options.windowWidth, c.width) << c.arguments[1];
+        EXPECT_EQ(one.options.windowHeight, c.height) << c.arguments[1];
+    }
+}
+
+TEST(CommandLine, HelpAlone) {
+    const ParsedCommandLine parsed = parseCommandLine(Arguments{"--help"});
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_TRUE(parsed.options.help);
+    const std::string help = helpText();
+    EXPECT_EQ(help.rfind("usage: phong-demo [--keys KEYS] [--frames N] [--screenshot FILE] "
+                         "[--size WxH]\n       phong-demo --help\n",
+                         0),
+              0u);
+    for (const char* option : {"--keys", "--frames", "--screenshot", "--size", "<Up>"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(help.back(), '\n');
+}
+
+TEST(CommandLine, KeysAsTypedShiftForUpperCaseArrowsByName) {
+    const ParsedCommandLine parsed =
+        parseCommandLine(Arguments{"--keys", "aZ09<Up><Down><Left><Right>Mm"});
+    ASSERT_TRUE(parsed.ok) << parsed.fault;
+    const std::vector<KeyPress> expected = {
+        {GLFW_KEY_A, false},    {GLFW_KEY_Z, true},      {GLFW_KEY_0, false},
+        {GLFW_KEY_9, false},    {GLFW_KEY_UP, false},    {GLFW_KEY_DOWN, false},
+        {GLFW_KEY_LEFT, false}, {GLFW_KEY_RIGHT, false}, {GLFW_KEY_M, true},
+        {GLFW_KEY_M, false},
+    };
+    EXPECT_EQ(parsed.options.keys, expected);
+
+    // Every letter and digit maps to its own key.
+    const std::string all = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const ParsedCommandLine every = parseCommandLine(Arguments{"--keys", all});
+    ASSERT_TRUE(every.ok);
+    ASSERT_EQ(every.options.keys.size(), all.size());
+    for (size_t i = 0; i < 26; ++i) {
+        EXPECT_EQ(every.options.keys[i], (KeyPress{GLFW_KEY_A + static_cast<int>(i), false}));
+        EXPECT_EQ(every.options.keys[26 + i], (KeyPress{GLFW_KEY_A + static_cast<int>(i), true}));
+    }
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(every.options.keys[52 + i], (KeyPress{GLFW_KEY_0 + static_cast<int>(i), false}));
+    }
+}
+
+TEST(CommandLine, RefusesWithOneLineNamingTheFaultAndTheUsage) {
+    const struct {
+        Arguments arguments;
+        std::string fault;
+    } cases[] = {
+        {{"--fast"}, "unknown option '--fast'"},
+        {{"-h"}, "unknown option '-h'"},
+        {{"--frames=3"}, "unknown option '--frames=3'"},
+        {{"shot.png"}, "unexpected argument 'shot.png'"},
+        {{"--frames", "3", "extra"}, "unexpected argument 'extra'"},
+        {{"--help", "--frames", "3"}, "--help takes no other argument"},
+        {{"--frames", "3", "--help"}, "--help takes no other argument"},
+        {{"--keys"}, "--keys needs a value"},
+        {{"--keys", ""}, "--keys needs a value"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--screenshot", ""}, "--screenshot needs a value"},
+        {{"--screenshot", "--frames", "3"}, "--screenshot needs a value"},
+        {{"--size"}, "--size needs a value"},
+        {{"--frames", "2", "--frames", "3"}, "--frames is given twice"},
+        {{"--keys", "w", "--keys", "p"}, "--keys is given twice"},
+        {{"--frames", "0"}, "--frames needs a whole number from 1 to 2147483647, not '0'"},
+        {{"--frames", "-1"}, "--frames needs a whole number from 1 to 2147483647, not '-1'"},
+        {{"--frames", "+5"}, "--frames needs a whole number from 1 to 2147483647, not '+5'"},
+        {{"--frames", "1.5"}, "--frames needs a whole number from 1 to 2147483647, not '1.5'"},
+        {{"--frames", "1e3"}, "--frames needs a whole number from 1 to 2147483647, not '1e3'"},
+        {{"--frames", " 5"}, "--frames needs a whole number from 1 to 2147483647, not ' 5'"},
+        {{"--frames", "2147483648"},
+         "--frames needs a whole number from 1 to 2147483647, not '2147483648'"},
+        {{"--frames", "99999999999999999999999"},
+         "--frames needs a whole number from 1 to 2147483647, not '99999999999999999999999'"},
+        {{"--size", "0x600"}, "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '0x600'"},
+        {{"--size", "800x0"}, "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '800x0'"},
+        {{"--size", "800"}, "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '800'"},
+        {{"--size", "800X600"}, "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '800X600'"},
+        {{"--size", "x600"}, "--size needs WIDTHxHEIGHT, each from 1 to 16384, not 'x600'"},
+        {{"--size", "800x"}, "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '800x'"},
+        {{"--size", "800x600x2"},
+         "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '800x600x2'"},
+        {{"--size", "-800x600"},
+         "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '-800x600'"},
+        {{"--size", "16385x600"},
+         "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '16385x600'"},
+        {{"--keys", "<Home>"},
+         "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right>)"},
+        {{"--keys", "w<up>"},
+         "--keys has the unknown key '<up>' (known: <Up> <Down> <Left> <Right>)"},
+        {{"--keys", "<>"}, "--keys has the unknown key '<>' (known: <Up> <Down> <Left> <Right>)"},
+        {{"--keys", "w<Up"}, "--keys has '<Up' without a closing '>'"},
+        {{"--keys", "w p"}, "--keys has ' ', which is not a letter, a digit or an arrow key"},
+        {{"--keys", ">"}, "--keys has '>', which is not a letter, a digit or an arrow key"},
+        {{"--keys", "w\xc3\xa9"},
+         "--keys has '\xc3', which is not a letter, a digit or an arrow key"},
+        // Control characters are shown escaped, so the message stays one line.
+        {{"--keys", "w\n"}, "--keys has '\\x0a', which is not a letter, a digit or an arrow key"},
+        {{"--bad\noption\r"}, "unknown option '--bad\\x0aoption\\x0d'"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments) {
+            shown += " [" + argument + "]";
+        }
+        const ParsedCommandLine parsed = parseCommandLine(c.arguments);
+        EXPECT_FALSE(parsed.ok) << shown;
+        EXPECT_EQ(parsed.fault, refusal(c.fault)) << shown;
+        EXPECT_EQ(parsed.fault.find('\n'), std::string::npos) << shown;
+    }
+}
+
+TEST(CommandLine, ReadsMainsArguments) {
+    const char* const argv[] = {"phong-demo", "--keys", "<Left>", "--frames", "2"};
+    const ParsedCommandLine parsed = parseCommandLine(5, argv);
+    ASSERT_TRUE(parsed.ok) << parsed.fault;
+    EXPECT_EQ(parsed.options.keys, (std::vector<KeyPress>{{GLFW_KEY_LEFT, false}}));
+    EXPECT_EQ(parsed.options.frames, 2);
+    EXPECT_TRUE(parseCommandLine(1, argv).ok);
+}
