@@ -1,5 +1,6 @@
 #include "lighting/phLighting.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,8 +35,8 @@ namespace {
 
 constexpr GLint kNoOffset = -1;
 
-// Each record is assembled here before its one upload. Both areas are sized once, when the
-// layout is learnt, so a load on a key press allocates nothing.
+// Each record is assembled here before its one upload. Both areas are sized when a layout is
+// put in use, so a load on a key press allocates nothing.
 std::vector<unsigned char> globalStaging;
 std::vector<unsigned char> lightStaging;
 
@@ -69,15 +70,18 @@ void putVector(std::vector<unsigned char>& area, GLint offset, const Vector3& va
     put(area, offset, floats, sizeof floats);
 }
 
-// Asks OpenGL for the byte offsets of the named members. Only the names OpenGL knows are passed
-// on to the offset query, which would otherwise fail as a whole; the others keep kNoOffset.
-// Returns whether OpenGL knew every name.
-bool queryMemberOffsets(GLuint program, int count, const char* const names[], GLint offsets[]) {
+// Asks OpenGL for the byte offsets of the named members of the block blockIndex. Only the names
+// OpenGL knows are passed on to the offset query, which would otherwise fail as a whole. A name
+// OpenGL does not know, or knows as something else than a member of this block (a plain uniform
+// of that name, say), keeps kNoOffset. Returns whether every name is a member of the block.
+bool queryMemberOffsets(GLuint program, GLuint blockIndex, int count, const char* const names[],
+                        GLint offsets[]) {
     static_assert(phGlobalMemberCount <= phLightMemberCount, "the arrays hold the longer list");
     GLuint indices[phLightMemberCount];
     GLuint knownIndices[phLightMemberCount];
     int knownMember[phLightMemberCount];
     GLint knownOffsets[phLightMemberCount];
+    GLint knownBlocks[phLightMemberCount];
     for (int i = 0; i < count; ++i) {
         indices[i] = GL_INVALID_INDEX;
         offsets[i] = kNoOffset;
@@ -90,6 +94,7 @@ bool queryMemberOffsets(GLuint program, int count, const char* const names[], GL
             knownIndices[known] = indices[i];
             knownMember[known] = i;
             knownOffsets[known] = kNoOffset;
+            knownBlocks[known] = -1;
             ++known;
         }
     }
@@ -97,45 +102,124 @@ bool queryMemberOffsets(GLuint program, int count, const char* const names[], GL
         return false;
     }
     glGetActiveUniformsiv(program, known, knownIndices, GL_UNIFORM_OFFSET, knownOffsets);
+    glGetActiveUniformsiv(program, known, knownIndices, GL_UNIFORM_BLOCK_INDEX, knownBlocks);
+    int members = 0;
     for (int k = 0; k < known; ++k) {
-        offsets[knownMember[k]] = knownOffsets[k];
+        if (knownBlocks[k] == static_cast<GLint>(blockIndex)) {
+            offsets[knownMember[k]] = knownOffsets[k];
+            ++members;
+        }
     }
-    return known == count;
+    return members == count;
 }
 
-// Queries sizes and offsets of the program's two blocks, creates the buffer and binds both
-// ranges. Returns whether OpenGL knew every member and the light array has eight elements.
-bool learnLayout(GLuint program, GLuint globalIndex, GLuint lightIndex) {
+// Reads the sizes of the program's two blocks, the offsets of their members and the light
+// stride. Returns whether every member is in its block and the light array has eight elements.
+bool readLayout(GLuint program, GLuint globalIndex, GLuint lightIndex, phLayout& layout) {
     glGetActiveUniformBlockiv(program, globalIndex, GL_UNIFORM_BLOCK_DATA_SIZE,
-                              &phGlobalBlockSize);
-    glGetActiveUniformBlockiv(program, lightIndex, GL_UNIFORM_BLOCK_DATA_SIZE, &phLightBlockSize);
+                              &layout.globalBlockSize);
+    glGetActiveUniformBlockiv(program, lightIndex, GL_UNIFORM_BLOCK_DATA_SIZE,
+                              &layout.lightBlockSize);
+    // A member missing from the file is skipped by every load, and reported as a layout error.
+    const bool globalsKnown = queryMemberOffsets(program, globalIndex, phGlobalMemberCount,
+                                                 phGlobalMemberNames, layout.globalOffsets);
+    const bool lightsKnown = queryMemberOffsets(program, lightIndex, phLightMemberCount,
+                                                phLightMemberNames, layout.lightOffsets);
+    const GLint first = layout.lightOffsets[0];
+    const GLint second = layout.lightOffsets[phLightMemberCount - 1];
+    layout.lightStride = (first != kNoOffset && second != kNoOffset) ? second - first : 0;
+    return globalsKnown && lightsKnown &&
+           layout.lightStride * phMaxLights == layout.lightBlockSize;
+}
 
-    glGenBuffers(1, &phUniformBuffer);
-    glBindBuffer(GL_UNIFORM_BUFFER, phUniformBuffer);
+// One buffer shared by every program can only serve programs that place each member alike.
+bool sameLayout(const phLayout& a, const phLayout& b) {
+    if (a.globalBlockSize != b.globalBlockSize || a.lightBlockSize != b.lightBlockSize ||
+        a.lightStride != b.lightStride) {
+        return false;
+    }
+    for (int i = 0; i < phGlobalMemberCount; ++i) {
+        if (a.globalOffsets[i] != b.globalOffsets[i]) {
+            return false;
+        }
+    }
+    for (int i = 0; i < phLightMemberCount; ++i) {
+        if (a.lightOffsets[i] != b.lightOffsets[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Creates the buffer that holds both blocks of the layout, the light range aligned.
+void createBuffer(phLayout& layout) {
+    glGenBuffers(1, &layout.buffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, layout.buffer);
     GLint alignment = 1;
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
-    phLightBlockOffset = phLightRangeOffset(phGlobalBlockSize, alignment);
-    glBufferData(GL_UNIFORM_BUFFER, phLightBlockOffset + phLightBlockSize, nullptr,
+    layout.lightBlockOffset = phLightRangeOffset(layout.globalBlockSize, alignment);
+    glBufferData(GL_UNIFORM_BUFFER, layout.lightBlockOffset + layout.lightBlockSize, nullptr,
                  GL_STATIC_DRAW);
+}
+
+phLayout layoutInUse() {
+    phLayout layout;
+    layout.known = phLayoutKnown;
+    layout.buffer = phUniformBuffer;
+    layout.globalBlockSize = phGlobalBlockSize;
+    layout.lightBlockSize = phLightBlockSize;
+    layout.lightBlockOffset = phLightBlockOffset;
+    layout.lightStride = phLightStride;
+    std::copy(phGlobalOffsets, phGlobalOffsets + phGlobalMemberCount, layout.globalOffsets);
+    std::copy(phLightOffsets, phLightOffsets + phLightMemberCount, layout.lightOffsets);
+    return layout;
+}
+
+// Makes the layout the one the loads write by, and binds its buffer's two ranges.
+void putLayoutInUse(const phLayout& layout) {
+    phLayoutKnown = true;
+    phUniformBuffer = layout.buffer;
+    phGlobalBlockSize = layout.globalBlockSize;
+    phLightBlockSize = layout.lightBlockSize;
+    phLightBlockOffset = layout.lightBlockOffset;
+    phLightStride = layout.lightStride;
+    std::copy(layout.globalOffsets, layout.globalOffsets + phGlobalMemberCount, phGlobalOffsets);
+    std::copy(layout.lightOffsets, layout.lightOffsets + phLightMemberCount, phLightOffsets);
+
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, phUniformBuffer, 0, phGlobalBlockSize);
     glBindBufferRange(GL_UNIFORM_BUFFER, 1, phUniformBuffer, phLightBlockOffset, phLightBlockSize);
-
-    // A member missing from the file is skipped by every load, and reported as a layout error.
-    const bool globalsKnown =
-        queryMemberOffsets(program, phGlobalMemberCount, phGlobalMemberNames, phGlobalOffsets);
-    const bool lightsKnown =
-        queryMemberOffsets(program, phLightMemberCount, phLightMemberNames, phLightOffsets);
-
-    const GLint first = phLightOffsets[0];
-    const GLint second = phLightOffsets[phLightMemberCount - 1];
-    phLightStride = (first != kNoOffset && second != kNoOffset) ? second - first : 0;
 
     globalStaging.assign(phGlobalBlockSize > 0 ? phGlobalBlockSize : 0, 0);
     // An element longer than the whole block can never be uploaded, so it needs no area.
     const bool elementFits = phLightStride > 0 && phLightStride <= phLightBlockSize;
     lightStaging.assign(elementFits ? phLightStride : 0, 0);
+}
 
-    return globalsKnown && lightsKnown && phLightStride * phMaxLights == phLightBlockSize;
+bool missingBlock() {
+    fputs("phRegisterShaderProgram: Required uniform block is missing!\n", stderr);
+    return false;
+}
+
+// The steps every registration takes first: both blocks found and bound to their binding
+// points, the program current and texture mapping off. False, after the message, when a block
+// is missing.
+bool connectProgram(GLuint program, GLuint& globalIndex, GLuint& lightIndex) {
+    globalIndex = glGetUniformBlockIndex(program, "phGlobal");
+    lightIndex = glGetUniformBlockIndex(program, "phLightArray");
+    if (globalIndex == GL_INVALID_INDEX || lightIndex == GL_INVALID_INDEX) {
+        return missingBlock();
+    }
+    glUniformBlockBinding(program, globalIndex, 0);
+    glUniformBlockBinding(program, lightIndex, 1);
+    glUseProgram(program);
+    // Texture mapping stays off; a program without the uniform gets location -1, a no-op.
+    glUniform1i(glGetUniformLocation(program, "applyTexture"), 0);
+    return true;
+}
+
+bool layoutError() {
+    fputs("Lumora: Likely error in layout with shaders.\n", stderr);
+    return false;
 }
 
 }  // namespace
@@ -148,28 +232,60 @@ GLint phLightRangeOffset(GLint globalBlockSize, GLint alignment) {
 }
 
 bool phRegisterShaderProgram(GLuint program) {
-    const GLuint globalIndex = glGetUniformBlockIndex(program, "phGlobal");
-    const GLuint lightIndex = glGetUniformBlockIndex(program, "phLightArray");
-    if (globalIndex == GL_INVALID_INDEX || lightIndex == GL_INVALID_INDEX) {
-        fputs("phRegisterShaderProgram: Required uniform block is missing!\n", stderr);
+    GLuint globalIndex = GL_INVALID_INDEX;
+    GLuint lightIndex = GL_INVALID_INDEX;
+    if (!connectProgram(program, globalIndex, lightIndex)) {
         return false;
     }
-    glUniformBlockBinding(program, globalIndex, 0);
-    glUniformBlockBinding(program, lightIndex, 1);
-    glUseProgram(program);
-    // Texture mapping stays off; a program without the uniform gets location -1, a no-op.
-    glUniform1i(glGetUniformLocation(program, "applyTexture"), 0);
-
+    phLayout layout;
+    const bool complete = readLayout(program, globalIndex, lightIndex, layout);
     if (phLayoutKnown) {
-        return true;
+        return sameLayout(layout, layoutInUse()) || layoutError();
     }
-    // Set before the queries: a failed layout check still fixes the layout for the whole run.
-    phLayoutKnown = true;
-    if (learnLayout(program, globalIndex, lightIndex)) {
-        return true;
+    // A failed layout check still fixes the layout for the whole run.
+    createBuffer(layout);
+    putLayoutInUse(layout);
+    return complete || layoutError();
+}
+
+bool phRegisterShaderProgram(GLuint program, phLayout& layout) {
+    // Asking for the blocks of a handle that names no program would raise an OpenGL error.
+    if (!glIsProgram(program)) {
+        return missingBlock();
     }
-    fputs("Lumora: Likely error in layout with shaders.\n", stderr);
-    return false;
+    GLuint globalIndex = GL_INVALID_INDEX;
+    GLuint lightIndex = GL_INVALID_INDEX;
+    if (!connectProgram(program, globalIndex, lightIndex)) {
+        return false;
+    }
+    phLayout read;
+    const bool complete = readLayout(program, globalIndex, lightIndex, read);
+    if (layout.known) {
+        return sameLayout(read, layout) || layoutError();
+    }
+    read.known = true;
+    createBuffer(read);
+    layout = read;
+    return complete || layoutError();
+}
+
+void phUseLayout(phLayout& layout) {
+    if (!layout.known) {
+        return;
+    }
+    const GLuint previous = phUniformBuffer;
+    putLayoutInUse(layout);
+    if (previous != 0 && previous != layout.buffer) {
+        glDeleteBuffers(1, &previous);
+    }
+    layout = phLayout();
+}
+
+void phDiscardLayout(phLayout& layout) {
+    if (layout.buffer != 0) {
+        glDeleteBuffers(1, &layout.buffer);
+    }
+    layout = phLayout();
 }
 
 void phGlobalLighting::load() const {

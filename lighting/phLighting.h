@@ -2,6 +2,8 @@
 // Lighting module: one uniform buffer shared by every registered program holds the blocks
 // phGlobal (binding point 0) and phLightArray (binding point 1). The first registered program
 // fixes the byte layout, which is asked of OpenGL; the records below are written at those offsets.
+// The shell registers its programs at set-up, and the programs of a shader reload into a layout of
+// their own that replaces the one in use only when the whole reload succeeds.
 
 #include <GL/glew.h>
 
@@ -14,9 +16,9 @@ constexpr int phMaxLights = 8;          // length of the array Lights
 extern const char* const phGlobalMemberNames[phGlobalMemberCount];
 extern const char* const phLightMemberNames[phLightMemberCount];
 
-// Layout learnt from the first program that has both blocks; fixed for the rest of the run.
-// An offset of -1 marks a member the program does not have (or not as an active member of the
-// block): the loads skip it.
+// Layout in use, learnt from the first program that has both blocks; it changes only when a
+// shader reload puts a new one in use. An offset of -1 marks a member the program does not have
+// as an active member of its block: the loads skip it.
 extern bool phLayoutKnown;
 extern GLuint phUniformBuffer;
 extern GLint phGlobalBlockSize;
@@ -30,8 +32,32 @@ extern GLint phLightOffsets[phLightMemberCount];
 // alignment that is not below the global block's size.
 GLint phLightRangeOffset(GLint globalBlockSize, GLint alignment);
 
-// Connects a linked program to the shared buffer; the first success also learns the layout.
+// Connects a linked program to the shared buffer; the first success also learns the layout, and
+// every later program must have the same layout.
 bool phRegisterShaderProgram(GLuint program);
+
+// The layout of the programs of a shader reload, with a buffer of its own, kept apart from the
+// layout in use until phUseLayout puts it in use.
+struct phLayout {
+    bool known = false;  // learnt from the first of its programs that has both blocks
+    GLuint buffer = 0;   // sized for this layout; bound to no binding point until in use
+    GLint globalBlockSize = 0;
+    GLint lightBlockSize = 0;
+    GLint lightBlockOffset = 0;
+    GLint lightStride = 0;
+    GLint globalOffsets[phGlobalMemberCount] = {};
+    GLint lightOffsets[phLightMemberCount] = {};
+};
+
+// Registration of a reload's program: the same checks and messages as phRegisterShaderProgram,
+// but the layout is learnt into `layout` (a new buffer) and the buffer in use is left alone. A
+// handle that names no program is refused without an OpenGL error.
+bool phRegisterShaderProgram(GLuint program, phLayout& layout);
+// Puts a learnt layout in use: its buffer takes both binding points and the one in use before is
+// deleted. The records must be loaded again afterwards.
+void phUseLayout(phLayout& layout);
+// Deletes the buffer of a layout that is not going to be used.
+void phDiscardLayout(phLayout& layout);
 
 // Global lighting settings, mirroring the block phGlobal member for member.
 struct phGlobalLighting {

@@ -185,7 +185,7 @@ TEST_F(LightingRegistration, NoProgramAtAllIsAMissingBlock) {
 
 TEST_F(LightingRegistration, FourLightsAreALayoutErrorOnlyForTheFirstProgram) {
     const GLuint fourLights = buildFixtureProgram("four-lights.glsl");
-    const GLuint complete = buildFixtureProgram("complete.glsl");
+    const GLuint alsoFourLights = buildFixtureProgram("four-lights.glsl");
     bool registered = true;
     EXPECT_EQ(registerProgram(fourLights, &registered), kLayoutError);
     EXPECT_FALSE(registered);
@@ -193,7 +193,8 @@ TEST_F(LightingRegistration, FourLightsAreALayoutErrorOnlyForTheFirstProgram) {
     EXPECT_TRUE(glIsBuffer(phUniformBuffer));
     EXPECT_EQ(phLightStride * 4, phLightBlockSize);
 
-    EXPECT_EQ(registerProgram(complete, &registered), "");
+    // The second program of the same file has the layout learnt from the first.
+    EXPECT_EQ(registerProgram(alsoFourLights, &registered), "");
     EXPECT_TRUE(registered);
     // Lights 4 to 7 lie past the end of a four-element array: only 0 to 3 are uploaded.
     expectLoadsStayInsideTheBuffer(4);
