@@ -389,6 +389,36 @@ std::vector<HostileCase> hostileCases() {
              return expectBuild(expected, {}, {}, true);
          },
          false},
+        // A plain uniform of a member's name is no member of the block: the block's member
+        // under another name would never be written.
+        {"GlobalMemberDeclaredOutsideItsBlock",
+         [] {
+             const std::string file =
+                 edited(shippedFile(), R"(\bint([ \t]+)NumLights;)", "int$01NumLightsInBlock;");
+             return edited(file, R"(\n(const int kMaxLights))", "\nuniform int NumLights;\n$01");
+         },
+         [] {
+             ExpectedErrors expected;
+             return expectBuild(expected, {}, {}, true);
+         },
+         false},
+        // The Phong program alone has one more member first in phGlobal: the one buffer laid out
+        // for the Gouraud program cannot serve it.
+        {"PhongProgramLaidOutOtherwise",
+         [] {
+             const std::string file = edited(shippedFile(),
+                                             R"((#beginglsl[ \t]+fragmentshader[ \t]+)"
+                                             R"(fragmentShader_PhongPhong\n#version[^\n]*\n))",
+                                             "$01#define EXTRA_GLOBAL_MEMBER\n");
+             return edited(file, R"((uniform phGlobal \{\n))",
+                           "$01#ifdef EXTRA_GLOBAL_MEMBER\n    vec4 Extra;\n#endif\n");
+         },
+         [] {
+             ExpectedErrors expected;
+             expected.text(kLayoutMessage);
+             return expected;
+         },
+         false},
         // The integer the program writes is read as a float: still valid GLSL, wrong values.
         {"NumLightsDeclaredAsFloat",
          [] { return edited(shippedFile(), R"(\bint([ \t]+NumLights;))", "float$01"); },
