@@ -1,8 +1,9 @@
 // Fuzz target of the shader file reader: any bytes must be read to an end without a fault,
 // leave a registry that keeps its rules, and read the same with either line-end convention.
 
-#include "shader/GlShaderMgr.h"
+#include "shader/ShaderSource.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -17,12 +18,12 @@ struct Outcome {
     std::vector<ShdrInfo> blocks;
 };
 
-Outcome readFresh(const std::string& text) {
-    GlShaderMgr::ClearRegistry();
+Outcome readFresh(const std::string& text, ShaderRegistry& registry) {
+    registry.clear();
     std::istringstream in(text);
     Outcome outcome;
-    outcome.ok = GlShaderMgr::ReadShaderSource(in, "fuzz.glsl");
-    outcome.blocks = GlShaderMgr::registry();
+    outcome.ok = registry.read(in, "fuzz.glsl");
+    outcome.blocks = registry.blocks();
     return outcome;
 }
 
@@ -49,16 +50,25 @@ bool sameBlocks(const std::vector<ShdrInfo>& a, const std::vector<ShdrInfo>& b) 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const Outcome outcome = readFresh(text);
+    ShaderRegistry registry;
+    const Outcome outcome = readFresh(text, registry);
 
     std::unordered_set<std::string> names;
     for (size_t i = 0; i < outcome.blocks.size(); ++i) {
         const ShdrInfo& block = outcome.blocks[i];
-        require(block.typeIndex >= 0 && block.typeIndex < GlShaderMgr::kNumShaderTypes);
+        require(block.typeIndex >= 0 && block.typeIndex < kNumShaderTypes);
         require(names.insert(block.blockName).second);
-        require(GlShaderMgr::FindShdrInfo(block.blockName) == i);
+        require(registry.find(block.blockName) == i);
         require(block.sourceText.empty() || block.sourceText.back() == '\n');
         require(block.shaderHandle == 0);
+        require(block.sourceNumber == 0);
+        // What the driver gets is the block's text with at most one directive line added.
+        const std::string handed = textsWithFileLines({&block}).front();
+        const auto lines = [](const std::string& s) {
+            return std::count(s.begin(), s.end(), '\n');
+        };
+        require(handed == block.sourceText || (lines(handed) == lines(block.sourceText) + 1 &&
+                                               handed.size() < block.sourceText.size() + 48));
     }
     require(!outcome.ok || !outcome.blocks.empty());
 
@@ -72,10 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             crlf += c;
         }
-        const Outcome converted = readFresh(crlf);
+        const Outcome converted = readFresh(crlf, registry);
         require(converted.ok == outcome.ok);
         require(sameBlocks(converted.blocks, outcome.blocks));
     }
-    GlShaderMgr::ClearRegistry();
     return 0;
 }

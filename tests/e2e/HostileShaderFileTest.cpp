@@ -276,7 +276,7 @@ std::vector<HostileCase> hostileCases() {
              ExpectedErrors expected;
              expected.text(
                  "GlShaderMgr::LoadShaderSource: Failed to open shader source file "
-                 "Lumora.glsl.\n");
+                 "Lumora.glsl.\n     No such file or directory.\n");
              return expectBuild(expected, kEveryBlock);
          }},
         {"Empty", [] { return std::string(); },
