@@ -8,6 +8,7 @@
 #include "DemoProcess.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -62,35 +63,39 @@ public:
         pieces.push_back({literal, false});
         return *this;
     }
-    ExpectedErrors& driverLog() {
-        pieces.push_back({"", true});
+    ExpectedErrors& driverLog(const std::string& holding = "") {
+        pieces.push_back({holding, true});
         return *this;
     }
     bool matches(const std::string& stderrText) const {
         size_t position = 0;
-        bool anythingMayFollow = false;
+        const Piece* log = nullptr;  // the log that stands before the next literal, if any
         for (const Piece& piece : pieces) {
             if (piece.isLog) {
-                anythingMayFollow = true;
+                log = &piece;
                 continue;
             }
             const size_t found =
-                anythingMayFollow ? stderrText.find(piece.literal, position)
+                log != nullptr ? stderrText.find(piece.literal, position)
                 : stderrText.compare(position, piece.literal.size(), piece.literal) == 0
                     ? position
                     : std::string::npos;
-            if (found == std::string::npos) {
+            if (found == std::string::npos ||
+                (log != nullptr &&
+                 stderrText.substr(position, found - position).find(log->literal) ==
+                     std::string::npos)) {
                 return false;
             }
             position = found + piece.literal.size();
-            anythingMayFollow = false;
+            log = nullptr;
         }
-        return anythingMayFollow || position == stderrText.size();
+        return log != nullptr ? stderrText.find(log->literal, position) != std::string::npos
+                              : position == stderrText.size();
     }
     std::string describe() const {
         std::string text;
         for (const Piece& piece : pieces) {
-            text += piece.isLog ? "<driver log>" : piece.literal;
+            text += piece.isLog ? "<driver log holding '" + piece.literal + "'>" : piece.literal;
         }
         return text.empty() ? "<nothing>" : text;
     }
@@ -111,9 +116,10 @@ std::string loaderError(const std::string& message, long line) {
 
 // What building both programs prints when the blocks in `missing` are not registered and the
 // blocks in `broken` do not compile; layoutMessage says whether the first program that links
-// finds a layout that does not fit.
+// finds a layout that does not fit; each log of a failed compilation holds logHolds.
 ExpectedErrors& expectBuild(ExpectedErrors& expected, const std::set<std::string>& missing,
-                            const std::set<std::string>& broken = {}, bool layoutMessage = false) {
+                            const std::set<std::string>& broken = {}, bool layoutMessage = false,
+                            const std::string& logHolds = "") {
     bool layoutLearnt = false;
     for (const std::vector<BlockList>& program : kPrograms) {
         bool linked = true;
@@ -134,7 +140,7 @@ ExpectedErrors& expectBuild(ExpectedErrors& expected, const std::set<std::string
                 }
                 if (!compiled) {
                     expected.text("GlShaderMgr compilation::Shader compilation failed!\n")
-                        .driverLog()
+                        .driverLog(logHolds)
                         .text("\n   Above errors from compiling: " + listed + ".\n");
                 }
             }
@@ -228,6 +234,8 @@ std::string binaryGarbage(size_t size, unsigned seed, bool forCompiler = false) 
     return bytes;
 }
 
+const std::string kNoGlsl = "this is no GLSL at all";
+
 long linesIn(const std::string& text) {
     long lines = 0;
     for (char c : text) {
@@ -263,22 +271,66 @@ struct HostileCase {
     std::function<std::optional<std::string>()> file;  // nullopt: no file at all
     std::function<ExpectedErrors()> expectedErrors;
     bool openGlErrorsAllowed = true;  // a missing program makes OpenGL errors of its own
+    // Makes something other than a file of that content under the name "Lumora.glsl".
+    std::function<bool(const std::string& path)> makeInstead = nullptr;
 };
 
 void PrintTo(const HostileCase& hostile, std::ostream* out) {
     *out << hostile.name;
 }
 
+// A "Lumora.glsl" that is refused unread, for the reason given.
+ExpectedErrors refusedFile(const std::string& reason) {
+    ExpectedErrors expected;
+    expected.text(
+        "GlShaderMgr::LoadShaderSource: Failed to open shader source file Lumora.glsl.\n     " +
+        reason + "\n");
+    return expectBuild(expected, kEveryBlock);
+}
+
 std::vector<HostileCase> hostileCases() {
     std::vector<HostileCase> cases = {
         {"Missing", [] { return std::nullopt; },
+         [] { return refusedFile("No such file or directory."); }},
+        // Only a regular file of at most 64 MiB is read: nothing else may block or exhaust
+        // the program. Each refusal says why on the line after the designed message.
+        {"Fifo", [] { return std::nullopt; },
+         [] { return refusedFile("It is a FIFO, and only a regular file is read."); }, true,
+         [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+        {"LinkToAnEndlessDevice", [] { return std::nullopt; },
+         [] { return refusedFile("It is a character device, and only a regular file is read."); },
+         true, [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }},
+        {"LinkToRandomBytes", [] { return std::nullopt; },
+         [] { return refusedFile("It is a character device, and only a regular file is read."); },
+         true, [](const std::string& path) { return symlink("/dev/urandom", path.c_str()) == 0; }},
+        {"Directory", [] { return std::nullopt; },
+         [] { return refusedFile("It is a directory, and only a regular file is read."); }, true,
+         [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }},
+        {"OneByteOver64MiB", [] { return std::nullopt; },
+         [] {
+             return refusedFile(
+                 "The file holds more than 67108864 bytes (64 MiB), the most a shader file may "
+                 "hold.");
+         },
+         true,
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << shippedFile();
+             return truncate(path.c_str(), (off_t{64} << 20) + 1) == 0;
+         }},
+        // No byte of the file reaches the terminal as a control sequence.
+        {"EscapeSequencesInNames",
+         [] { return shippedFile() + "#beginglsl \x1b[2J\x1b]0;owned\x07 x\n#endglsl\n"; },
          [] {
              ExpectedErrors expected;
-             expected.text(
-                 "GlShaderMgr::LoadShaderSource: Failed to open shader source file "
-                 "Lumora.glsl.\n     No such file or directory.\n");
-             return expectBuild(expected, kEveryBlock);
-         }},
+             expected
+                 .text(
+                     "GlShaderMgr::AllocateShdrInfo: Invalid shader type name "
+                     "`\\x1b[2j\\x1b]0;owned\\x07'.\n")
+                 .text("     Error on line " + std::to_string(linesIn(shippedFile()) + 1) +
+                       " of Lumora.glsl.\n");
+             return expectBuild(expected, {});
+         },
+         false},
         {"Empty", [] { return std::string(); },
          [] {
              ExpectedErrors expected;
@@ -438,13 +490,17 @@ std::vector<HostileCase> hostileCases() {
                              ExpectedErrors expected;
                              return expectBuild(expected, {name});
                          }});
-        cases.push_back(
-            {"SyntaxErrorIn_" + name,
-             [name] { return withLineInBlock(shippedFile(), name, "this is no GLSL at all"); },
-             [name] {
-                 ExpectedErrors expected;
-                 return expectBuild(expected, {}, {name});
-             }});
+        // The driver's log names the faulty line as the file counts it: "0:LINE(COLUMN)".
+        cases.push_back({"SyntaxErrorIn_" + name,
+                         [name] { return withLineInBlock(shippedFile(), name, kNoGlsl); },
+                         [name] {
+                             const std::string file =
+                                 withLineInBlock(shippedFile(), name, kNoGlsl);
+                             const long line = linesIn(file.substr(0, file.find(kNoGlsl))) + 1;
+                             ExpectedErrors expected;
+                             return expectBuild(expected, {}, {name}, false,
+                                                "0:" + std::to_string(line) + "(");
+                         }});
     }
     return cases;
 }
@@ -459,6 +515,9 @@ TEST_P(HostileShaderFile, IsReportedAndTheProgramRunsOn) {
     ASSERT_TRUE(display.ok());
     WorkDir dir(hostile.file());
     ASSERT_FALSE(dir.path.empty());
+    if (hostile.makeInstead) {
+        ASSERT_TRUE(hostile.makeInstead(dir.path + "/Lumora.glsl"));
+    }
     DemoProcess demo(display.name(), dir.path);
     ASSERT_TRUE(demo.waitForWindow(60.0))
         << "exit status " << demo.exitStatus() << ", standard error:\n"
