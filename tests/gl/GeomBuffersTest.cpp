@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GlBuffers.h"
 #include "GlTestContext.h"
 #include "geometry/GlGeomCylinder.h"
 #include "geometry/GlGeomSphere.h"
@@ -49,28 +50,11 @@ Attribute attributeAt(int location) {
             unsigned(buffer)};
 }
 
-GLint bufferSize(GLenum target, unsigned int buffer) {
-    GLint size = -1;
-    glBindBuffer(target, buffer);
-    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
-    glBindBuffer(target, 0);
-    return size;
-}
-
-template <typename T>
-std::vector<T> readBuffer(GLenum target, unsigned int buffer) {
-    std::vector<T> data(std::size_t(bufferSize(target, buffer)) / sizeof(T));
-    glBindBuffer(target, buffer);
-    glGetBufferSubData(target, 0, GLsizeiptr(data.size() * sizeof(T)), data.data());
-    glBindBuffer(target, 0);
-    return data;
-}
-
 // Sizes of both buffers are those of the primitive's current counts and layout.
 void expectBufferSizes(GlGeomBase& p, bool withTexCoords, int strideBytes) {
     const int vertices = withTexCoords ? p.numVerticesWithTexCoords() : p.numVerticesNoTexCoords();
-    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, p.vertexBuffer()), strideBytes * vertices);
-    EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, p.elementBuffer()), 4 * p.numElements());
+    EXPECT_EQ(bufferParameter(p.vertexBuffer(), GL_BUFFER_SIZE), strideBytes * vertices);
+    EXPECT_EQ(bufferParameter(p.elementBuffer(), GL_BUFFER_SIZE), 4 * p.numElements());
 }
 
 // A primitive with counts the real ones never have, to make a mapping fail: the driver
@@ -93,14 +77,6 @@ public:
     int generated = 0;
     bool sawNull = false;
 };
-
-bool isMapped(GLenum target, unsigned int buffer) {
-    GLint mapped = GL_TRUE;
-    glBindBuffer(target, buffer);
-    glGetBufferParameteriv(target, GL_BUFFER_MAPPED, &mapped);
-    glBindBuffer(target, 0);
-    return mapped != GL_FALSE;
-}
 
 }  // namespace
 
@@ -207,9 +183,8 @@ TEST(GeomBuffers, ContentsEqualWhatTheGeneratorWritesIntoPlainArrays) {
             std::vector<unsigned int> indices(std::size_t(p.numElements()));
             p.calcVertexData(vertices.data(), indices.data(), 0, layout.normalOffset,
                              layout.texOffset, layout.stride);
-            EXPECT_EQ(readBuffer<float>(GL_ARRAY_BUFFER, p.vertexBuffer()), vertices);
-            EXPECT_EQ(readBuffer<unsigned int>(GL_ELEMENT_ARRAY_BUFFER, p.elementBuffer()),
-                      indices);
+            EXPECT_EQ(bufferContents<float>(p.vertexBuffer()), vertices);
+            EXPECT_EQ(bufferContents<unsigned int>(p.elementBuffer()), indices);
         }
     }
 }
@@ -284,8 +259,8 @@ TEST(GeomDraw, AFailedMappingSkipsTheGeneratorAndGivesBackTheOtherBuffer) {
         EXPECT_EQ(mesh.generated, 0);
         EXPECT_FALSE(mesh.sawNull);
         EXPECT_FALSE(mesh.holdsMesh());
-        EXPECT_FALSE(isMapped(GL_ARRAY_BUFFER, mesh.vertexBuffer()));
-        EXPECT_FALSE(isMapped(GL_ELEMENT_ARRAY_BUFFER, mesh.elementBuffer()));
+        EXPECT_EQ(bufferParameter(mesh.vertexBuffer(), GL_BUFFER_MAPPED), GL_FALSE);
+        EXPECT_EQ(bufferParameter(mesh.elementBuffer(), GL_BUFFER_MAPPED), GL_FALSE);
         // The buffers hold nothing worth drawing, so nothing is drawn.
         mesh.draw();
         drainGlErrors();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GlBuffers.h"
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
 #include "SceneSetUp.h"
@@ -37,7 +38,7 @@ GLint bindingStart(GLuint bindingPoint) {
 uint32_t blockWord(GLuint bindingPoint, const std::string& member) {
     const GLint offset = uniformOffset(gouraudProgram, member.c_str());
     EXPECT_GE(offset, 0) << member;
-    const std::vector<unsigned char> bytes = readLightingBuffer();
+    const std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
     const size_t at = static_cast<size_t>(bindingStart(bindingPoint) + offset);
     uint32_t word = 0;
     if (offset >= 0 && at + sizeof word <= bytes.size()) {
@@ -59,20 +60,6 @@ float lightFloat(int light, const std::string& member) {
     float value;
     std::memcpy(&value, &word, sizeof value);
     return value;
-}
-
-GLint bufferSize(GLenum target, GLuint buffer) {
-    glBindBuffer(target, buffer);
-    GLint size = -1;
-    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
-    return size;
-}
-
-template <typename T>
-std::vector<T> bufferContents(GLenum target, GLuint buffer) {
-    std::vector<T> data(static_cast<size_t>(bufferSize(target, buffer)) / sizeof(T));
-    glGetBufferSubData(target, 0, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data());
-    return data;
 }
 
 // Everything a command may change, OpenGL state included, to show that a key changed nothing.
@@ -102,8 +89,8 @@ std::vector<double> everything() {
         double(theGlobalLighting.EnableSpecular),
         double(theGlobalLighting.UseHalfwayVector),
         double(materialYellow.UseFresnel),
-        double(bufferSize(GL_ARRAY_BUFFER, groundVbo[0])),
-        double(bufferSize(GL_ARRAY_BUFFER, groundVbo[1])),
+        double(bufferParameter(groundVbo[0], GL_BUFFER_SIZE)),
+        double(bufferParameter(groundVbo[1], GL_BUFFER_SIZE)),
     };
     for (const phLight& light : theLights) {
         values.push_back(light.IsEnabled);
@@ -111,7 +98,7 @@ std::vector<double> everything() {
     for (double element : viewMatrix.m) {
         values.push_back(element);
     }
-    for (unsigned char byte : readLightingBuffer()) {
+    for (unsigned char byte : bufferBytes(phUniformBuffer)) {
         values.push_back(byte);
     }
     return values;
@@ -243,9 +230,10 @@ TEST_F(Keyboard, HalfwayIsChosenByTheShiftBitAlone) {
 TEST_F(Keyboard, FresnelReachesTheRippleMaterialOnly) {
     const bool before = useFresnel;
     const phMaterial redBefore = materialRed;
-    const std::vector<unsigned char> bufferBefore = readLightingBuffer();
+    const std::vector<unsigned char> bufferBefore = bufferBytes(phUniformBuffer);
     press(GLFW_KEY_F);
-    EXPECT_EQ(readLightingBuffer(), bufferBefore) << "F reloads the global record unchanged";
+    EXPECT_EQ(bufferBytes(phUniformBuffer), bufferBefore)
+        << "F reloads the global record unchanged";
     EXPECT_EQ(useFresnel, !before);
     EXPECT_EQ(materialYellow.UseFresnel, useFresnel);
     EXPECT_FALSE(materialRed.UseFresnel);
@@ -376,14 +364,12 @@ TEST_F(Keyboard, MeshKeysRebuildBothGroundMeshesAndRemeshThePrimitives) {
         ASSERT_EQ(meshRes, n);
         const GroundMeshData floor = generateFloorMesh(n);
         const GroundMeshData ripple = generateRippleMesh(n);
-        EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER, groundVbo[0]), floor.vertices);
-        EXPECT_EQ(bufferContents<unsigned int>(GL_ELEMENT_ARRAY_BUFFER, groundEbo[0]),
-                  floor.indices);
-        EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER, groundVbo[1]), ripple.vertices);
-        EXPECT_EQ(bufferContents<unsigned int>(GL_ELEMENT_ARRAY_BUFFER, groundEbo[1]),
-                  ripple.indices);
-        EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER, groundVbo[0]), (n + 1) * (n + 1) * 12);
-        EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER, groundEbo[1]), n * (2 * n + 1) * 4);
+        EXPECT_EQ(bufferContents<float>(groundVbo[0]), floor.vertices);
+        EXPECT_EQ(bufferContents<unsigned int>(groundEbo[0]), floor.indices);
+        EXPECT_EQ(bufferContents<float>(groundVbo[1]), ripple.vertices);
+        EXPECT_EQ(bufferContents<unsigned int>(groundEbo[1]), ripple.indices);
+        EXPECT_EQ(bufferParameter(groundVbo[0], GL_BUFFER_SIZE), (n + 1) * (n + 1) * 12);
+        EXPECT_EQ(bufferParameter(groundEbo[1], GL_BUFFER_SIZE), n * (2 * n + 1) * 4);
 
         EXPECT_EQ(theSphere.numSlices, n);
         EXPECT_EQ(theSphere.numStacks, n);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
 #include "OutputCapture.h"
@@ -92,7 +93,7 @@ class SecondProgramLayout : public LightingLayoutCheck,
 TEST_P(SecondProgramLayout, OtherThanTheFirstIsALayoutErrorAndChangesNothing) {
     const GLuint first = buildFixtureProgram("complete.glsl");
     const GLuint second = buildFixtureProgram(GetParam().fixture);
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     bool registered = false;
     ASSERT_EQ(registerProgram(first, &registered), "");
     ASSERT_TRUE(registered);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GlBuffers.h"
+#include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
 #include "OutputCapture.h"
@@ -32,12 +34,10 @@ protected:
 // Loads the global record and every light index, valid or not, and checks that each upload
 // stays inside the buffer and that OpenGL saw nothing wrong.
 void expectLoadsStayInsideTheBuffer(int expectedLightUploads) {
-    GLint bufferSize = 0;
-    glBindBuffer(GL_UNIFORM_BUFFER, phUniformBuffer);
-    glGetBufferParameteriv(GL_UNIFORM_BUFFER, GL_BUFFER_SIZE, &bufferSize);
+    const GLint bufferSize = bufferParameter(phUniformBuffer, GL_BUFFER_SIZE);
     drainGlErrors();
 
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     phGlobalLighting().load();
     phLight light;
     light.IsEnabled = true;
@@ -46,8 +46,8 @@ void expectLoadsStayInsideTheBuffer(int expectedLightUploads) {
         light.load(index);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    ASSERT_EQ(static_cast<int>(recorder.uploads().size()), 1 + expectedLightUploads);
-    for (const BufferUpload& upload : recorder.uploads()) {
+    ASSERT_EQ(static_cast<int>(recorder.uniformUploads().size()), 1 + expectedLightUploads);
+    for (const GlCall& upload : recorder.uniformUploads()) {
         EXPECT_GE(upload.offset, 0);
         EXPECT_LE(upload.offset + upload.size, bufferSize);
     }
@@ -58,7 +58,7 @@ void expectLoadsStayInsideTheBuffer(int expectedLightUploads) {
 TEST_F(LightingRegistration, FirstProgramCreatesTheOneBufferAndFixesTheLayout) {
     const GLuint first = buildFixtureProgram("complete.glsl");
     const GLuint second = buildFixtureProgram("complete.glsl");
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     bool registered = false;
     EXPECT_EQ(registerProgram(first, &registered), "");
     EXPECT_TRUE(registered);
@@ -79,7 +79,7 @@ TEST_F(LightingRegistration, FirstProgramCreatesTheOneBufferAndFixesTheLayout) {
     EXPECT_GE(phLightBlockOffset, phGlobalBlockSize);
     EXPECT_LT(phLightBlockOffset - phGlobalBlockSize, alignment);
     EXPECT_EQ(phLightStride * phMaxLights, phLightBlockSize);
-    EXPECT_EQ(static_cast<GLint>(readLightingBuffer().size()),
+    EXPECT_EQ(static_cast<GLint>(bufferBytes(phUniformBuffer).size()),
               phLightBlockOffset + phLightBlockSize);
 
     const struct {
@@ -130,7 +130,7 @@ TEST_F(LightingRegistration, BothProgramsOfTheShaderFileShareOneBufferSilently) 
     GLuint phong = 0;
     buildLumoraPrograms(&gouraud, &phong);
     drainGlErrors();
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     bool registered[2] = {false, false};
     EXPECT_EQ(registerProgram(gouraud, &registered[0]), "");
     EXPECT_EQ(registerProgram(phong, &registered[1]), "");
@@ -155,7 +155,7 @@ TEST_F(LightingRegistration, BothProgramsOfTheShaderFileShareOneBufferSilently) 
 TEST_F(LightingRegistration, ProgramWithoutTheLightArrayLeavesTheLayoutToTheNext) {
     const GLuint incomplete = buildFixtureProgram("no-light-array.glsl");
     const GLuint complete = buildFixtureProgram("complete.glsl");
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     bool registered = true;
     EXPECT_EQ(registerProgram(incomplete, &registered), kMissingBlock);
     EXPECT_FALSE(registered);
@@ -220,7 +220,7 @@ TEST_P(HostileLayout, IsReportedAndNeverWritesOutsideItsBuffer) {
     phGlobalLighting global;
     global.GlobalAmbientColor = {0.25, 0.5, 0.75};
     global.load();
-    const std::vector<unsigned char> bytes = readLightingBuffer();
+    const std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
     float stored[3];
     ASSERT_LE(ambient + sizeof stored, bytes.size());
     memcpy(stored, bytes.data() + ambient, sizeof stored);

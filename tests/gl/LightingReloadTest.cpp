@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GlBuffers.h"
+#include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
 #include "OutputCapture.h"
@@ -99,7 +101,7 @@ TEST_F(LightingReload, LearnsTheNewLayoutBesideTheOneInUseUntilItIsPutInUse) {
     // An edit that adds a member to phGlobal moves every global member and the light range.
     const GLuint first = buildFixtureProgram("extra-first-global-member.glsl");
     const GLuint second = buildFixtureProgram("extra-first-global-member.glsl");
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     phLayout layout;
     bool registered[2] = {false, false};
     EXPECT_EQ(registerForReload(first, layout, &registered[0]), "");
@@ -144,11 +146,11 @@ TEST_F(LightingReload, LearnsTheNewLayoutBesideTheOneInUseUntilItIsPutInUse) {
     global.load();
     phLight light;
     light.load(phMaxLights - 1);
-    ASSERT_EQ(recorder.uploads().size(), 2u);
-    EXPECT_EQ(recorder.uploads()[0].size, learnt.globalBlockSize);
-    EXPECT_EQ(recorder.uploads()[1].offset,
+    ASSERT_EQ(recorder.uniformUploads().size(), 2u);
+    EXPECT_EQ(recorder.uniformUploads()[0].size, learnt.globalBlockSize);
+    EXPECT_EQ(recorder.uniformUploads()[1].offset,
               learnt.lightBlockOffset + (phMaxLights - 1) * learnt.lightStride);
-    EXPECT_EQ(intAt(readLightingBuffer(), learnt.globalOffsets[1]), 4);
+    EXPECT_EQ(intAt(bufferBytes(phUniformBuffer), learnt.globalOffsets[1]), 4);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -165,9 +167,9 @@ TEST_F(LightingReload, FirstLayoutOfAReloadIsLearntEvenWhenTheSetUpLearntNone) {
     expectRange(0, {phUniformBuffer, 0, phGlobalBlockSize});
     expectRange(1, {phUniformBuffer, phLightBlockOffset, phLightBlockSize});
 
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     phGlobalLighting().load();
-    EXPECT_EQ(recorder.uploads().size(), 1u);
+    EXPECT_EQ(recorder.uniformUploads().size(), 1u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -194,7 +196,7 @@ TEST_P(FailedLightingReload, ReportsAsTheSetUpDoesAndLeavesTheLayoutInUseAlone) 
     const GLuint second = reload.secondFixture ? buildFixtureProgram(reload.secondFixture) : 0;
     drainGlErrors();
 
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     phLayout layout;
     bool registered[2] = {true, true};
     std::string messages = registerForReload(first, layout, &registered[0]);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
 #include "OutputCapture.h"
@@ -19,7 +20,7 @@ TEST(LightingStartup, SetUpWithTheShaderFileIsSilentAndFillsTheBuffer) {
     ASSERT_EQ(chdir(PHONG_BUILD_DIR), 0);
     drainGlErrors();
 
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     std::string out;
     const std::string err = captureStderr([&] {
         out = captureStdout([] {
@@ -34,11 +35,11 @@ TEST(LightingStartup, SetUpWithTheShaderFileIsSilentAndFillsTheBuffer) {
     EXPECT_TRUE(glIsBuffer(phUniformBuffer));
 
     // The global record, then lights 0 to 3.
-    ASSERT_EQ(recorder.uploads().size(), 5u);
-    EXPECT_EQ(recorder.uploads()[0].offset, 0);
+    ASSERT_EQ(recorder.uniformUploads().size(), 5u);
+    EXPECT_EQ(recorder.uniformUploads()[0].offset, 0);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(recorder.uploads()[i + 1].offset, phLightBlockOffset + i * phLightStride);
-        EXPECT_EQ(recorder.uploads()[i + 1].size, phLightStride);
+        EXPECT_EQ(recorder.uniformUploads()[i + 1].offset, phLightBlockOffset + i * phLightStride);
+        EXPECT_EQ(recorder.uniformUploads()[i + 1].size, phLightStride);
     }
 
     GLfloat expected[16];

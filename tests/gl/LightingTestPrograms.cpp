@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lighting/phLighting.h"
+#include "app/App.h"
 #include "shader/GlShaderMgr.h"
 
 #include <fstream>
@@ -26,25 +26,6 @@ GLuint compileStage(GLenum type, const std::string& prelude, const std::string& 
         ADD_FAILURE() << fileName << " does not compile:\n" << log;
     }
     return shader;
-}
-
-// The real entry points while a recorder is installed.
-PFNGLGENBUFFERSPROC realGenBuffers = nullptr;
-PFNGLBUFFERSUBDATAPROC realBufferSubData = nullptr;
-int namesCreated = 0;
-std::vector<BufferUpload> recordedUploads;
-
-void GLAPIENTRY countingGenBuffers(GLsizei count, GLuint* names) {
-    namesCreated += count;
-    realGenBuffers(count, names);
-}
-
-void GLAPIENTRY recordingBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size,
-                                       const void* data) {
-    if (target == GL_UNIFORM_BUFFER) {
-        recordedUploads.push_back({offset, size});
-    }
-    realBufferSubData(target, offset, size, data);
 }
 
 std::string readFixture(const std::string& fileName) {
@@ -86,31 +67,12 @@ GLuint buildFixtureProgram(const std::string& fileName) {
 }
 
 void buildLumoraPrograms(GLuint* gouraud, GLuint* phong) {
-    EXPECT_TRUE(
-        GlShaderMgr::LoadShaderSource(std::string(PHONG_SOURCE_DIR) + "/shaders/Lumora.glsl"));
-    const char* const gouraudVertex[] = {"vertexShader_PhongGouraud", "calcPhongLighting"};
-    const char* const gouraudFragment[] = {"fragmentShader_PhongGouraud", "applyTextureMap"};
-    const GLuint gouraudShaders[2] = {GlShaderMgr::CompileShader(2, gouraudVertex),
-                                      GlShaderMgr::CompileShader(2, gouraudFragment)};
-    *gouraud = GlShaderMgr::LinkShaderProgram(2, gouraudShaders);
-
-    const char* const phongVertex[] = {"vertexShader_PhongPhong"};
-    const char* const phongFragment[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
-                                         "applyTextureMap"};
-    const GLuint phongShaders[2] = {GlShaderMgr::CompileShader(1, phongVertex),
-                                    GlShaderMgr::CompileShader(3, phongFragment)};
-    *phong = GlShaderMgr::LinkShaderProgram(2, phongShaders);
+    EXPECT_TRUE(GlShaderMgr::LoadShaderSource(std::string(PHONG_SOURCE_DIR) + "/shaders/" +
+                                              kShaderFileName));
+    *gouraud = buildProgram(kGouraudBlocks);
+    *phong = buildProgram(kPhongBlocks);
     EXPECT_NE(*gouraud, 0u);
     EXPECT_NE(*phong, 0u);
-}
-
-std::vector<unsigned char> readLightingBuffer() {
-    GLint size = 0;
-    glBindBuffer(GL_UNIFORM_BUFFER, phUniformBuffer);
-    glGetBufferParameteriv(GL_UNIFORM_BUFFER, GL_BUFFER_SIZE, &size);
-    std::vector<unsigned char> bytes(size > 0 ? size : 0);
-    glGetBufferSubData(GL_UNIFORM_BUFFER, 0, size, bytes.data());
-    return bytes;
 }
 
 GLint uniformOffset(GLuint program, const char* name) {
@@ -122,26 +84,4 @@ GLint uniformOffset(GLuint program, const char* name) {
     GLint offset = -1;
     glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
     return offset;
-}
-
-BufferCallRecorder::BufferCallRecorder() {
-    namesCreated = 0;
-    recordedUploads.clear();
-    realGenBuffers = __glewGenBuffers;
-    realBufferSubData = __glewBufferSubData;
-    __glewGenBuffers = countingGenBuffers;
-    __glewBufferSubData = recordingBufferSubData;
-}
-
-BufferCallRecorder::~BufferCallRecorder() {
-    __glewGenBuffers = realGenBuffers;
-    __glewBufferSubData = realBufferSubData;
-}
-
-int BufferCallRecorder::buffersCreated() const {
-    return namesCreated;
-}
-
-const std::vector<BufferUpload>& BufferCallRecorder::uploads() const {
-    return recordedUploads;
 }

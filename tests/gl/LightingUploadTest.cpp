@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GlBuffers.h"
+#include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
 #include "app/Camera.h"
@@ -130,13 +132,13 @@ TEST_F(LightingUpload, GlobalRecordIsWrittenAtTheReportedOffsetsInOneUpload) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        BufferCallRecorder recorder;
+        GlCallRecorder recorder;
         c.record.load();
-        ASSERT_EQ(recorder.uploads().size(), 1u);
-        EXPECT_EQ(recorder.uploads()[0].offset, 0);
-        EXPECT_EQ(recorder.uploads()[0].size, phGlobalBlockSize);
+        ASSERT_EQ(recorder.uniformUploads().size(), 1u);
+        EXPECT_EQ(recorder.uniformUploads()[0].offset, 0);
+        EXPECT_EQ(recorder.uniformUploads()[0].size, phGlobalBlockSize);
 
-        const std::vector<unsigned char> bytes = readLightingBuffer();
+        const std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
         expectVector(bytes, uniformOffset(first, "GlobalAmbientColor"),
                      c.record.GlobalAmbientColor, "GlobalAmbientColor");
         for (int i = 1; i < phGlobalMemberCount; ++i) {
@@ -148,7 +150,7 @@ TEST_F(LightingUpload, GlobalRecordIsWrittenAtTheReportedOffsetsInOneUpload) {
 }
 
 TEST_F(LightingUpload, LightTwoChangesExactlyItsOwnElement) {
-    std::vector<unsigned char> pattern(readLightingBuffer().size());
+    std::vector<unsigned char> pattern(bufferBytes(phUniformBuffer).size());
     for (size_t k = 0; k < pattern.size(); ++k) {
         pattern[k] = static_cast<unsigned char>(0x5A ^ k);
     }
@@ -169,14 +171,14 @@ TEST_F(LightingUpload, LightTwoChangesExactlyItsOwnElement) {
     light.LinearAttenuation = 1e-30f;
     light.QuadraticAttenuation = -0.0f;
 
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     light.load(2);
-    ASSERT_EQ(recorder.uploads().size(), 1u);
+    ASSERT_EQ(recorder.uniformUploads().size(), 1u);
     const GLint start = phLightBlockOffset + 2 * phLightStride;
-    EXPECT_EQ(recorder.uploads()[0].offset, start);
-    EXPECT_EQ(recorder.uploads()[0].size, phLightStride);
+    EXPECT_EQ(recorder.uniformUploads()[0].offset, start);
+    EXPECT_EQ(recorder.uniformUploads()[0].size, phLightStride);
 
-    const std::vector<unsigned char> bytes = readLightingBuffer();
+    const std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
     ASSERT_EQ(bytes.size(), pattern.size());
     for (size_t k = 0; k < bytes.size(); ++k) {
         const bool inside =
@@ -189,7 +191,7 @@ TEST_F(LightingUpload, LightTwoChangesExactlyItsOwnElement) {
 
     // A second load of the same record leaves every member as the first wrote it.
     light.load(2);
-    EXPECT_EQ(readLightingBuffer(), bytes);
+    EXPECT_EQ(bufferBytes(phUniformBuffer), bytes);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -197,15 +199,15 @@ TEST_F(LightingUpload, SceneLightsArriveInEyeCoordinates) {
     viewElevation = 0.25;
     viewAzimuth = 0.0;
     updateViewMatrix();
-    BufferCallRecorder recorder;
+    GlCallRecorder recorder;
     setupLighting();
     // The global record, then the four lights in index order, one upload each.
-    ASSERT_EQ(recorder.uploads().size(), 5u);
+    ASSERT_EQ(recorder.uniformUploads().size(), 5u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(recorder.uploads()[i + 1].offset, phLightBlockOffset + i * phLightStride);
+        EXPECT_EQ(recorder.uniformUploads()[i + 1].offset, phLightBlockOffset + i * phLightStride);
     }
 
-    std::vector<unsigned char> bytes = readLightingBuffer();
+    std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
     EXPECT_EQ(wordAt(bytes, uniformOffset(first, "NumLights")), 4u);
     expectVector(bytes, uniformOffset(first, "GlobalAmbientColor"), {0.1, 0.1, 0.1}, "ambient");
     EXPECT_EQ(wordAt(bytes, uniformOffset(first, "UseHalfwayVector")), 0u);
@@ -240,7 +242,7 @@ TEST_F(LightingUpload, SceneLightsArriveInEyeCoordinates) {
     for (bool enabled : {false, true}) {
         theLights[2].IsEnabled = enabled;
         updateLightsEyeSpace();
-        bytes = readLightingBuffer();
+        bytes = bufferBytes(phUniformBuffer);
         EXPECT_EQ(wordAt(bytes, lightMemberOffset(2, "IsEnabled")), enabled ? kTrue : 0u);
         EXPECT_EQ(wordAt(bytes, lightMemberOffset(1, "IsEnabled")), kTrue);
     }

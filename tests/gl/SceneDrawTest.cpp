@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "SceneSetUp.h"
 #include "app/App.h"
@@ -16,76 +17,6 @@
 #include <vector>
 
 namespace {
-
-// One call that a draw makes: a model-view matrix, or a colour attribute of a material.
-struct DrawCall {
-    bool isMatrix = false;
-    GLuint attribute = 0;
-    Matrix4 matrix;
-    Vector3 colour;
-};
-
-std::vector<DrawCall> recordedCalls;
-PFNGLUNIFORMMATRIX4FVPROC realUniformMatrix4fv = nullptr;
-PFNGLVERTEXATTRIB3FVPROC realVertexAttrib3fv = nullptr;
-
-void GLAPIENTRY recordMatrix(GLint location, GLsizei count, GLboolean transpose,
-                             const GLfloat* value) {
-    DrawCall call;
-    call.isMatrix = true;
-    for (int i = 0; i < 16; ++i) {
-        call.matrix.m[i] = value[i];
-    }
-    recordedCalls.push_back(call);
-    realUniformMatrix4fv(location, count, transpose, value);
-}
-
-void GLAPIENTRY recordColour(GLuint index, const GLfloat* value) {
-    DrawCall call;
-    call.attribute = index;
-    call.colour = Vector3(value[0], value[1], value[2]);
-    recordedCalls.push_back(call);
-    realVertexAttrib3fv(index, value);
-}
-
-// While it exists, records the matrices and the emissive and diffuse colours that are sent.
-class DrawRecorder {
-public:
-    DrawRecorder() {
-        recordedCalls.clear();
-        realUniformMatrix4fv = __glewUniformMatrix4fv;
-        realVertexAttrib3fv = __glewVertexAttrib3fv;
-        __glewUniformMatrix4fv = recordMatrix;
-        __glewVertexAttrib3fv = recordColour;
-    }
-    ~DrawRecorder() {
-        __glewUniformMatrix4fv = realUniformMatrix4fv;
-        __glewVertexAttrib3fv = realVertexAttrib3fv;
-    }
-    DrawRecorder(const DrawRecorder&) = delete;
-    DrawRecorder& operator=(const DrawRecorder&) = delete;
-
-    // The matrices sent, in order.
-    std::vector<Matrix4> matrices() const {
-        std::vector<Matrix4> result;
-        for (const DrawCall& call : recordedCalls) {
-            if (call.isMatrix) {
-                result.push_back(call.matrix);
-            }
-        }
-        return result;
-    }
-    // The colours set for one attribute (3 emissive, 5 diffuse), in order.
-    std::vector<Vector3> colours(GLuint attribute) const {
-        std::vector<Vector3> result;
-        for (const DrawCall& call : recordedCalls) {
-            if (!call.isMatrix && call.attribute == attribute) {
-                result.push_back(call.colour);
-            }
-        }
-        return result;
-    }
-};
 
 // The model point maps, through the sent model-view matrix, to the world point seen by the view.
 void expectPlaces(const Matrix4& modelview, const Vector3& model, const Vector3& world,
@@ -121,7 +52,7 @@ TEST_F(SceneDraw, GroupStandsBehindTheOriginAndTheEllipsoidOrbitsIt) {
         SCOPED_TRACE(phase);
         animRunning = false;
         animPhase = phase;
-        DrawRecorder recorder;
+        GlCallRecorder recorder;
         drawSceneObjects();
         EXPECT_EQ(animPhase, phase) << "a paused animation keeps its phase";
 
@@ -182,7 +113,7 @@ TEST_F(SceneDraw, MarkersSitAtTheEnabledPointLightsInTheirColours) {
         for (int i = 0; i < 4; ++i) {
             theLights[i].IsEnabled = lights[i];
         }
-        DrawRecorder recorder;
+        GlCallRecorder recorder;
         drawLightMarkers();
         const std::vector<Matrix4> sent = recorder.matrices();
         const std::vector<Vector3> emissive = recorder.colours(3);
@@ -210,7 +141,7 @@ TEST_F(SceneDraw, MarkersSitAtTheEnabledPointLightsInTheirColours) {
 }
 
 TEST_F(SceneDraw, GroundMeshesUseTheViewAndSitTheRippleBesideTheGroup) {
-    DrawRecorder recorder;
+    GlCallRecorder recorder;
     drawFloorMesh();
     GLfloat normal[4] = {};
     glGetVertexAttribfv(1, GL_CURRENT_VERTEX_ATTRIB, normal);
