@@ -1,11 +1,17 @@
 // The demo's shader file computes the lighting model: a tilted, non-uniformly scaled plane lit
-// by each program is compared pixel by pixel with the model evaluated in double precision on
-// the CPU, for a table of lights, materials and switches.
+// by each program is compared pixel by pixel with the CPU lighting reference, for a table of
+// lights, materials and switches.
 
 #include <gtest/gtest.h>
 
 #include "GlTestContext.h"
+#include "LightingTestPrograms.h"
+#include "LightingReference.h"
 #include "OutputCapture.h"
+#include "VectorMath.h"
+#include "app/App.h"
+#include "lighting/phLighting.h"
+#include "lighting/phMaterial.h"
 #include "shader/GlShaderMgr.h"
 
 #include <algorithm>
@@ -16,110 +22,14 @@
 
 namespace {
 
-struct Vec {
-    double x = 0, y = 0, z = 0;
-};
-Vec operator+(Vec a, Vec b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec operator-(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec operator*(Vec a, Vec b) {
-    return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
-Vec operator*(double s, Vec a) {
-    return {s * a.x, s * a.y, s * a.z};
-}
-double dot(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec cross(Vec a, Vec b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vec normalize(Vec a) {
-    return (1.0 / std::sqrt(dot(a, a))) * a;
-}
-
-struct Light {
-    bool enabled = true, attenuated = false, spot = false, directional = false;
-    Vec position, ambient, diffuse, specular, spotDirection{0, 0, -1};
-    double spotCosCutoff = 0, spotExponent = 0, constant = 1, linear = 0, quadratic = 0;
-};
-
-struct Global {
-    Vec ambient;
-    int numLights = 1;
-    bool localViewer = false, emissive = true, diffuse = true, ambientOn = true, specular = true,
-         halfway = false;
-};
-
-struct Material {
-    Vec emissive, ambient, diffuse, specular;
-    double exponent = 0;
-    bool fresnel = false;
-};
-
 struct Scene {
     const char* what;
-    Global global;
-    std::vector<Light> lights;
-    Material material;
+    phGlobalLighting global;
+    std::vector<phLight> lights;
+    phMaterial material;
     double turn = 0;
     bool bentNormals = false;
 };
-
-// The lighting model, term for term, at eye-space point P with unit normal N. Spotlight
-// factors that sit within a hair of the cone's edge are reported, because float and double
-// may fall on different sides of it.
-Vec lightingModel(const Scene& s, Vec P, Vec N, bool& nearSpotEdge) {
-    const Global& g = s.global;
-    const Material& m = s.material;
-    const Vec V = g.localViewer ? normalize(-1.0 * P) : Vec{0, 0, 1};
-    Vec color = (g.emissive ? m.emissive : Vec{}) + (g.ambientOn ? g.ambient * m.ambient : Vec{});
-    for (int i = 0; i < g.numLights && i < static_cast<int>(s.lights.size()); ++i) {
-        const Light& light = s.lights[i];
-        if (!light.enabled) {
-            continue;
-        }
-        Vec L;
-        double att = 1;
-        if (light.directional) {
-            L = normalize(light.position);
-        } else {
-            const Vec D = light.position - P;
-            const double d = std::sqrt(dot(D, D));
-            L = (1.0 / d) * D;
-            if (light.attenuated) {
-                att = 1 / (light.constant + light.linear * d + light.quadratic * d * d);
-            }
-        }
-        double spot = 1;
-        if (light.spot) {
-            const double c = dot(-1.0 * L, light.spotDirection);
-            spot = c >= light.spotCosCutoff ? std::pow(c, light.spotExponent) : 0;
-            nearSpotEdge = nearSpotEdge || std::fabs(c - light.spotCosCutoff) < 1e-4;
-        }
-        const Vec a = g.ambientOn ? light.ambient * m.ambient : Vec{};
-        const double NdotL = dot(N, L);
-        const Vec d = g.diffuse ? std::max(NdotL, 0.0) * (light.diffuse * m.diffuse) : Vec{};
-        Vec sp;
-        if (g.specular && NdotL > 0) {
-            const Vec H = normalize(L + V);
-            const Vec R = 2 * NdotL * N - L;
-            const double k = g.halfway ? std::max(dot(N, H), 0.0) : std::max(dot(R, V), 0.0);
-            Vec F = m.specular;
-            if (m.fresnel) {
-                const double w = std::pow(1 - std::max(dot(L, H), 0.0), 5);
-                F = m.specular + w * (Vec{1, 1, 1} - m.specular);
-            }
-            sp = (m.exponent == 0 ? 1.0 : std::pow(k, m.exponent)) * (light.specular * F);
-        }
-        color = color + (att * spot) * (a + d + sp);
-    }
-    auto clamp01 = [](double v) { return std::min(std::max(v, 0.0), 1.0); };
-    return {clamp01(color.x), clamp01(color.y), clamp01(color.z)};
-}
 
 constexpr int kSize = 48;
 
@@ -127,25 +37,25 @@ constexpr int kSize = 48;
 // 4 units away from the eye. The non-uniform scale tilts the true normal away from the one the
 // plain matrix would give; the turn decides how steeply the eye sees the plane.
 const double kCorners[4][3] = {{-60, -60, -18}, {60, -60, -18}, {60, 60, 18}, {-60, 60, 18}};
-const Vec kPlaneNormal{0, -0.3, 1};
+const Vector3 kPlaneNormal{0, -0.3, 1};
 // Per-vertex normals that are not the plane's: interpolated between the vertices, they must be
 // made unit length again at each fragment.
-const Vec kBentNormals[4] = {{-0.4, -0.6, 1}, {0.5, -0.5, 1}, {0.3, 0.2, 1}, {-0.2, 0.1, 1}};
+const Vector3 kBentNormals[4] = {{-0.4, -0.6, 1}, {0.5, -0.5, 1}, {0.3, 0.2, 1}, {-0.2, 0.1, 1}};
 
 struct Pose {
     double turn = 0;  // about the x axis, radians
     bool bentNormals = false;
 
-    Vec toEye(Vec p) const {  // the model-view matrix applied to a point
+    Vector3 toEye(Vector3 p) const {  // the model-view matrix applied to a point
         const double c = std::cos(turn), s = std::sin(turn);
-        const Vec scaled{2 * p.x, p.y, 0.5 * p.z};
+        const Vector3 scaled{2 * p.x, p.y, 0.5 * p.z};
         return {scaled.x, c * scaled.y - s * scaled.z, s * scaled.y + c * scaled.z - 4};
     }
     // Normals transform with the inverse transpose, here the turn after the inverse scale.
-    Vec normalToEye(Vec n) const {
+    Vector3 normalToEye(Vector3 n) const {
         const double c = std::cos(turn), s = std::sin(turn);
-        const Vec unscaled{n.x / 2, n.y, n.z / 0.5};
-        return normalize(
+        const Vector3 unscaled{n.x / 2, n.y, n.z / 0.5};
+        return unit(
             {unscaled.x, c * unscaled.y - s * unscaled.z, s * unscaled.y + c * unscaled.z});
     }
     void modelview(float m[16]) const {
@@ -153,8 +63,8 @@ struct Pose {
         const float columns[16] = {2, 0, 0, 0, 0, c, s, 0, 0, -0.5f * s, 0.5f * c, 0, 0, 0, -4, 1};
         std::memcpy(m, columns, sizeof columns);
     }
-    Vec corner(int i) const { return toEye({kCorners[i][0], kCorners[i][1], kCorners[i][2]}); }
-    Vec modelNormal(int i) const { return bentNormals ? kBentNormals[i] : kPlaneNormal; }
+    Vector3 corner(int i) const { return toEye({kCorners[i][0], kCorners[i][1], kCorners[i][2]}); }
+    Vector3 modelNormal(int i) const { return bentNormals ? kBentNormals[i] : kPlaneNormal; }
 };
 
 // A 90 degree perspective: the ray through NDC (x, y) runs along (x, y, -1).
@@ -177,8 +87,8 @@ const float kProjection[16] = {1,
                                0};
 
 // Barycentric coordinates of P in the triangle (a, b, c), all in one plane.
-bool barycentric(Vec P, Vec a, Vec b, Vec c, double w[3]) {
-    const Vec n = cross(b - a, c - a);
+bool barycentric(Vector3 P, Vector3 a, Vector3 b, Vector3 c, double w[3]) {
+    const Vector3 n = cross(b - a, c - a);
     const double area = dot(n, n);
     w[0] = dot(cross(c - b, P - b), n) / area;
     w[1] = dot(cross(a - c, P - c), n) / area;
@@ -186,27 +96,55 @@ bool barycentric(Vec P, Vec a, Vec b, Vec c, double w[3]) {
     return w[0] >= 0 && w[1] >= 0 && w[2] >= 0;
 }
 
+// The context state this test changes, as the scene's set-up left it, to be put back after.
+struct GlState {
+    GLboolean depthTest = GL_FALSE;
+    GLboolean cullFace = GL_FALSE;
+    GLint polygonMode[2] = {};
+    GLint viewport[4] = {};
+    GLint program = 0;
+    // The buffer ranges bound to uniform binding points 0 and 1.
+    GLint rangeBuffer[2] = {}, rangeStart[2] = {}, rangeSize[2] = {};
+
+    static GlState current() {
+        GlState state;
+        state.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        state.cullFace = glIsEnabled(GL_CULL_FACE);
+        glGetIntegerv(GL_POLYGON_MODE, state.polygonMode);
+        glGetIntegerv(GL_VIEWPORT, state.viewport);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &state.program);
+        for (GLuint binding : {0u, 1u}) {
+            glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, binding, &state.rangeBuffer[binding]);
+            glGetIntegeri_v(GL_UNIFORM_BUFFER_START, binding, &state.rangeStart[binding]);
+            glGetIntegeri_v(GL_UNIFORM_BUFFER_SIZE, binding, &state.rangeSize[binding]);
+        }
+        return state;
+    }
+
+    void restore() const {
+        (depthTest ? glEnable : glDisable)(GL_DEPTH_TEST);
+        (cullFace ? glEnable : glDisable)(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GLenum(polygonMode[0]));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glUseProgram(GLuint(program));
+        for (GLuint binding : {0u, 1u}) {
+            if (rangeSize[binding] > 0) {
+                glBindBufferRange(GL_UNIFORM_BUFFER, binding, GLuint(rangeBuffer[binding]),
+                                  rangeStart[binding], rangeSize[binding]);
+            } else {
+                glBindBufferBase(GL_UNIFORM_BUFFER, binding, GLuint(rangeBuffer[binding]));
+            }
+        }
+    }
+};
+
 class ShaderLighting : public ::testing::Test {
 protected:
     void SetUp() override {
         GlShaderMgr::ClearRegistry();
         drainGlErrors();
-        ASSERT_EQ(captureStderr([&] {
-                      GlShaderMgr::LoadShaderSource(std::string(PHONG_SOURCE_DIR) +
-                                                    "/shaders/Lumora.glsl");
-                      const char* const gv[] = {"vertexShader_PhongGouraud", "calcPhongLighting"};
-                      const char* const gf[] = {"fragmentShader_PhongGouraud", "applyTextureMap"};
-                      const char* const pv[] = {"vertexShader_PhongPhong"};
-                      const char* const pf[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
-                                                "applyTextureMap"};
-                      const GLuint g[2] = {GlShaderMgr::CompileShader(2, gv),
-                                           GlShaderMgr::CompileShader(2, gf)};
-                      const GLuint p[2] = {GlShaderMgr::CompileShader(1, pv),
-                                           GlShaderMgr::CompileShader(3, pf)};
-                      gouraud = GlShaderMgr::LinkShaderProgram(2, g);
-                      phong = GlShaderMgr::LinkShaderProgram(2, p);
-                  }),
-                  "");
+        saved = GlState::current();
+        ASSERT_EQ(captureStderr([&] { buildLumoraPrograms(&gouraud, &phong); }), "");
         ASSERT_NE(gouraud, 0u);
         ASSERT_NE(phong, 0u);
 
@@ -244,7 +182,9 @@ protected:
         glDeleteVertexArrays(1, &vao);
         glDeleteRenderbuffers(1, &colorbuffer);
         glDeleteFramebuffers(1, &framebuffer);
-        glViewport(0, 0, 800, 600);
+        glDeleteProgram(gouraud);
+        glDeleteProgram(phong);
+        saved.restore();
     }
 
     // Writes the scene's lighting into one buffer at the offsets the program reports and binds
@@ -271,47 +211,49 @@ protected:
         auto put = [&](GLint at, const void* value, size_t size) {
             std::memcpy(&bytes[at], value, size);
         };
-        auto putVec = [&](GLint at, Vec v) {
+        auto putVector3 = [&](GLint at, const Vector3& v) {
             const float f[3] = {float(v.x), float(v.y), float(v.z)};
             put(at, f, sizeof f);
         };
-        auto putFloat = [&](GLint at, double v) {
-            const float f = float(v);
-            put(at, &f, sizeof f);
-        };
+        auto putFloat = [&](GLint at, float v) { put(at, &v, sizeof v); };
+        auto putInt = [&](GLint at, GLint v) { put(at, &v, sizeof v); };
         auto putBool = [&](GLint at, bool v) {
             const GLuint word = v ? 0xFFFFFFFFu : 0u;
             put(at, &word, sizeof word);
         };
 
-        const Global& g = s.global;
-        putVec(offset("GlobalAmbientColor"), g.ambient);
-        const GLint numLights = g.numLights;
-        put(offset("NumLights"), &numLights, sizeof numLights);
-        putBool(offset("LocalViewer"), g.localViewer);
-        putBool(offset("EnableEmissive"), g.emissive);
-        putBool(offset("EnableDiffuse"), g.diffuse);
-        putBool(offset("EnableAmbient"), g.ambientOn);
-        putBool(offset("EnableSpecular"), g.specular);
-        putBool(offset("UseHalfwayVector"), g.halfway);
+        // The lighting module's name lists give the members in the order of the records' fields.
+        const phGlobalLighting& g = s.global;
+        auto global = [&](int member) { return offset(phGlobalMemberNames[member]); };
+        putVector3(global(0), g.GlobalAmbientColor);
+        putInt(global(1), g.NumLights);
+        const bool switches[] = {g.LocalViewer,   g.EnableEmissive, g.EnableDiffuse,
+                                 g.EnableAmbient, g.EnableSpecular, g.UseHalfwayVector};
+        for (int k = 0; k < 6; ++k) {
+            putBool(global(2 + k), switches[k]);
+        }
         for (size_t i = 0; i < s.lights.size(); ++i) {
-            const Light& l = s.lights[i];
-            const std::string e = "Lights[" + std::to_string(i) + "].";
-            auto at = [&](const char* member) { return lightStart + offset(e + member); };
-            putBool(at("IsEnabled"), l.enabled);
-            putBool(at("IsAttenuated"), l.attenuated);
-            putBool(at("IsSpotLight"), l.spot);
-            putBool(at("IsDirectional"), l.directional);
-            putVec(at("Position"), l.position);
-            putVec(at("AmbientColor"), l.ambient);
-            putVec(at("DiffuseColor"), l.diffuse);
-            putVec(at("SpecularColor"), l.specular);
-            putVec(at("SpotDirection"), l.spotDirection);
-            putFloat(at("SpotCosCutoff"), l.spotCosCutoff);
-            putFloat(at("SpotExponent"), l.spotExponent);
-            putFloat(at("ConstantAttenuation"), l.constant);
-            putFloat(at("LinearAttenuation"), l.linear);
-            putFloat(at("QuadraticAttenuation"), l.quadratic);
+            const phLight& l = s.lights[i];
+            // The list names the members of element 0; element i has the same ones.
+            auto at = [&](int member) {
+                const std::string name = phLightMemberNames[member];
+                return lightStart +
+                       offset("Lights[" + std::to_string(i) + "]" + name.substr(name.find('.')));
+            };
+            const bool flags[] = {l.IsEnabled, l.IsAttenuated, l.IsSpotLight, l.IsDirectional};
+            for (int k = 0; k < 4; ++k) {
+                putBool(at(k), flags[k]);
+            }
+            const Vector3* vectors[] = {&l.Position, &l.AmbientColor, &l.DiffuseColor,
+                                        &l.SpecularColor, &l.SpotDirection};
+            for (int k = 0; k < 5; ++k) {
+                putVector3(at(4 + k), *vectors[k]);
+            }
+            const float scalars[] = {l.SpotCosCutoff, l.SpotExponent, l.ConstantAttenuation,
+                                     l.LinearAttenuation, l.QuadraticAttenuation};
+            for (int k = 0; k < 5; ++k) {
+                putFloat(at(9 + k), scalars[k]);
+            }
         }
         glBindBuffer(GL_UNIFORM_BUFFER, ubo);
         glBufferData(GL_UNIFORM_BUFFER, bytes.size(), bytes.data(), GL_STATIC_DRAW);
@@ -326,7 +268,7 @@ protected:
         const Pose pose{s.turn, s.bentNormals};
         float vertices[4 * 6];
         for (int i = 0; i < 4; ++i) {
-            const Vec n = pose.modelNormal(i);
+            const Vector3 n = pose.modelNormal(i);
             const float vertex[6] = {float(kCorners[i][0]),
                                      float(kCorners[i][1]),
                                      float(kCorners[i][2]),
@@ -347,13 +289,7 @@ protected:
         glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE,
                            kProjection);
         glUniform1i(glGetUniformLocation(program, "applyTexture"), 0);
-        const Material& m = s.material;
-        glVertexAttrib3f(3, m.emissive.x, m.emissive.y, m.emissive.z);
-        glVertexAttrib3f(4, m.ambient.x, m.ambient.y, m.ambient.z);
-        glVertexAttrib3f(5, m.diffuse.x, m.diffuse.y, m.diffuse.z);
-        glVertexAttrib3f(6, m.specular.x, m.specular.y, m.specular.z);
-        glVertexAttrib1f(7, m.exponent);
-        glVertexAttrib1f(8, m.fresnel ? 1.0f : 0.0f);
+        s.material.load();
         const GLfloat black[4] = {0, 0, 0, 0};
         glClearBufferfv(GL_COLOR, 0, black);
         glBindVertexArray(vao);
@@ -367,10 +303,10 @@ protected:
     // Compares every pixel with the model at the plane point under the pixel's centre.
     void expectModel(const std::vector<unsigned char>& pixels, const Scene& s) {
         const Pose pose{s.turn, s.bentNormals};
-        const Vec c[4] = {pose.corner(0), pose.corner(1), pose.corner(2), pose.corner(3)};
+        const Vector3 c[4] = {pose.corner(0), pose.corner(1), pose.corner(2), pose.corner(3)};
         // The plane's own normal, from its edges: an independent check of the inverse transpose.
-        const Vec planeNormal = normalize(cross(c[1] - c[0], c[3] - c[0]));
-        Vec vertexNormals[4];
+        const Vector3 planeNormal = unit(cross(c[1] - c[0], c[3] - c[0]));
+        Vector3 vertexNormals[4];
         for (int i = 0; i < 4; ++i) {
             vertexNormals[i] = s.bentNormals ? pose.normalToEye(pose.modelNormal(i)) : planeNormal;
         }
@@ -378,9 +314,9 @@ protected:
         std::string first;
         for (int row = 0; row < kSize; ++row) {
             for (int col = 0; col < kSize; ++col) {
-                const Vec ray{(col + 0.5) * 2 / kSize - 1, (row + 0.5) * 2 / kSize - 1, -1};
+                const Vector3 ray{(col + 0.5) * 2 / kSize - 1, (row + 0.5) * 2 / kSize - 1, -1};
                 const double t = dot(c[0], planeNormal) / dot(ray, planeNormal);
-                const Vec P = t * ray;
+                const Vector3 P = t * ray;
                 if (!(t > 0) || -P.z < 2 * kNear || -P.z > kFar / 2) {
                     continue;  // the plane is not seen there, or too near a clipping plane
                 }
@@ -391,17 +327,24 @@ protected:
                 if (!firstTriangle && !barycentric(P, c[0], c[2], c[3], w)) {
                     continue;
                 }
-                const Vec* n1 = &vertexNormals[firstTriangle ? 1 : 2];
-                const Vec* n2 = &vertexNormals[firstTriangle ? 2 : 3];
-                const Vec N = normalize(w[0] * vertexNormals[0] + w[1] * *n1 + w[2] * *n2);
-                bool nearEdge = false;
-                const Vec want = lightingModel(s, P, N, nearEdge);
-                if (nearEdge) {
+                const Vector3* n1 = &vertexNormals[firstTriangle ? 1 : 2];
+                const Vector3* n2 = &vertexNormals[firstTriangle ? 2 : 3];
+                const Vector3 N = unit(w[0] * vertexNormals[0] + w[1] * *n1 + w[2] * *n2);
+                // Where a spot light's cone edge passes within a hair of P, float and double may
+                // fall on different sides of it.
+                const bool nearSpotEdge =
+                    std::any_of(s.lights.begin(), s.lights.end(), [&](const phLight& light) {
+                        return light.IsSpotLight &&
+                               std::fabs(spotCosine(P, light) - light.SpotCosCutoff) < 1e-4;
+                    });
+                if (nearSpotEdge) {
                     continue;
                 }
+                const ReferenceColour want = referenceColour(
+                    P, N, s.material, s.global, s.lights.data(), int(s.lights.size()));
                 ++compared;
                 const unsigned char* got = &pixels[(row * kSize + col) * 4];
-                const double channels[3] = {want.x, want.y, want.z};
+                const double channels[3] = {want.r, want.g, want.b};
                 for (int k = 0; k < 3; ++k) {
                     const long expected = std::lround(channels[k] * 255);
                     if (std::labs(got[k] - expected) > 2) {
@@ -422,90 +365,105 @@ protected:
 
     GLuint gouraud = 0, phong = 0;
     GLuint framebuffer = 0, colorbuffer = 0, vao = 0, vbo = 0, ubo = 0;
+    GlState saved;
 };
 
-Material shiny() {
-    return {{0.05, 0.0, 0.1}, {0.3, 0.15, 0.1}, {0.6, 0.3, 0.2}, {0.7, 0.7, 0.7}, 20, false};
+phMaterial shiny() {
+    phMaterial m;
+    m.EmissiveColor = {0.05, 0.0, 0.1};
+    m.AmbientColor = {0.3, 0.15, 0.1};
+    m.DiffuseColor = {0.6, 0.3, 0.2};
+    m.SpecularColor = {0.7, 0.7, 0.7};
+    m.SpecularExponent = 20;
+    return m;
 }
 
-Light pointLight(Vec position) {
-    Light l;
-    l.position = position;
-    l.ambient = {0.1, 0.1, 0.1};
-    l.diffuse = {0.8, 0.8, 0.7};
-    l.specular = {0.9, 0.9, 0.9};
+phLight pointLight(const Vector3& position) {
+    phLight l;
+    l.IsEnabled = true;
+    l.Position = position;
+    l.AmbientColor = {0.1, 0.1, 0.1};
+    l.DiffuseColor = {0.8, 0.8, 0.7};
+    l.SpecularColor = {0.9, 0.9, 0.9};
     return l;
+}
+
+// One light, the distant viewer, the reflected ray and every term on.
+Scene oneLight(const char* what, const phLight& light) {
+    Scene s{what, {}, {light}, shiny()};
+    s.global.NumLights = 1;
+    return s;
 }
 
 // Turned this far, the plane's normal is about (0, -0.87, 0.5): the eye sees it steeply, and
 // a light from below and behind, along kGrazingLight, still falls on its front.
 constexpr double kSteepTurn = 0.9;
-const Vec kGrazingLight{0, -1, -1};
+const Vector3 kGrazingLight{0, -1, -1};
 
 std::vector<Scene> phongScenes() {
     std::vector<Scene> scenes;
-    const Light overhead = pointLight({0.5, 2.0, -1.0});
-    Scene base{"one point light, distant viewer, reflected ray", {}, {overhead}, shiny()};
-    base.global.ambient = {0.2, 0.2, 0.2};
+    const phLight overhead = pointLight({0.5, 2.0, -1.0});
+    Scene base = oneLight("one point light, distant viewer, reflected ray", overhead);
+    base.global.GlobalAmbientColor = {0.2, 0.2, 0.2};
     scenes.push_back(base);
 
     Scene s = base;
     s.what = "local viewer, halfway vector, Fresnel factor";
-    s.global.localViewer = true;
-    s.global.halfway = true;
-    s.material.fresnel = true;
+    s.global.LocalViewer = true;
+    s.global.UseHalfwayVector = true;
+    s.material.UseFresnel = true;
     scenes.push_back(s);
 
     s = base;
     s.what = "attenuated spotlight whose cone covers part of the plane";
-    s.lights[0].attenuated = true;
-    s.lights[0].linear = 0.1;
-    s.lights[0].quadratic = 0.05;
-    s.lights[0].spot = true;
-    s.lights[0].spotDirection = normalize({0.0, -0.6, -0.8});
-    s.lights[0].spotCosCutoff = 0.9;
-    s.lights[0].spotExponent = 3;
+    s.lights[0].IsAttenuated = true;
+    s.lights[0].LinearAttenuation = 0.1;
+    s.lights[0].QuadraticAttenuation = 0.05;
+    s.lights[0].IsSpotLight = true;
+    s.lights[0].SpotDirection = unit({0.0, -0.6, -0.8});
+    s.lights[0].SpotCosCutoff = 0.9f;
+    s.lights[0].SpotExponent = 3;
     scenes.push_back(s);
 
     s = base;
     s.what = "each term switched off but emissive";
-    s.global.ambientOn = false;
-    s.global.diffuse = false;
-    s.global.specular = false;
+    s.global.EnableAmbient = false;
+    s.global.EnableDiffuse = false;
+    s.global.EnableSpecular = false;
     scenes.push_back(s);
 
     s = base;
     s.what = "emissive off, only specular and ambient";
-    s.global.emissive = false;
-    s.global.diffuse = false;
+    s.global.EnableEmissive = false;
+    s.global.EnableDiffuse = false;
     scenes.push_back(s);
 
     s = base;
     s.what = "a disabled light and one beyond NumLights are ignored";
     s.lights = {pointLight({-3, 1, -2}), overhead, pointLight({3, 3, 0})};
-    s.lights[0].enabled = false;
-    s.global.numLights = 2;
+    s.lights[0].IsEnabled = false;
+    s.global.NumLights = 2;
     scenes.push_back(s);
 
     s = base;
     s.what = "specular exponent 0 gives the full specular colour";
-    s.material.exponent = 0;
-    s.lights[0].specular = {0.3, 0.2, 0.1};
+    s.material.SpecularExponent = 0;
+    s.lights[0].SpecularColor = {0.3, 0.2, 0.1};
     scenes.push_back(s);
 
     s = base;
     s.what = "a light behind the surface leaves only emissive and ambient";
     s.turn = kSteepTurn;
-    s.lights[0].directional = true;
+    s.lights[0].IsDirectional = true;
     // Its mirror direction still points towards the viewer: no highlight all the same.
-    s.lights[0].position = {0, 0.2, -0.98};
-    s.material.exponent = 1;
+    s.lights[0].Position = {0, 0.2, -0.98};
+    s.material.SpecularExponent = 1;
     scenes.push_back(s);
 
     s = base;
     s.what = "normals bent differently at each vertex";
     s.bentNormals = true;
-    s.global.localViewer = true;
+    s.global.LocalViewer = true;
     scenes.push_back(s);
 
     for (bool halfway : {false, true}) {
@@ -513,26 +471,26 @@ std::vector<Scene> phongScenes() {
         s.what = halfway ? "plane seen steeply, grazing light, Fresnel factor, halfway vector"
                          : "plane seen steeply, grazing light, Fresnel factor, reflected ray";
         s.turn = kSteepTurn;
-        s.lights[0].directional = true;
-        s.lights[0].position = kGrazingLight;
-        s.material.specular = {0.02, 0.05, 0.02};
-        s.material.exponent = 4;
-        s.material.fresnel = true;
-        s.global.halfway = halfway;
+        s.lights[0].IsDirectional = true;
+        s.lights[0].Position = kGrazingLight;
+        s.material.SpecularColor = {0.02, 0.05, 0.02};
+        s.material.SpecularExponent = 4;
+        s.material.UseFresnel = true;
+        s.global.UseHalfwayVector = halfway;
         scenes.push_back(s);
     }
 
     s = base;
     s.what = "specular exponent 0 where the mirror direction points away from the viewer";
     s.turn = kSteepTurn;
-    s.lights[0].directional = true;
-    s.lights[0].position = {0, -0.3, 0.95};
-    s.material.exponent = 0;
+    s.lights[0].IsDirectional = true;
+    s.lights[0].Position = {0, -0.3, 0.95};
+    s.material.SpecularExponent = 0;
     scenes.push_back(s);
 
     s = base;
     s.what = "too much light saturates at 1";
-    s.lights[0].diffuse = {4, 4, 4};
+    s.lights[0].DiffuseColor = {4, 4, 4};
     scenes.push_back(s);
     return scenes;
 }
@@ -550,19 +508,19 @@ TEST_F(ShaderLighting, PhongProgramMatchesTheModelAtEveryPixel) {
 // so colours interpolated between the vertices must equal it everywhere.
 TEST_F(ShaderLighting, GouraudProgramMatchesTheModelWhereItIsConstant) {
     for (bool steep : {false, true}) {
-        Scene s{"directional light", {}, {pointLight({1, 3, 2})}, shiny()};
-        s.lights[0].directional = true;
-        s.global.ambient = {0.1, 0.2, 0.3};
+        Scene s = oneLight("directional light", pointLight({1, 3, 2}));
+        s.lights[0].IsDirectional = true;
+        s.global.GlobalAmbientColor = {0.1, 0.2, 0.3};
         if (steep) {
             s.turn = kSteepTurn;
-            s.lights[0].position = kGrazingLight;
-            s.material.specular = {0.02, 0.05, 0.02};
-            s.material.exponent = 4;
+            s.lights[0].Position = kGrazingLight;
+            s.material.SpecularColor = {0.02, 0.05, 0.02};
+            s.material.SpecularExponent = 4;
         }
         for (bool halfway : {false, true}) {
             for (bool fresnel : {false, true}) {
-                s.global.halfway = halfway;
-                s.material.fresnel = fresnel;
+                s.global.UseHalfwayVector = halfway;
+                s.material.UseFresnel = fresnel;
                 SCOPED_TRACE(std::string(steep ? "grazing light, steep plane" : "light above") +
                              ", halfway " + (halfway ? "on" : "off") + ", Fresnel " +
                              (fresnel ? "on" : "off"));

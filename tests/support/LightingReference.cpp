@@ -1,5 +1,6 @@
 #include "LightingReference.h"
 
+#include "VectorMath.h"
 #include "app/Camera.h"
 
 #include <algorithm>
@@ -8,31 +9,6 @@
 namespace {
 
 constexpr double kNearDist = 20.0;
-
-double dot(const Vector3& a, const Vector3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vector3 operator+(const Vector3& a, const Vector3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-Vector3 operator-(const Vector3& a, const Vector3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Vector3 operator*(double s, const Vector3& a) {
-    return {s * a.x, s * a.y, s * a.z};
-}
-
-Vector3 times(const Vector3& a, const Vector3& b) {
-    return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
-
-Vector3 unit(Vector3 v) {
-    v.normalize();
-    return v;
-}
 
 // The direction of the spot light as the shader receives it: single precision.
 Vector3 asFloats(const Vector3& v) {
@@ -45,14 +21,18 @@ double clamp01(double value) {
 
 }  // namespace
 
-bool insideSpotCone(const Vector3& P, const phLight& spot) {
+double spotCosine(const Vector3& P, const phLight& spot) {
     const Vector3 L = unit(asFloats(spot.Position) - P);
-    return dot(-1.0 * L, asFloats(spot.SpotDirection)) >= spot.SpotCosCutoff;
+    return dot(-L, asFloats(spot.SpotDirection));
+}
+
+bool insideSpotCone(const Vector3& P, const phLight& spot) {
+    return spotCosine(P, spot) >= spot.SpotCosCutoff;
 }
 
 ReferenceColour referenceColour(const Vector3& P, const Vector3& N, const phMaterial& material,
                                 const phGlobalLighting& global, const phLight* lights, int count) {
-    const Vector3 V = global.LocalViewer ? unit(-1.0 * P) : Vector3(0.0, 0.0, 1.0);
+    const Vector3 V = global.LocalViewer ? unit(-P) : Vector3(0.0, 0.0, 1.0);
     const Vector3 Ma = asFloats(material.AmbientColor);
     const Vector3 Md = asFloats(material.DiffuseColor);
     const Vector3 Ms = asFloats(material.SpecularColor);
@@ -82,7 +62,7 @@ ReferenceColour referenceColour(const Vector3& P, const Vector3& N, const phMate
         }
         double spot = 1.0;
         if (light.IsSpotLight) {
-            const double c = dot(-1.0 * L, asFloats(light.SpotDirection));
+            const double c = dot(-L, asFloats(light.SpotDirection));
             spot = c >= light.SpotCosCutoff ? std::pow(c, light.SpotExponent) : 0.0;
         }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A CPU evaluation, in double precision, of the lighting model that the shaders compute, and
 // the camera arithmetic that finds which point of the floor lies under a pixel. Pictures of the
-// real program are checked against it.
+// real program (end-to-end tests) and of the shader file's programs (OpenGL tests) are checked
+// against it.
 
 #include "lighting/phLighting.h"
 #include "lighting/phMaterial.h"
@@ -20,7 +21,10 @@ struct ReferenceColour {
 ReferenceColour referenceColour(const Vector3& P, const Vector3& N, const phMaterial& material,
                                 const phGlobalLighting& global, const phLight* lights, int count);
 
-// True when the point (eye coordinates) lies inside the cone of the spot light.
+// The cosine of the angle between the spot light's direction and the ray from the light to the
+// point P (eye coordinates), with the light's values as the shader receives them.
+double spotCosine(const Vector3& P, const phLight& spot);
+// True when the point lies inside the cone of the spot light.
 bool insideSpotCone(const Vector3& P, const phLight& spot);
 
 // The camera of a window of the given size: the view and the frustum at the near plane.
