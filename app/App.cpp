@@ -2,6 +2,7 @@
 
 #include "app/Camera.h"
 #include "app/Keyboard.h"
+#include "app/Mouse.h"
 #include "lighting/phLighting.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
@@ -188,6 +189,9 @@ void initScene() {
 void setUpDemo(GLFWwindow* window) {
     glfwSetFramebufferSizeCallback(window, onFramebufferResize);
     glfwSetKeyCallback(window, onKey);
+    glfwSetMouseButtonCallback(window, onMouseButton);
+    glfwSetCursorPosCallback(window, onCursorPos);
+    glfwSetScrollCallback(window, onScroll);
 
     setFixedGlState();
     reportGlErrors();

@@ -43,8 +43,8 @@ bool reportGlErrors();
 // The set-up sequence: meshes, view, shaders, lighting and materials.
 void initScene();
 // What main does between the start-up information and the frame loop: installs the
-// framebuffer-size and key callbacks, sets the fixed state, checks for errors, runs initScene
-// and calls the resize handler once with the framebuffer's size.
+// framebuffer-size, key and mouse callbacks, sets the fixed state, checks for errors, runs
+// initScene and calls the resize handler once with the framebuffer's size.
 void setUpDemo(GLFWwindow* window);
 // Clears and draws one frame into the current context (everything but swap and wait).
 void drawFrame();

@@ -7,9 +7,9 @@
 Matrix4 projMatrix;
 double viewElevation = 0.25;
 double viewAzimuth = 0.0;
+double viewDistance = kStartViewDistance;
 
 namespace {
-constexpr double kViewDistance = 29.0;
 constexpr double kViewCentreHeight = 3.5;
 constexpr double kNearDist = 20.0;
 constexpr double kFarDist = 38.0;
@@ -28,16 +28,20 @@ FrustumHalfExtents frustumHalfExtents(int width, int height) {
     return {kMinHalfWidth, kMinHalfHeight / ratio};
 }
 
-Matrix4 framebufferProjection(int width, int height) {
+Matrix4 framebufferProjection(int width, int height, double distance) {
     const FrustumHalfExtents half = frustumHalfExtents(width, height);
+    // At the start distance the shift is 0 and the scale 1, both exact.
+    const double nearPlane = kNearDist + (distance - kStartViewDistance);
+    const double farPlane = kFarDist + (distance - kStartViewDistance);
+    const double scale = nearPlane / kNearDist;
     Matrix4 projection;
-    projection.setFrustum(-half.halfWidth, half.halfWidth, -half.halfHeight, half.halfHeight,
-                          kNearDist, kFarDist);
+    projection.setFrustum(-half.halfWidth * scale, half.halfWidth * scale,
+                          -half.halfHeight * scale, half.halfHeight * scale, nearPlane, farPlane);
     return projection;
 }
 
 void updateViewMatrix() {
-    viewMatrix.setTranslation(0.0, 0.0, -kViewDistance);
+    viewMatrix.setTranslation(0.0, 0.0, -viewDistance);
     viewMatrix.rotate(viewElevation, 1.0, 0.0, 0.0);
     viewMatrix.rotate(-viewAzimuth, 0.0, 1.0, 0.0);
     viewMatrix.translate(0.0, -kViewCentreHeight, 0.0);
@@ -45,7 +49,7 @@ void updateViewMatrix() {
 
 void onFramebufferResize(GLFWwindow*, int width, int height) {
     glViewport(0, 0, width, height);
-    projMatrix = framebufferProjection(width, height);
+    projMatrix = framebufferProjection(width, height, viewDistance);
     // Both programs get the projection now, so switching between them never needs to send it.
     for (GLuint program : {gouraudProgram, phongProgram}) {
         if (!glIsProgram(program)) {

@@ -12,6 +12,9 @@
 extern Matrix4 projMatrix;    // eye to clip coordinates
 extern double viewElevation;  // radians, within +-(pi/2 - 0.05)
 extern double viewAzimuth;    // radians, within [-pi, pi]
+extern double viewDistance;   // from the eye to the centre of the view; the mouse wheel moves it
+
+constexpr double kStartViewDistance = 29.0;
 
 struct FrustumHalfExtents {
     double halfWidth;
@@ -22,8 +25,10 @@ struct FrustumHalfExtents {
 // 8 by 6, with the framebuffer's aspect ratio; a 0 size counts as 1.
 FrustumHalfExtents frustumHalfExtents(int width, int height);
 // The perspective projection for a framebuffer of the given size: that frustum between the
-// near plane at 20 and the far plane at 38 units in front of the eye.
-Matrix4 framebufferProjection(int width, int height);
+// near plane at 20 and the far plane at 38 units in front of the eye. For an eye at another
+// distance from the centre of the view, both planes move with it and the frustum keeps its
+// angles; at the start distance the matrix is exactly the one above.
+Matrix4 framebufferProjection(int width, int height, double distance = kStartViewDistance);
 // Recomputes viewMatrix from the two view angles.
 void updateViewMatrix();
 // Sets the viewport and the projection, and sends the projection to both programs.

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Camera.h"
+#include "app/Panel.h"
 #include "math/Angles.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
@@ -32,14 +33,6 @@ void remesh(int newMeshRes) {
     applyMeshResolution();
 }
 
-// The lights are kept in eye coordinates, so every change of the view moves them too.
-void changeView(double elevation, double azimuth) {
-    viewElevation = elevation;
-    viewAzimuth = azimuth;
-    updateViewMatrix();
-    updateLightsEyeSpace();
-}
-
 void toggleGlobalSwitch(bool& flag) {
     flag = !flag;
     theGlobalLighting.load();
@@ -57,6 +50,14 @@ void toggleLight(int lightIndex) {
 }
 
 }  // namespace
+
+void changeView(double elevation, double azimuth) {
+    viewElevation = elevation;
+    viewAzimuth = azimuth;
+    updateViewMatrix();
+    // The lights are kept in eye coordinates, so every change of the view moves them too.
+    updateLightsEyeSpace();
+}
 
 int raisedMeshRes(int meshResValue) {
     return meshResValue < kMaxMeshRes - 1 ? meshResValue + 1 : kMaxMeshRes;
@@ -98,6 +99,14 @@ void onKey(GLFWwindow* window, int key, int, int action, int mods) {
     if (action == GLFW_RELEASE) {
         return;
     }
+    // While the control panel edits a text field the keys are typed into it; Escape still quits.
+    if (key != GLFW_KEY_ESCAPE && panelHasKeyboard()) {
+        return;
+    }
+    applyKeyCommand(window, key, mods);
+}
+
+void applyKeyCommand(GLFWwindow* window, int key, int mods) {
     // Only Shift tells an upper-case command from a lower-case one: Caps Lock, Control and Alt
     // play no part.
     const bool shift = (mods & GLFW_MOD_SHIFT) != 0;
@@ -155,7 +164,7 @@ void onKey(GLFWwindow* window, int key, int, int action, int mods) {
         case GLFW_KEY_F:
             // Materials reach the shaders at draw time; the global record is reloaded unchanged.
             useFresnel = !useFresnel;
-            setupMaterials();
+            applyFresnelSwitch();
             theGlobalLighting.load();
             break;
         case GLFW_KEY_1:
@@ -175,6 +184,9 @@ void onKey(GLFWwindow* window, int key, int, int action, int mods) {
             break;
         case GLFW_KEY_LEFT:
             changeView(viewElevation, azimuthTurnedLeft(viewAzimuth));
+            break;
+        case GLFW_KEY_F1:
+            togglePanel();
             break;
         default:
             break;

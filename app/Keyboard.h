@@ -1,7 +1,8 @@
 #pragma once
-// Keyboard commands and the run-time switches they change. onKey is the only input of the
-// program; it changes state and uploads what changed, and draws nothing itself. The rules that
-// compute a new value from an old one are pure functions, so they are tested without a window.
+// Keyboard commands and the run-time switches they change. onKey runs the command of a key;
+// the control panel runs the same commands when a switch is clicked. A command changes state
+// and uploads what changed, and draws nothing itself. The rules that compute a new value from
+// an old one are pure functions, so they are tested without a window.
 
 #include <GL/glew.h>
 
@@ -28,6 +29,12 @@ double azimuthTurnedLeft(double azimuth);
 double fasterAnimSpeed(double speed);
 double slowerAnimSpeed(double speed);
 
-// GLFW key callback: press and repeat act alike, release does nothing; of the modifiers only
-// Shift counts.
+// GLFW key callback: press and repeat act alike, release does nothing. While the control panel
+// edits a text field, every key but Escape goes to the panel instead.
 void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+// The command of a key with the given modifiers, of which only Shift counts; keys without a
+// command do nothing.
+void applyKeyCommand(GLFWwindow* window, int key, int mods);
+// Sets both view angles, recomputes the view and brings the lights into the new eye space: the
+// arrow keys and a drag of the mouse.
+void changeView(double elevation, double azimuth);

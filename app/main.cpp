@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/CommandLineRun.h"
+#include "app/Panel.h"
 #include "scene/SceneObjects.h"
 
 #include <cstdio>
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     // there ends the loop before another frame is drawn.
     while (!glfwWindowShouldClose(window)) {
         drawFrame();
+        drawPanel(window);
         run.frameDrawn(window);
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);
@@ -57,6 +59,7 @@ int main(int argc, char* argv[]) {
     const bool finished = run.finish(window);
 
     // The primitives are globals that outlive the context; free their objects while it exists.
+    releasePanel();
     releaseSceneObjects();
     glfwTerminate();
     return finished ? 0 : 1;

@@ -20,24 +20,51 @@ phLight enabledLight(const Vector3& ambient, const Vector3& diffuse, const Vecto
     light.SpecularColor = specular;
     return light;
 }
+
+const Vector3 kGlobalAmbientColor{0.1, 0.1, 0.1};
+
+// Light i as designed, before it is brought into eye coordinates.
+phLight designedLight(int lightIndex) {
+    switch (lightIndex) {
+        case 0:
+            return enabledLight({0.1, 0.1, 0.1}, {0.4, 0.4, 0.4}, {0.9, 0.9, 0.9});
+        case 1:
+            return enabledLight({0.05, 0.05, 0.0}, {0.2, 0.2, 0.0}, {0.7, 0.7, 0.0});
+        case 2:
+            return enabledLight({0.0, 0.1, 0.1}, {0.0, 0.4, 0.4}, {0.0, 0.7, 0.7});
+        default: {
+            // A cone of about 18 degrees half-angle.
+            phLight spot = enabledLight({0.0, 0.0, 0.0}, {0.6, 0.6, 0.6}, {0.0, 0.0, 0.0});
+            spot.IsSpotLight = true;
+            spot.SpotCosCutoff = 0.95f;
+            spot.SpotExponent = 1.0f;
+            return spot;
+        }
+    }
+}
 }  // namespace
 
 void setupLighting() {
     theGlobalLighting = phGlobalLighting{};
-    theGlobalLighting.GlobalAmbientColor = {0.1, 0.1, 0.1};
+    theGlobalLighting.GlobalAmbientColor = kGlobalAmbientColor;
     theGlobalLighting.NumLights = 4;
     theGlobalLighting.UseHalfwayVector = useHalfway;
     theGlobalLighting.load();
 
-    theLights[0] = enabledLight({0.1, 0.1, 0.1}, {0.4, 0.4, 0.4}, {0.9, 0.9, 0.9});
-    theLights[1] = enabledLight({0.05, 0.05, 0.0}, {0.2, 0.2, 0.0}, {0.7, 0.7, 0.0});
-    theLights[2] = enabledLight({0.0, 0.1, 0.1}, {0.0, 0.4, 0.4}, {0.0, 0.7, 0.7});
-    // A cone of about 18 degrees half-angle.
-    theLights[3] = enabledLight({0.0, 0.0, 0.0}, {0.6, 0.6, 0.6}, {0.0, 0.0, 0.0});
-    theLights[3].IsSpotLight = true;
-    theLights[3].SpotCosCutoff = 0.95f;
-    theLights[3].SpotExponent = 1.0f;
+    for (int i = 0; i < 4; ++i) {
+        theLights[i] = designedLight(i);
+    }
+    updateLightsEyeSpace();
+}
 
+void restoreDesignedLighting() {
+    theGlobalLighting.GlobalAmbientColor = kGlobalAmbientColor;
+    theGlobalLighting.load();
+    for (int i = 0; i < 4; ++i) {
+        const bool enabled = theLights[i].IsEnabled;
+        theLights[i] = designedLight(i);
+        theLights[i].IsEnabled = enabled;
+    }
     updateLightsEyeSpace();
 }
 

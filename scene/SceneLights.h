@@ -15,5 +15,8 @@ extern bool useHalfway;
 
 // Gives the global record and the four lights their initial values and loads them.
 void setupLighting();
+// Puts every light's colours, the spot light's cone and exponent and the global ambient light
+// back to their initial values, leaving every switch as it is, and loads them.
+void restoreDesignedLighting();
 // Brings every light into eye coordinates with the current viewMatrix and loads all four.
 void updateLightsEyeSpace();

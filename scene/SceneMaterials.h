@@ -12,5 +12,8 @@ extern phMaterial materialPurple;  // orbiting ellipsoid
 // The run-time Schlick-Fresnel switch; it reaches the ripple surface's material only.
 extern bool useFresnel;
 
-// Assigns all four materials their values, in full, every time.
+// Assigns all four materials their designed values, in full, every time.
 void setupMaterials();
+// Copies useFresnel into the ripple surface's material, the one material that shows it; the
+// other parameters, which the control panel may have changed, stay as they are.
+void applyFresnelSwitch();

@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 PHONG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev libstb-dev)
+PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev libimgui-dev libstb-dev)
 PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick libgl1-mesa-dri)
 # libFuzzer and its sanitizers come with clang: the test suite fuzzes the shader file reader.
 PHONG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

@@ -1,0 +1,139 @@
+#include "app/Mouse.h"
+
+#include "app/Camera.h"
+#include "app/Keyboard.h"
+#include "app/Panel.h"
+#include "scene/SceneLights.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// More pixels than any screen has; a larger jump in one event is cut to this, so a bogus
+// position from the window system cannot keep the program stepping for long.
+constexpr double kMaxPixelsPerMove = 16384.0;
+
+bool dragging = false;
+PixelTravel dragTravel;
+// Where the last motion event put the pointer. A press is taken from there: asking the window
+// system instead would give where the pointer is now, after events not yet handled.
+bool pointerKnown = false;
+double pointerX = 0.0;
+double pointerY = 0.0;
+ZoomSteps zoom;
+
+// Whole pixels from an anchor to a position, moving the anchor by as much.
+int wholePixels(double& anchor, double position) {
+    const double travel = position - anchor;
+    if (!std::isfinite(travel)) {
+        anchor = std::isfinite(position) ? position : anchor;
+        return 0;
+    }
+    const double whole = std::trunc(travel);
+    if (std::fabs(whole) > kMaxPixelsPerMove) {
+        anchor = position;
+        return static_cast<int>(std::copysign(kMaxPixelsPerMove, whole));
+    }
+    anchor += whole;
+    return static_cast<int>(whole);
+}
+
+// The eye moves along its line of sight; the projection follows, so that the depth range
+// stays around the centre of the view and the angle of view stays the same.
+void changeViewDistance(GLFWwindow* window, double distance) {
+    viewDistance = distance;
+    updateViewMatrix();
+    updateLightsEyeSpace();
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    onFramebufferResize(window, width, height);
+}
+
+}  // namespace
+
+ViewAngles viewDraggedBy(ViewAngles view, int pixelsRight, int pixelsDown) {
+    // Step by step, so that a drag of n pixels ends exactly where n key presses end.
+    for (int i = 0; i < std::abs(pixelsRight); ++i) {
+        view.azimuth =
+            pixelsRight > 0 ? azimuthTurnedLeft(view.azimuth) : azimuthTurnedRight(view.azimuth);
+    }
+    for (int i = 0; i < std::abs(pixelsDown); ++i) {
+        view.elevation =
+            pixelsDown > 0 ? raisedElevation(view.elevation) : loweredElevation(view.elevation);
+    }
+    return view;
+}
+
+void PixelTravel::start(double x, double y) {
+    anchorX = x;
+    anchorY = y;
+}
+
+void PixelTravel::moveTo(double x, double y, int& pixelsRight, int& pixelsDown) {
+    pixelsRight = wholePixels(anchorX, x);
+    pixelsDown = wholePixels(anchorY, y);
+}
+
+bool ZoomSteps::scroll(double offset) {
+    if (!std::isfinite(offset)) {
+        return false;
+    }
+    pending += offset;
+    const double whole = std::trunc(pending);
+    pending -= whole;
+    // Notches beyond a limit are dropped, so that scrolling back acts at once.
+    const double range = kNearest - kFarthest;
+    const int notches = static_cast<int>(std::clamp(whole, -range, range));
+    const int next = std::clamp(current + notches, kFarthest, kNearest);
+    const bool changed = next != current;
+    current = next;
+    return changed;
+}
+
+double viewDistanceAtZoom(int step) {
+    return kStartViewDistance * std::pow(2.0, -step / 4.0);
+}
+
+void onMouseButton(GLFWwindow* window, int button, int action, int) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT) {
+        return;
+    }
+    if (action == GLFW_RELEASE) {
+        dragging = false;
+        return;
+    }
+    if (action == GLFW_PRESS && !panelHasMouse()) {
+        if (!pointerKnown) {
+            glfwGetCursorPos(window, &pointerX, &pointerY);
+            pointerKnown = true;
+        }
+        dragTravel.start(pointerX, pointerY);
+        dragging = true;
+    }
+}
+
+void onCursorPos(GLFWwindow*, double x, double y) {
+    pointerKnown = true;
+    pointerX = x;
+    pointerY = y;
+    if (!dragging) {
+        return;
+    }
+    int pixelsRight = 0;
+    int pixelsDown = 0;
+    dragTravel.moveTo(x, y, pixelsRight, pixelsDown);
+    if (pixelsRight == 0 && pixelsDown == 0) {
+        return;
+    }
+    const ViewAngles turned = viewDraggedBy({viewElevation, viewAzimuth}, pixelsRight, pixelsDown);
+    changeView(turned.elevation, turned.azimuth);
+}
+
+void onScroll(GLFWwindow* window, double, double yOffset) {
+    if (panelHasMouse() || !zoom.scroll(yOffset)) {
+        return;
+    }
+    changeViewDistance(window, viewDistanceAtZoom(zoom.step()));
+}

@@ -1,0 +1,366 @@
+#include "app/Panel.h"
+
+#include "app/Camera.h"
+#include "app/Keyboard.h"
+#include "math/Angles.h"
+#include "scene/GroundMeshes.h"
+#include "scene/SceneLights.h"
+#include "scene/SceneMaterials.h"
+#include "scene/SceneObjects.h"
+
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+const PanelSwitch kPanelSwitches[] = {
+    {"P", "Phong shading (off: Gouraud)", GLFW_KEY_P, [] { return !useGouraud; }, 0, 0},
+    {"W", "Filled polygons (off: wireframe)", GLFW_KEY_W, [] { return fillMode; }, 0, 0},
+    {"C", "Back faces culled", GLFW_KEY_C, [] { return cullBackFaces; }, 0, 0},
+    {"E", "Emissive term", GLFW_KEY_E, [] { return theGlobalLighting.EnableEmissive; }, 0, 0},
+    {"A", "Ambient term", GLFW_KEY_A, [] { return theGlobalLighting.EnableAmbient; }, 0, 0},
+    {"D", "Diffuse term", GLFW_KEY_D, [] { return theGlobalLighting.EnableDiffuse; }, 0, 0},
+    {"S", "Specular term", GLFW_KEY_S, [] { return theGlobalLighting.EnableSpecular; }, 0, 0},
+    {"V", "Local viewer", GLFW_KEY_V, [] { return theGlobalLighting.LocalViewer; }, 0, 0},
+    {"H / h", "Halfway vector", GLFW_KEY_H, [] { return useHalfway; }, GLFW_MOD_SHIFT, 0},
+    {"F", "Schlick-Fresnel (ripple surface)", GLFW_KEY_F, [] { return useFresnel; }, 0, 0},
+    {"1", "Light 1 (white)", GLFW_KEY_1, [] { return theLights[0].IsEnabled; }, 0, 0},
+    {"2", "Light 2 (yellow)", GLFW_KEY_2, [] { return theLights[1].IsEnabled; }, 0, 0},
+    {"3", "Light 3 (cyan)", GLFW_KEY_3, [] { return theLights[2].IsEnabled; }, 0, 0},
+    {"4", "Light 4 (spot)", GLFW_KEY_4, [] { return theLights[3].IsEnabled; }, 0, 0},
+    {"R", "Animation runs", GLFW_KEY_R, [] { return animRunning; }, 0, 0},
+};
+const int kPanelSwitchCount = static_cast<int>(sizeof kPanelSwitches / sizeof kPanelSwitches[0]);
+
+const PanelButton kPanelButtons[] = {
+    {"slower", GLFW_KEY_X, 0, 0, 0},  {"faster", GLFW_KEY_X, GLFW_MOD_SHIFT, 0, 1},
+    {"coarser", GLFW_KEY_M, 0, 1, 0}, {"finer", GLFW_KEY_M, GLFW_MOD_SHIFT, 1, 1},
+    {"Left", GLFW_KEY_LEFT, 0, 2, 0}, {"Right", GLFW_KEY_RIGHT, 0, 2, 1},
+    {"Up", GLFW_KEY_UP, 0, 2, 2},     {"Down", GLFW_KEY_DOWN, 0, 2, 3},
+};
+const int kPanelButtonCount = static_cast<int>(sizeof kPanelButtons / sizeof kPanelButtons[0]);
+
+namespace {
+
+// The layout at scale 1, in screen units. The switch rows sit at fixed places so that they
+// read as a table (and so that a test knows where to click).
+constexpr float kWindowX = 10.0f;
+constexpr float kWindowY = 10.0f;
+constexpr float kWindowWidth = 330.0f;
+constexpr float kWindowHeight = 580.0f;
+constexpr float kFontSize = 13.0f;
+constexpr float kKeyColumnX = 8.0f;
+constexpr float kSwitchColumnX = 58.0f;
+constexpr float kFirstRowY = 78.0f;
+constexpr float kRowPitch = 20.0f;
+constexpr double kDegreesPerRadian = 180.0 / kPi;
+constexpr float kButtonWidth = 60.0f;
+constexpr float kButtonPitch = 64.0f;
+constexpr float kLabelWidth = 110.0f;
+// Well inside a checkbox, whose square is the font size and twice the frame padding high.
+constexpr float kInsideCheckbox = 8.0f;
+
+// The rows below the switches: speed, mesh, arrows, view, mouse, then the lights' header and,
+// when open, the global ambient light.
+const int kLightsRow = kPanelSwitchCount + 5;
+
+bool shown = false;
+bool libraryReady = false;      // context, fonts and the OpenGL back end
+bool callbacksInFront = false;  // the GLFW back end, whose callbacks chain to the program's
+float builtScale = 0.0f;
+
+struct MaterialEntry {
+    const char* name;
+    phMaterial* material;
+};
+const MaterialEntry kMaterials[] = {
+    {"Red: floor and ring", &materialRed},
+    {"Yellow: ripple surface", &materialYellow},
+    {"Green: crossed bars", &materialGreen},
+    {"Purple: ellipsoid", &materialPurple},
+};
+const char* const kLightNames[4] = {"Light 1 (white)", "Light 2 (yellow)", "Light 3 (cyan)",
+                                    "Light 4 (spot)"};
+
+void setUpLibrary(float scale) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // Nothing is written to the working directory.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().ScaleAllSizes(scale);
+    // The built-in font drawn at the scaled size stays sharp, where scaling its pixels would blur.
+    ImFontConfig font;
+    font.SizePixels = kFontSize * scale;
+    font.OversampleH = 1;
+    font.OversampleV = 1;
+    font.PixelSnapH = true;
+    io.Fonts->AddFontDefault(&font);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    builtScale = scale;
+    libraryReady = true;
+}
+
+// The program's callbacks stay installed; the back end's run first and call them in turn.
+// Taken out while the panel is hidden, so that no input piles up for frames never drawn.
+void setCallbacksInFront(GLFWwindow* window, bool inFront) {
+    if (inFront && !callbacksInFront) {
+        ImGui_ImplGlfw_InitForOpenGL(window, true);
+    } else if (!inFront && callbacksInFront) {
+        ImGui_ImplGlfw_Shutdown();
+    }
+    callbacksInFront = inFront;
+}
+
+void colourEdit(const char* label, Vector3& colour, bool& changed) {
+    float values[3] = {static_cast<float>(colour.x), static_cast<float>(colour.y),
+                       static_cast<float>(colour.z)};
+    if (ImGui::ColorEdit3(label, values)) {
+        colour = Vector3{values[0], values[1], values[2]};
+        changed = true;
+    }
+}
+
+void frameLine() {
+    const float framesPerSecond = ImGui::GetIO().Framerate;
+    ImGui::Text("Frame %.1f ms, %.0f fps",
+                framesPerSecond > 0.0f ? 1000.0f / framesPerSecond : 0.0f, framesPerSecond);
+    ImGui::TextDisabled("Shader file: read at start-up");
+}
+
+// Puts the cursor at a row of the fixed part of the panel, at a column (both at scale 1).
+void toRow(int row, float column, float scale) {
+    ImGui::SetCursorPos(ImVec2(column * scale, (kFirstRowY + row * kRowPitch) * scale));
+}
+
+// The key column: text centred on a row of checkboxes and buttons.
+void keyText(int row, const char* keys, float scale) {
+    toRow(row, kKeyColumnX, scale);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ImGui::GetStyle().FramePadding.y);
+    ImGui::TextUnformatted(keys);
+}
+
+void switchTable(GLFWwindow* window, float scale) {
+    ImGui::TextDisabled("key");
+    ImGui::SameLine(kSwitchColumnX * scale);
+    ImGui::TextDisabled("switch (click = key)");
+    for (int row = 0; row < kPanelSwitchCount; ++row) {
+        const PanelSwitch& item = kPanelSwitches[row];
+        keyText(row, item.keys, scale);
+        toRow(row, kSwitchColumnX, scale);
+        ImGui::PushID(row);
+        bool on = item.isOn();
+        // The checkbox shows the state; the key's command changes it.
+        if (ImGui::Checkbox(item.label, &on)) {
+            applyKeyCommand(window, item.key, on ? item.modsToTurnOn : item.modsToTurnOff);
+        }
+        ImGui::PopID();
+    }
+}
+
+void stepCommands(GLFWwindow* window, float scale) {
+    const char* rowKeys[] = {"X / x", "M / m", "arrows"};
+    for (int i = 0; i < 3; ++i) {
+        keyText(kPanelSwitchCount + i, rowKeys[i], scale);
+    }
+    for (int i = 0; i < kPanelButtonCount; ++i) {
+        const PanelButton& button = kPanelButtons[i];
+        toRow(kPanelSwitchCount + button.row, kSwitchColumnX + button.column * kButtonPitch,
+              scale);
+        if (ImGui::Button(button.label, ImVec2(kButtonWidth * scale, 0.0f))) {
+            applyKeyCommand(window, button.key, button.mods);
+        }
+    }
+    const float valueColumn = kSwitchColumnX + 2 * kButtonPitch;
+    toRow(kPanelSwitchCount, valueColumn, scale);
+    ImGui::AlignTextToFramePadding();
+    ImGui::Text("speed %.4g", animSpeed);
+    toRow(kPanelSwitchCount + 1, valueColumn, scale);
+    ImGui::AlignTextToFramePadding();
+    ImGui::Text("mesh %d (3 to 80)", meshRes);
+    toRow(kPanelSwitchCount + 3, kSwitchColumnX, scale);
+    ImGui::Text("elevation %.2f, azimuth %.2f", viewElevation, viewAzimuth);
+    keyText(kPanelSwitchCount + 4, "mouse", scale);
+    toRow(kPanelSwitchCount + 4, kSwitchColumnX, scale);
+    ImGui::AlignTextToFramePadding();
+    ImGui::Text("drag: orbit; wheel: distance %.1f", viewDistance);
+}
+
+void lightParameters(float scale) {
+    toRow(kLightsRow, kKeyColumnX, scale);
+    if (!ImGui::CollapsingHeader("Lights")) {
+        return;
+    }
+    toRow(kLightsRow + 1, kKeyColumnX, scale);
+    bool globalChanged = false;
+    colourEdit("global ambient", theGlobalLighting.GlobalAmbientColor, globalChanged);
+    if (globalChanged) {
+        theGlobalLighting.load();
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!ImGui::TreeNode(kLightNames[i])) {
+            continue;
+        }
+        phLight& light = theLights[i];
+        bool changed = false;
+        colourEdit("ambient", light.AmbientColor, changed);
+        colourEdit("diffuse", light.DiffuseColor, changed);
+        colourEdit("specular", light.SpecularColor, changed);
+        if (light.IsSpotLight) {
+            // The cone as its half-angle, which reads better than its cosine; within 0 to 90
+            // degrees the cosine stays positive.
+            float degrees = static_cast<float>(
+                std::acos(std::clamp(light.SpotCosCutoff, 0.0f, 1.0f)) * kDegreesPerRadian);
+            if (ImGui::SliderFloat("cone half-angle", &degrees, 0.0f, 90.0f, "%.1f deg",
+                                   ImGuiSliderFlags_AlwaysClamp)) {
+                light.SpotCosCutoff = static_cast<float>(std::cos(degrees / kDegreesPerRadian));
+                changed = true;
+            }
+            changed |= ImGui::SliderFloat("spot exponent", &light.SpotExponent, 0.0f, 128.0f,
+                                          "%.1f", ImGuiSliderFlags_AlwaysClamp);
+        }
+        if (changed) {
+            light.load(i);
+        }
+        ImGui::TreePop();
+    }
+}
+
+void materialParameters() {
+    if (!ImGui::CollapsingHeader("Materials")) {
+        return;
+    }
+    // Materials reach the shaders at each draw: a change needs no upload.
+    for (const MaterialEntry& entry : kMaterials) {
+        if (!ImGui::TreeNode(entry.name)) {
+            continue;
+        }
+        phMaterial& material = *entry.material;
+        bool changed = false;
+        colourEdit("emissive", material.EmissiveColor, changed);
+        colourEdit("ambient", material.AmbientColor, changed);
+        colourEdit("diffuse", material.DiffuseColor, changed);
+        colourEdit("specular", material.SpecularColor, changed);
+        ImGui::SliderFloat("exponent", &material.SpecularExponent, 0.0f, 256.0f, "%.1f",
+                           ImGuiSliderFlags_AlwaysClamp);
+        ImGui::Checkbox("Fresnel", &material.UseFresnel);
+        ImGui::TreePop();
+    }
+}
+
+void buildPanel(GLFWwindow* window, float scale) {
+    ImGui::SetNextWindowPos(ImVec2(kWindowX * scale, kWindowY * scale), ImGuiCond_FirstUseEver);
+    const float height =
+        std::min(kWindowHeight * scale, ImGui::GetIO().DisplaySize.y - 2 * kWindowY * scale);
+    ImGui::SetNextWindowSize(ImVec2(kWindowWidth * scale, height), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Controls (F1 hides, Escape quits)")) {
+        // Colour edits and sliders leave room for their labels.
+        ImGui::PushItemWidth(-kLabelWidth * scale);
+        frameLine();
+        switchTable(window, scale);
+        stepCommands(window, scale);
+        lightParameters(scale);
+        materialParameters();
+        if (ImGui::Button("Reset lights and materials")) {
+            restoreDesignedLighting();
+            setupMaterials();
+        }
+        ImGui::PopItemWidth();
+    }
+    ImGui::End();
+}
+
+}  // namespace
+
+PanelPoint panelSwitchPoint(int row, float scale) {
+    return {(kWindowX + kSwitchColumnX + kInsideCheckbox) * scale,
+            (kWindowY + kFirstRowY + row * kRowPitch + kInsideCheckbox) * scale};
+}
+
+PanelPoint panelButtonPoint(int index, float scale) {
+    const PanelButton& button = kPanelButtons[index];
+    return {
+        (kWindowX + kSwitchColumnX + button.column * kButtonPitch + kButtonWidth / 2) * scale,
+        (kWindowY + kFirstRowY + (kPanelSwitchCount + button.row) * kRowPitch + kInsideCheckbox) *
+            scale};
+}
+
+PanelPoint panelLightsHeaderPoint(float scale) {
+    return {(kWindowX + kSwitchColumnX) * scale,
+            (kWindowY + kFirstRowY + kLightsRow * kRowPitch + kInsideCheckbox) * scale};
+}
+
+PanelPoint panelGlobalAmbientPoint(float scale) {
+    return {(kWindowX + kKeyColumnX + 2 * kInsideCheckbox) * scale,
+            (kWindowY + kFirstRowY + (kLightsRow + 1) * kRowPitch + kInsideCheckbox) * scale};
+}
+
+float panelScale(float contentScale, int windowWidth, int framebufferWidth) {
+    if (!(contentScale > 0.0f) || windowWidth <= 0 || framebufferWidth <= 0) {
+        return 1.0f;
+    }
+    const float scale = contentScale * static_cast<float>(windowWidth) / framebufferWidth;
+    return std::clamp(scale, 0.5f, 4.0f);
+}
+
+bool panelShown() {
+    return shown;
+}
+
+void togglePanel() {
+    shown = !shown;
+}
+
+void drawPanel(GLFWwindow* window) {
+    if (!shown) {
+        if (callbacksInFront) {
+            setCallbacksInFront(window, false);
+        }
+        return;
+    }
+    float contentScale = 1.0f;
+    glfwGetWindowContentScale(window, &contentScale, nullptr);
+    int windowWidth = 0;
+    int framebufferWidth = 0;
+    glfwGetWindowSize(window, &windowWidth, nullptr);
+    glfwGetFramebufferSize(window, &framebufferWidth, nullptr);
+    const float scale = panelScale(contentScale, windowWidth, framebufferWidth);
+    // Fonts are drawn for one size: a new scale builds the library again.
+    if (libraryReady && std::fabs(scale - builtScale) > 0.01f) {
+        releasePanel();
+    }
+    if (!libraryReady) {
+        setUpLibrary(scale);
+    }
+    setCallbacksInFront(window, true);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    buildPanel(window, scale);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool panelHasKeyboard() {
+    return shown && callbacksInFront && ImGui::GetIO().WantTextInput;
+}
+
+bool panelHasMouse() {
+    return shown && callbacksInFront && ImGui::GetIO().WantCaptureMouse;
+}
+
+void releasePanel() {
+    if (callbacksInFront) {
+        ImGui_ImplGlfw_Shutdown();
+        callbacksInFront = false;
+    }
+    if (libraryReady) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext();
+        libraryReady = false;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The control panel: a window over the scene (Dear ImGui) that shows every switch of the key
+// table beside its key and runs the key's own command when clicked, the frame rate, and the
+// lighting parameters as live controls. F1 shows and hides it; main draws it after each frame.
+// Until it is first shown the library is not even set up, and while hidden it does nothing.
+
+#include <GL/glew.h>
+
+#include <GLFW/glfw3.h>
+
+// One row of the panel's switch table: a switch of the key table and its key.
+struct PanelSwitch {
+    const char* keys;   // as the key table writes them
+    const char* label;  // what the switch does when it is on
+    int key;            // the GLFW key of its command
+    bool (*isOn)();
+    int modsToTurnOn;  // the modifiers of the key that switches it on (Shift for H)
+    int modsToTurnOff;
+};
+extern const PanelSwitch kPanelSwitches[];
+extern const int kPanelSwitchCount;
+
+// A button of the panel for a command that steps a value: its key and where it sits.
+struct PanelButton {
+    const char* label;
+    int key;
+    int mods;
+    int row;  // below the switches
+    int column;
+};
+extern const PanelButton kPanelButtons[];
+extern const int kPanelButtonCount;
+
+// The top of the panel is a grid of fixed rows, so that it reads as a table. These are points
+// inside its controls, in screen units from the window's top left, while the panel is where it
+// first appears: switch row `row`'s checkbox, a button, the lights' header and (once that is
+// open) the first field of the global ambient colour.
+struct PanelPoint {
+    float x;
+    float y;
+};
+PanelPoint panelSwitchPoint(int row, float scale);
+PanelPoint panelButtonPoint(int index, float scale);
+PanelPoint panelLightsHeaderPoint(float scale);
+PanelPoint panelGlobalAmbientPoint(float scale);
+
+// The size factor of the panel: the window's content scale, less what the framebuffer already
+// enlarges (where the window system counts in screen units rather than pixels).
+float panelScale(float contentScale, int windowWidth, int framebufferWidth);
+
+bool panelShown();
+// F1.
+void togglePanel();
+// Draws the panel over the frame just drawn when it is shown; does nothing when hidden.
+void drawPanel(GLFWwindow* window);
+// True while the panel edits a text field: keys other than Escape go to it then.
+bool panelHasKeyboard();
+// True while the pointer is over the shown panel or the panel is using it.
+bool panelHasMouse();
+// Releases the library and its OpenGL objects; main calls it while the context exists.
+void releasePanel();

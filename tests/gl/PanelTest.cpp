@@ -1,0 +1,322 @@
+// The control panel and the mouse in the program's own set-up: each switch of the panel shows
+// the state its key changes and each button runs its key; the panel draws without an OpenGL
+// error, leaves the scene's state as it found it and leaves the input path when hidden; a drag
+// and the wheel act through the same uploads as the keys, and scrolling back restores
+// everything; lighting edits survive the Fresnel key and the reset restores them.
+
+#include <gtest/gtest.h>
+
+#include "GlBuffers.h"
+#include "GlTestContext.h"
+#include "LightingTestPrograms.h"
+#include "SceneSetUp.h"
+#include "app/App.h"
+#include "app/Camera.h"
+#include "app/Keyboard.h"
+#include "app/Mouse.h"
+#include "app/Panel.h"
+#include "scene/GroundMeshes.h"
+#include "scene/SceneLights.h"
+#include "scene/SceneMaterials.h"
+#include "scene/SceneObjects.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<bool> switchStates() {
+    std::vector<bool> states;
+    for (int row = 0; row < kPanelSwitchCount; ++row) {
+        states.push_back(kPanelSwitches[row].isOn());
+    }
+    return states;
+}
+
+// The state of OpenGL that the scene's frame relies on.
+std::vector<GLint> sceneGlState() {
+    std::vector<GLint> state;
+    for (GLenum query : {GL_CURRENT_PROGRAM, GL_VERTEX_ARRAY_BINDING, GL_ARRAY_BUFFER_BINDING,
+                         GL_UNIFORM_BUFFER_BINDING, GL_DEPTH_FUNC, GL_ACTIVE_TEXTURE,
+                         GL_TEXTURE_BINDING_2D, GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB}) {
+        GLint value = -1;
+        glGetIntegerv(query, &value);
+        state.push_back(value);
+    }
+    GLint four[4] = {};
+    glGetIntegerv(GL_POLYGON_MODE, four);
+    state.insert(state.end(), four, four + 2);
+    glGetIntegerv(GL_VIEWPORT, four);
+    state.insert(state.end(), four, four + 4);
+    for (GLenum capability : {GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_SCISSOR_TEST,
+                              GL_STENCIL_TEST, GL_PRIMITIVE_RESTART}) {
+        state.push_back(glIsEnabled(capability));
+    }
+    for (GLuint attribute = 3; attribute <= 8; ++attribute) {
+        GLfloat value[4] = {};
+        glGetVertexAttribfv(attribute, GL_CURRENT_VERTEX_ATTRIB, value);
+        for (GLfloat component : value) {
+            GLint bits = 0;
+            std::memcpy(&bits, &component, sizeof bits);
+            state.push_back(bits);
+        }
+    }
+    return state;
+}
+
+std::vector<GLfloat> projectionUniform(GLuint program) {
+    std::vector<GLfloat> values(16);
+    glGetUniformfv(program, glGetUniformLocation(program, "projectionMatrix"), values.data());
+    return values;
+}
+
+// Everything that a view change touches.
+struct ViewState {
+    std::vector<double> view;
+    std::vector<double> projection;
+    std::vector<GLfloat> gouraudProjection;
+    std::vector<GLfloat> phongProjection;
+    std::vector<unsigned char> lights;
+
+    bool operator==(const ViewState& other) const {
+        return view == other.view && projection == other.projection &&
+               gouraudProjection == other.gouraudProjection &&
+               phongProjection == other.phongProjection && lights == other.lights;
+    }
+};
+
+ViewState viewState() {
+    return {std::vector<double>(viewMatrix.m, viewMatrix.m + 16),
+            std::vector<double>(projMatrix.m, projMatrix.m + 16),
+            projectionUniform(gouraudProgram), projectionUniform(phongProgram),
+            bufferBytes(phUniformBuffer)};
+}
+
+class Panel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(setUpSceneOnce()) << "the program's set-up must build both programs";
+        window = glTestWindow();
+        // The callbacks main installs; the hidden test window has none of its own.
+        glfwSetKeyCallback(window, onKey);
+        glfwSetMouseButtonCallback(window, onMouseButton);
+        glfwSetCursorPosCallback(window, onCursorPos);
+        glfwSetScrollCallback(window, onScroll);
+        drainGlErrors();
+    }
+
+    void TearDown() override {
+        if (panelShown()) {
+            togglePanel();
+        }
+        drawPanel(window);
+        releasePanel();
+        glfwSetKeyCallback(window, nullptr);
+        glfwSetMouseButtonCallback(window, nullptr);
+        glfwSetCursorPosCallback(window, nullptr);
+        glfwSetScrollCallback(window, nullptr);
+        EXPECT_EQ(drainGlErrors(), 0) << "an OpenGL error was raised";
+    }
+
+    GLFWwindow* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Panel, EachSwitchShowsTheStateItsKeyChanges) {
+    for (int row = 0; row < kPanelSwitchCount; ++row) {
+        const PanelSwitch& item = kPanelSwitches[row];
+        SCOPED_TRACE(item.keys);
+        const std::vector<bool> before = switchStates();
+        // What a click on the checkbox runs, once to switch and once to switch back.
+        for (int click = 0; click < 2; ++click) {
+            const bool on = item.isOn();
+            applyKeyCommand(window, item.key, on ? item.modsToTurnOff : item.modsToTurnOn);
+            std::vector<bool> expected = before;
+            expected[row] = click == 0 ? !before[row] : before[row];
+            EXPECT_EQ(switchStates(), expected);
+        }
+    }
+    // The halfway row sets both the switch and the record, as H and h do.
+    EXPECT_EQ(useHalfway, theGlobalLighting.UseHalfwayVector);
+}
+
+TEST_F(Panel, EachButtonRunsTheCommandOfItsKey) {
+    const double speed = animSpeed;
+    const int res = meshRes;
+    const double elevation = viewElevation;
+    const double azimuth = viewAzimuth;
+    const struct {
+        int key, mods;
+        bool (*done)(double speed, int res, double elevation, double azimuth);
+    } expected[] = {
+        {GLFW_KEY_X, 0,
+         [](double s, int, double, double) { return animSpeed == slowerAnimSpeed(s); }},
+        {GLFW_KEY_X, GLFW_MOD_SHIFT,
+         [](double s, int, double, double) { return animSpeed == fasterAnimSpeed(s); }},
+        {GLFW_KEY_M, 0,
+         [](double, int r, double, double) { return meshRes == loweredMeshRes(r); }},
+        {GLFW_KEY_M, GLFW_MOD_SHIFT,
+         [](double, int r, double, double) { return meshRes == raisedMeshRes(r); }},
+        {GLFW_KEY_LEFT, 0,
+         [](double, int, double, double a) { return viewAzimuth == azimuthTurnedLeft(a); }},
+        {GLFW_KEY_RIGHT, 0,
+         [](double, int, double, double a) { return viewAzimuth == azimuthTurnedRight(a); }},
+        {GLFW_KEY_UP, 0,
+         [](double, int, double e, double) { return viewElevation == raisedElevation(e); }},
+        {GLFW_KEY_DOWN, 0,
+         [](double, int, double e, double) { return viewElevation == loweredElevation(e); }},
+    };
+    ASSERT_EQ(kPanelButtonCount, static_cast<int>(sizeof expected / sizeof expected[0]));
+    for (int i = 0; i < kPanelButtonCount; ++i) {
+        const PanelButton& button = kPanelButtons[i];
+        SCOPED_TRACE(button.label);
+        EXPECT_EQ(button.key, expected[i].key);
+        EXPECT_EQ(button.mods, expected[i].mods);
+        const double s = animSpeed;
+        const int r = meshRes;
+        const double e = viewElevation;
+        const double a = viewAzimuth;
+        applyKeyCommand(window, button.key, button.mods);
+        EXPECT_TRUE(expected[i].done(s, r, e, a));
+    }
+    animSpeed = speed;
+    meshRes = res;
+    applyKeyCommand(window, GLFW_KEY_M, GLFW_MOD_SHIFT);
+    applyKeyCommand(window, GLFW_KEY_M, 0);
+    changeView(elevation, azimuth);
+    EXPECT_EQ(meshRes, res);
+}
+
+TEST_F(Panel, DrawsWithoutErrorOverTheSceneAndLeavesItsStateAsItWas) {
+    applyKeyCommand(window, GLFW_KEY_W, 0);  // fill, as the panel itself draws
+    togglePanel();
+    ASSERT_TRUE(panelShown());
+    for (int frame = 0; frame < 3; ++frame) {
+        drawFrame();
+        const std::vector<GLint> before = sceneGlState();
+        drawPanel(window);
+        EXPECT_EQ(sceneGlState(), before) << "frame " << frame;
+        EXPECT_EQ(drainGlErrors(), 0) << "frame " << frame;
+    }
+    // The panel covers the top left corner of the picture.
+    GLubyte pixel[4] = {};
+    const PanelPoint inside = panelSwitchPoint(0, 1.0f);
+    glReadPixels(static_cast<GLint>(inside.x) + 100, 600 - static_cast<GLint>(inside.y), 1, 1,
+                 GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 0) << "the panel's background, not the scene's";
+    togglePanel();
+    applyKeyCommand(window, GLFW_KEY_W, 0);
+}
+
+TEST_F(Panel, TakesItsCallbacksOutOfTheInputPathWhileHidden) {
+    const auto installedKey = [this] {
+        const GLFWkeyfun current = glfwSetKeyCallback(window, nullptr);
+        glfwSetKeyCallback(window, current);
+        return current;
+    };
+    togglePanel();
+    drawPanel(window);
+    EXPECT_NE(installedKey(), onKey) << "shown, the library's callbacks come first";
+    togglePanel();
+    drawPanel(window);
+    EXPECT_EQ(installedKey(), onKey);
+    // A second showing puts them back, and F1 hides through the chain as well.
+    togglePanel();
+    drawPanel(window);
+    EXPECT_NE(installedKey(), onKey);
+    installedKey()(window, GLFW_KEY_F1, 0, GLFW_PRESS, 0);
+    EXPECT_FALSE(panelShown());
+    drawPanel(window);
+    EXPECT_EQ(installedKey(), onKey);
+}
+
+TEST_F(Panel, ADragTurnsTheViewAsTheArrowKeysDoAndOnlyWhileTheLeftButtonIsDown) {
+    const double elevation = viewElevation;
+    const double azimuth = viewAzimuth;
+    onCursorPos(window, 300.0, 200.0);
+    onMouseButton(window, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+    onCursorPos(window, 350.0, 250.0);
+    EXPECT_EQ(viewAzimuth, azimuth) << "only the left button drags";
+    onMouseButton(window, GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
+
+    onCursorPos(window, 300.0, 200.0);
+    onMouseButton(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    onCursorPos(window, 315.5, 210.0);
+    onCursorPos(window, 330.25, 220.0);
+    onMouseButton(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+    onCursorPos(window, 500.0, 500.0);
+    const ViewState dragged = viewState();
+    const double draggedElevation = viewElevation;
+    const double draggedAzimuth = viewAzimuth;
+
+    changeView(elevation, azimuth);
+    for (int i = 0; i < 30; ++i) {
+        applyKeyCommand(window, GLFW_KEY_LEFT, 0);
+    }
+    for (int i = 0; i < 20; ++i) {
+        applyKeyCommand(window, GLFW_KEY_UP, 0);
+    }
+    EXPECT_EQ(draggedElevation, viewElevation);
+    EXPECT_EQ(draggedAzimuth, viewAzimuth);
+    EXPECT_TRUE(dragged == viewState()) << "the same view matrix and eye-space lights";
+    changeView(elevation, azimuth);
+}
+
+TEST_F(Panel, TheWheelMovesTheEyeAndScrollingBackRestoresEverything) {
+    const ViewState start = viewState();
+    onScroll(window, 0.0, 2.0);
+    EXPECT_EQ(viewDistance, viewDistanceAtZoom(2));
+    const Vector3 centre = viewMatrix.transformPoint({0.0, 3.5, 0.0});
+    EXPECT_NEAR(centre.z, -viewDistanceAtZoom(2), 1e-12) << "the eye on its line of sight";
+    EXPECT_NEAR(centre.x, 0.0, 1e-12);
+    EXPECT_NEAR(centre.y, 0.0, 1e-12);
+    const ViewState closer = viewState();
+    EXPECT_FALSE(closer.lights == start.lights) << "the lights follow the eye";
+    const Matrix4 expected = framebufferProjection(800, 600, viewDistanceAtZoom(2));
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(closer.gouraudProjection[k], static_cast<GLfloat>(expected.m[k])) << k;
+        EXPECT_EQ(closer.phongProjection[k], static_cast<GLfloat>(expected.m[k])) << k;
+    }
+    onScroll(window, 0.0, -1.0);
+    onScroll(window, 0.0, -1.0);
+    EXPECT_EQ(viewDistance, kStartViewDistance);
+    EXPECT_TRUE(start == viewState());
+}
+
+TEST_F(Panel, LightingEditsSurviveTheFresnelKeyAndTheResetRestoresThem) {
+    const phMaterial red = materialRed;
+    const phGlobalLighting global = theGlobalLighting;
+    const phLight spot = theLights[3];
+    const std::vector<unsigned char> lights = bufferBytes(phUniformBuffer);
+
+    materialRed.SpecularExponent = 10.0f;
+    materialRed.DiffuseColor = {0.0, 1.0, 0.0};
+    applyKeyCommand(window, GLFW_KEY_F, 0);
+    EXPECT_EQ(materialYellow.UseFresnel, useFresnel);
+    applyKeyCommand(window, GLFW_KEY_F, 0);
+    EXPECT_EQ(materialRed.SpecularExponent, 10.0f) << "F changes the Fresnel flag only";
+    EXPECT_EQ(materialRed.DiffuseColor.y, 1.0);
+
+    theGlobalLighting.GlobalAmbientColor = {0.5, 0.5, 0.5};
+    theLights[3].SpotCosCutoff = 0.5f;
+    theLights[3].SpotExponent = 20.0f;
+    theLights[3].DiffuseColor = {1.0, 0.0, 0.0};
+    applyKeyCommand(window, GLFW_KEY_4, 0);  // a switch, which the reset leaves alone
+    applyKeyCommand(window, GLFW_KEY_E, 0);
+    restoreDesignedLighting();
+    setupMaterials();
+    EXPECT_EQ(materialRed.SpecularExponent, red.SpecularExponent);
+    EXPECT_EQ(materialRed.DiffuseColor.y, red.DiffuseColor.y);
+    EXPECT_EQ(theGlobalLighting.GlobalAmbientColor.x, global.GlobalAmbientColor.x);
+    EXPECT_EQ(theGlobalLighting.EnableEmissive, !global.EnableEmissive);
+    EXPECT_EQ(theLights[3].SpotCosCutoff, spot.SpotCosCutoff);
+    EXPECT_EQ(theLights[3].SpotExponent, spot.SpotExponent);
+    EXPECT_EQ(theLights[3].DiffuseColor.x, spot.DiffuseColor.x);
+    EXPECT_EQ(theLights[3].IsEnabled, !spot.IsEnabled);
+
+    applyKeyCommand(window, GLFW_KEY_4, 0);
+    applyKeyCommand(window, GLFW_KEY_E, 0);
+    EXPECT_EQ(bufferBytes(phUniformBuffer), lights)
+        << "the designed values reach the buffer again";
+}
