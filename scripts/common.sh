@@ -7,9 +7,10 @@ PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick libgl1-mesa-dri)
 # libFuzzer and its sanitizers come with clang: the test suite fuzzes the shader file reader.
 PHONG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # A headless Wayland compositor for the Wayland and HiDPI test, and the reference GLSL compiler
-# that checks the shader file beyond what the local driver accepts.
-PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format "${PHONG_FUZZ_PACKAGES[@]}"
-    weston glslang-tools)
+# that checks the shader file beyond what the local driver accepts. The end-to-end harness
+# watches the program's window through Xlib and the Damage extension.
+PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format libx11-dev libxdamage-dev
+    "${PHONG_FUZZ_PACKAGES[@]}" weston glslang-tools)
 
 # Installs the Debian packages of the arguments that are not installed yet; does nothing, and
 # touches no network, when all are there.
@@ -52,8 +53,6 @@ export_sanitizer_options() {
 strict_init_order=1:verify_asan_link_order=0"
     export LSAN_OPTIONS="suppressions=$PHONG_ROOT/tests/sanitizer/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    # End-to-end tests wait longer for the program to draw after an input (see DemoProcess).
-    export PHONG_E2E_SETTLE_FACTOR=4
     local driver
     driver=$(dpkg -L libgl1-mesa-dri 2>/dev/null | grep '/swrast_dri\.so$' | head -n 1) || true
     if [ -n "$driver" ]; then
@@ -68,11 +67,16 @@ configure_sanitizer_build() {
         -DPHONG_BUILD_BENCH=OFF
 }
 
-# Prints a free X display number.
-free_display_number() {
-    local number=99
-    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-        number=$((number + 1))
-    done
-    echo "$number"
+# use_virtual_display: starts a private virtual display with scripts/virtual-display, the one way
+# the scripts and the tests start theirs, and points DISPLAY at it once it accepts clients. The
+# display goes when this shell ends.
+use_virtual_display() {
+    coproc PHONG_VIRTUAL_DISPLAY { exec "$PHONG_ROOT/scripts/virtual-display"; }
+    local name=""
+    read -r name <&"${PHONG_VIRTUAL_DISPLAY[0]}" || true
+    if [ -z "$name" ]; then
+        echo "No virtual display could be started." >&2
+        return 1
+    fi
+    export DISPLAY=$name
 }

@@ -49,16 +49,9 @@ private:
 
 // Runs the program with the arguments to its end.
 std::unique_ptr<DemoProcess> runToEnd(const std::string& display, const Arguments& arguments) {
-    std::unique_ptr<DemoProcess> demo;
-    // Under heavy load the X server sometimes refuses a client that it accepts a moment later.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        demo = std::make_unique<DemoProcess>(display, PHONG_BUILD_DIR, std::vector<std::string>{},
-                                             arguments);
-        EXPECT_TRUE(demo->waitForExit(120.0)) << "the program did not end";
-        if (demo->stderrText().find("Failed to open display") == std::string::npos) {
-            break;
-        }
-    }
+    auto demo = std::make_unique<DemoProcess>(display, PHONG_BUILD_DIR, std::vector<std::string>{},
+                                              arguments);
+    EXPECT_TRUE(demo->waitForExit()) << "the program did not end";
     return demo;
 }
 
@@ -99,7 +92,7 @@ TEST(CommandLineRefusal, OneLineOnStandardErrorStatusTwoNothingStarted) {
         SCOPED_TRACE(c.arguments[0]);
         // Without a display: a program that got as far as GLFW would say so on both streams.
         DemoProcess demo("", PHONG_BUILD_DIR, {}, c.arguments);
-        ASSERT_TRUE(demo.waitForExit(20.0));
+        ASSERT_TRUE(demo.waitForExit());
         EXPECT_EQ(demo.exitStatus(), 2);
         EXPECT_EQ(demo.stdoutText(), "");
         EXPECT_EQ(demo.stderrText(), "phong-demo: " + c.fault + "; " + usageLine() + "\n");
@@ -108,7 +101,7 @@ TEST(CommandLineRefusal, OneLineOnStandardErrorStatusTwoNothingStarted) {
 
 TEST(CommandLineHelp, PrintsTheUsageAndEndsWithZero) {
     DemoProcess demo("", PHONG_BUILD_DIR, {}, {"--help"});
-    ASSERT_TRUE(demo.waitForExit(20.0));
+    ASSERT_TRUE(demo.waitForExit());
     EXPECT_EQ(demo.exitStatus(), 0);
     EXPECT_EQ(demo.stdoutText(), helpText());
     EXPECT_EQ(demo.stderrText(), "");
@@ -167,8 +160,7 @@ TEST_F(CommandLineOnDisplay, KeysTakeThePathOfRealKeyPresses) {
     DemoProcess typed(display.name(), PHONG_BUILD_DIR, {}, {"--keys", "r"});
     ASSERT_TRUE(typed.waitForWindow());
     ASSERT_TRUE(typed.pressKeys({"w", "p", "shift+m", "Left", "Left", "2", "Up"}, 30));
-    typed.settle();
-    const Image window = typed.grab();
+    const Image window = typed.grabNextFrame();
     EXPECT_EQ(typed.stop(), 0);
 
     const Image picture = loadPng(shot);
@@ -238,12 +230,8 @@ TEST_F(CommandLineOnDisplay, StandardOutputReachesAFileLineByLine) {
     {
         DemoProcess demo(display.name(), folder);
         ASSERT_TRUE(demo.waitForWindow());
-        std::string out;
-        for (int attempt = 0;
-             attempt < 200 && out.find("GL_INVALID_OPERATION") == std::string::npos; ++attempt) {
-            demo.settle(50);
-            out = demo.stdoutText();
-        }
+        EXPECT_TRUE(demo.waitForStdout("\nOpenGL ERROR: GL_INVALID_OPERATION.\n"));
+        const std::string out = demo.stdoutText();
         ASSERT_TRUE(demo.running());
         EXPECT_NE(out.find("Press ESCAPE to exit.\n"), std::string::npos) << out;
         EXPECT_NE(out.find("\nOpenGL ERROR: GL_INVALID_OPERATION.\n"), std::string::npos) << out;

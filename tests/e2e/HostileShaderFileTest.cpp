@@ -39,6 +39,9 @@ const std::vector<std::vector<BlockList>> kPrograms = {
 
 const char* const kLayoutMessage = "Lumora: Likely error in layout with shaders.\n";
 
+// Frames the program must draw after its set-up, and still run.
+constexpr int kFramesAfterSetUp = 30;
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -519,14 +522,15 @@ TEST_P(HostileShaderFile, IsReportedAndTheProgramRunsOn) {
         ASSERT_TRUE(hostile.makeInstead(dir.path + "/Lumora.glsl"));
     }
     DemoProcess demo(display.name(), dir.path);
-    ASSERT_TRUE(demo.waitForWindow(60.0))
+    ASSERT_TRUE(demo.waitForWindow())
         << "exit status " << demo.exitStatus() << ", standard error:\n"
         << demo.stderrText().substr(0, 8000);
-    demo.settle(1000);
+    // Past its set-up the program goes on drawing frames.
+    EXPECT_TRUE(demo.waitUntilDrawn(kFramesAfterSetUp)) << demo.stderrText().substr(0, 8000);
     EXPECT_TRUE(demo.running()) << demo.stderrText().substr(0, 8000);
 
     // A program stuck in its set-up cannot answer Escape.
-    EXPECT_EQ(demo.stop(30.0), 0);
+    EXPECT_EQ(demo.stop(), 0);
     const std::string errors = demo.stderrText();
     const ExpectedErrors expected = hostile.expectedErrors();
     EXPECT_TRUE(expected.matches(errors))

@@ -15,6 +15,9 @@ namespace {
 
 using SceneKeys = SceneWindow;
 
+// Frames drawn while paused before the picture must still be the same.
+constexpr int kStillFrames = 24;
+
 // A view angle after `count` presses of the key whose rule is `step`.
 double stepped(double angle, double (*step)(double), int count) {
     for (int i = 0; i < count; ++i) {
@@ -68,16 +71,18 @@ TEST_F(SceneKeys, WireframeFillsWithWAndTheAnimationStopsAndGoesWithR) {
     EXPECT_GT(litPixels(filled), 2 * litPixels(wireframe));
 
     // Running: the ellipsoid moves from frame to frame.
-    demo().settle(400);
-    EXPECT_GT(differingPixels(filled, demo().grab()), 20);
+    const auto movedFrom = [](const Image& before) {
+        return [&before](const Image& image) { return differingPixels(before, image) > 20; };
+    };
+    EXPECT_GT(differingPixels(filled, demo().grabWhen(movedFrom(filled))), 20);
 
     const Image paused = after("r");
-    demo().settle(400);
+    ASSERT_TRUE(demo().waitUntilDrawn(kStillFrames));
     EXPECT_EQ(demo().grab(), paused) << "the picture stays still while paused";
 
     after("R");
-    demo().settle(400);
-    EXPECT_GT(differingPixels(paused, demo().grab()), 20) << "the animation runs again";
+    EXPECT_GT(differingPixels(paused, demo().grabWhen(movedFrom(paused))), 20)
+        << "the animation runs again";
 }
 
 TEST_F(SceneKeys, CullingHidesTheFloorSeenFromBelow) {
@@ -85,11 +90,10 @@ TEST_F(SceneKeys, CullingHidesTheFloorSeenFromBelow) {
     after("w");
     after("p");
     ASSERT_TRUE(demo().pressKey("Down", 100));
-    demo().settle();
     const ReferenceCamera below =
         programCamera(stepped(kStartElevation, loweredElevation, 100), kStartAzimuth);
     const SceneLighting lighting = startLighting(below);
-    const Image culled = demo().grab();
+    const Image culled = demo().grabNextFrame();
     EXPECT_EQ(matchingFloorSamples(culled, below, lighting), 0)
         << "the floor's back faces are culled";
 
@@ -108,20 +112,15 @@ TEST_F(SceneKeys, PhongAndGouraudDrawDifferentPicturesOfTheSameScene) {
 }
 
 TEST_F(SceneKeys, MeshKeysRefineAndCoarsenEveryMesh) {
-    after("r");
-    const Image coarse = demo().grab();
+    const Image coarse = after("r");
     ASSERT_TRUE(demo().pressKey("shift+m", 6));
-    demo().settle();
-    const Image fine = demo().grab();
+    const Image fine = demo().grabNextFrame();
     EXPECT_GT(litPixels(fine), litPixels(coarse) + 500) << "more grid lines at resolution 10";
     ASSERT_TRUE(demo().pressKey("m", 6));
-    demo().settle();
-    EXPECT_EQ(demo().grab(), coarse);
+    EXPECT_EQ(demo().grabNextFrame(), coarse);
 
     // Below 3 nothing changes any more; Control+M lowers the resolution like m.
-    ASSERT_TRUE(demo().pressKey("m"));
-    demo().settle();
-    const Image coarsest = demo().grab();
+    const Image coarsest = after("m");
     EXPECT_FALSE(coarsest == coarse);
     EXPECT_EQ(after("ctrl+m"), coarsest);
     EXPECT_EQ(after("m"), coarsest);
@@ -132,27 +131,25 @@ TEST_F(SceneKeys, ArrowsOrbitTheViewAndTheLightsFollow) {
     after("p");
     ASSERT_TRUE(demo().pressKey("Right", 30));
     ASSERT_TRUE(demo().pressKey("Up", 20));
-    demo().settle();
     double elevation = stepped(kStartElevation, raisedElevation, 20);
     double azimuth = stepped(kStartAzimuth, azimuthTurnedRight, 30);
     const ReferenceCamera turned = programCamera(elevation, azimuth);
-    const Image picture = demo().grab();
+    const Image picture = demo().grabNextFrame();
     expectMarkersAt(picture, turned, "turned");
     expectFloorMatches(picture, turned, startLighting(turned), "turned");
 
     ASSERT_TRUE(demo().pressKey("Left", 60));
     ASSERT_TRUE(demo().pressKey("Down", 40));
-    demo().settle();
     elevation = stepped(elevation, loweredElevation, 40);
     azimuth = stepped(azimuth, azimuthTurnedLeft, 60);
     const ReferenceCamera other = programCamera(elevation, azimuth);
-    const Image otherPicture = demo().grab();
+    const Image otherPicture = demo().grabNextFrame();
     expectMarkersAt(otherPicture, other, "turned the other way");
     expectFloorMatches(otherPicture, other, startLighting(other), "turned the other way");
 }
 
 TEST_F(SceneKeys, EscapeEndsTheProgramWithStatusZero) {
     ASSERT_TRUE(demo().pressKey("Escape"));
-    ASSERT_TRUE(demo().waitForExit(5.0));
+    ASSERT_TRUE(demo().waitForExit());
     EXPECT_EQ(demo().exitStatus(), 0);
 }

@@ -35,7 +35,7 @@ TEST(ShaderFileMissing, ReportsTheFileAndTheFailedProgramsAndRunsOn) {
         ASSERT_TRUE(display.ok());
         DemoProcess demo(display.name(), folder);
         ASSERT_TRUE(demo.waitForWindow());
-        EXPECT_EQ(demo.stop(3.0), 0);
+        EXPECT_EQ(demo.stop(), 0);
         EXPECT_EQ(shaderManagerLines(demo.stderrText()),
                   "GlShaderMgr::LoadShaderSource: Failed to open shader source file "
                   "Lumora.glsl.\n"

@@ -46,7 +46,7 @@ TEST_F(Startup, PrintsOnlyDriverLinesAndCommandListThenEndsOnEscape) {
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
 
-    EXPECT_EQ(demo.stop(3.0), 0);
+    EXPECT_EQ(demo.stop(), 0);
     const std::string out = demo.stdoutText();
     const std::regex driverLines(
         "Renderer: [^\n]+\n"
@@ -72,13 +72,12 @@ TEST_F(Startup, WindowIsTitledPhongDemo) {
 
 TEST(StartupWithoutDisplay, ReportsTheFailedWindowAndExitsWith255) {
     DemoProcess demo("");
-    ASSERT_TRUE(demo.waitForExit(20.0));
+    ASSERT_TRUE(demo.waitForExit());
     EXPECT_EQ(demo.exitStatus(), 255);
     EXPECT_EQ(demo.stdoutText(), "Failed to create GLFW window!\n");
-    // GLFW's own description of the failed initialisation, then one word from the window
-    // creation that cannot happen: nothing is asked of GLFW in between.
-    const std::string err = demo.stderrText();
-    const std::string notInitialized = "The GLFW library is not initialized";
-    ASSERT_GT(err.size(), notInitialized.size()) << err;
-    EXPECT_EQ(err.find(notInitialized), err.size() - notInitialized.size()) << err;
+    // GLFW's own descriptions, unchanged and without line ends: the failed initialisation, then
+    // the window request that cannot happen; nothing is asked of GLFW in between.
+    EXPECT_EQ(demo.stderrText(),
+              "X11: The DISPLAY environment variable is missing"
+              "The GLFW library is not initialized");
 }

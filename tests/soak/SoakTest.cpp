@@ -28,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 const long kDefaultFrames = 3000;
 const long kWarmFrames = 1000;
 const long kAllowedGrowthKilobytes = 1024;
+// Frames drawn in a state before the next change, where the state must show its memory.
+const int kFramesPerState = 30;
 const int kMaxWidth = 1920;
 const int kMaxHeight = 1080;
 
@@ -146,16 +148,18 @@ public:
         if (!restoreStartSwitches() || !demo.resize(kMaxWidth, kMaxHeight) || !sweepMesh(80)) {
             return -1;
         }
-        demo.settle(500);
-        if (!demo.resize(1, 1)) {
+        if (!demo.waitUntilDrawn(kFramesPerState) || !demo.resize(1, 1) ||
+            !demo.waitUntilDrawn(kFramesPerState)) {
             return -1;
         }
-        demo.settle(500);
         long least = -1;
         for (int i = 0; i < 40; ++i) {
             const long reading = demo.residentKilobytes();
             least = least < 0 || (reading >= 0 && reading < least) ? reading : least;
-            demo.settle(25);
+            // The program has just put a frame on the window and waits for the next one.
+            if (!demo.waitUntilDrawn()) {
+                return -1;
+            }
         }
         return least;
     }
@@ -166,8 +170,7 @@ public:
         bool ok = demo.resize(kMaxWidth, kMaxHeight) && sweepMesh(80);
         // Every combination of fill mode, program and culling, each drawn for a moment.
         for (const char* key : {"w", "p", "w", "c", "w", "p", "w", "c"}) {
-            ok = ok && demo.pressKeys({key});
-            demo.settle(200);
+            ok = ok && demo.pressKeys({key}) && demo.waitUntilDrawn(kFramesPerState);
         }
         ok = ok && sweepMesh(3) && demo.resize(1, 1) && sweepMesh(80);
         for (const char* key : kArrowKeys) {
@@ -306,7 +309,7 @@ TEST(Soak, SurvivesARandomStreamOfEveryCommandAndWindowSize) {
     const double framesDrawn = counter.frames();
 
     EXPECT_TRUE(demo.running()) << diagnostics();
-    EXPECT_EQ(demo.stop(10.0), 0) << diagnostics();
+    EXPECT_EQ(demo.stop(), 0) << diagnostics();
     EXPECT_EQ(demo.stdoutText().find("OpenGL ERROR"), std::string::npos) << diagnostics();
     EXPECT_FALSE(hasSanitizerReport(demo.stderrText())) << diagnostics();
     std::printf("%.0f frames; resident memory in KiB when warm and after each quarter: %s\n",

@@ -1,5 +1,8 @@
 #include "DemoProcess.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -163,88 +167,238 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
     return result;
 }
 
-// Starts Xvfb on display :number and returns its process once it accepts connections, or -1
-// when it does not come up (the number is taken, or the server failed).
-static pid_t startServer(int number, const std::string& screen) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return -1;
+VirtualDisplay::VirtualDisplay(int width, int height) {
+    int inPipe[2];
+    int outPipe[2];
+    if (pipe2(inPipe, O_CLOEXEC) != 0) {
+        return;
     }
-    std::vector<std::string> args = {"Xvfb",       ":" + std::to_string(number),
-                                     "-displayfd", std::to_string(pipeFds[1]),
-                                     "-screen",    "0",
-                                     screen,       "-nolisten",
-                                     "tcp",        "-noreset"};
+    if (pipe2(outPipe, O_CLOEXEC) != 0) {
+        close(inPipe[0]);
+        close(inPipe[1]);
+        return;
+    }
+    std::vector<std::string> args = {PHONG_SOURCE_DIR "/scripts/virtual-display", "--size",
+                                     std::to_string(width) + "x" + std::to_string(height)};
     std::vector<char*> argPointers = cStrings(args);
-    const pid_t server = fork();
-    if (server == 0) {
-        close(pipeFds[0]);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-        execvp("Xvfb", argPointers.data());
+    scriptPid = fork();
+    if (scriptPid == 0) {
+        // A group of its own, so that the server goes too if the script has to be killed.
+        setpgid(0, 0);
+        dup2(inPipe[0], STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        execv(argPointers[0], argPointers.data());
         _exit(127);
     }
-    close(pipeFds[1]);
-    if (server < 0) {
-        close(pipeFds[0]);
-        return -1;
+    close(inPipe[0]);
+    close(outPipe[1]);
+    keepOpenFd = inPipe[1];
+    if (scriptPid < 0) {
+        close(outPipe[0]);
+        return;
     }
-    // Xvfb writes the display number once it accepts connections, and nothing when it fails.
-    std::string reported;
+    // The script prints the display's name once the display accepts clients, and nothing when
+    // it cannot start one.
+    std::string line;
     const Clock::time_point start = Clock::now();
-    while (secondsSince(start) < 20.0) {
-        pollfd readable{pipeFds[0], POLLIN, 0};
+    while (secondsSince(start) < kDeadlineSeconds) {
+        pollfd readable{outPipe[0], POLLIN, 0};
         if (poll(&readable, 1, 100) <= 0) {
             continue;
         }
         char c = 0;
-        if (read(pipeFds[0], &c, 1) != 1 || c == '\n') {
+        if (read(outPipe[0], &c, 1) != 1 || c == '\n') {
             break;
         }
-        reported.push_back(c);
+        line.push_back(c);
     }
-    close(pipeFds[0]);
-    int rawStatus = 0;
-    // Under load a client may still be refused for a moment after the number is written; the
-    // display counts as up once a client has connected.
-    while (reported == std::to_string(number) && waitpid(server, &rawStatus, WNOHANG) == 0 &&
-           secondsSince(start) < 20.0) {
-        if (runCommand({"xdotool", "getdisplaygeometry"}, ":" + reported, 5.0).status == 0) {
-            return server;
-        }
-        sleepMs(20);
-    }
-    kill(server, SIGKILL);
-    waitpid(server, &rawStatus, 0);
-    return -1;
-}
-
-VirtualDisplay::VirtualDisplay(int width, int height) {
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    // Each process asks for numbers of its own. Letting many servers that start at the same
-    // moment pick the first free number makes them race for it, and a loser may report a
-    // number that then belongs to another test's server. -noreset keeps a server from
-    // resetting, and refusing clients meanwhile, each time its last client has gone.
-    for (int attempt = 0; attempt < 20 && serverPid <= 0; ++attempt) {
-        const int number = 100 + static_cast<int>((getpid() * 37L + attempt * 7919L) % 30000);
-        serverPid = startServer(number, screen);
-        if (serverPid > 0) {
-            displayName = ":" + std::to_string(number);
-        }
+    close(outPipe[0]);
+    if (line.size() > 1 && line[0] == ':') {
+        displayName = line;
     }
 }
 
 VirtualDisplay::~VirtualDisplay() {
-    if (serverPid > 0) {
-        kill(serverPid, SIGTERM);
+    if (keepOpenFd >= 0) {
+        close(keepOpenFd);
+    }
+    if (scriptPid > 0) {
         int rawStatus = 0;
-        if (!waitChild(serverPid, 5.0, rawStatus)) {
-            kill(serverPid, SIGKILL);
-            waitpid(serverPid, &rawStatus, 0);
+        if (!waitChild(scriptPid, 10.0, rawStatus)) {
+            kill(-scriptPid, SIGKILL);
+            waitpid(scriptPid, &rawStatus, 0);
         }
     }
 }
+
+namespace {
+
+// What the last failed request of a connection was; Xlib would end the process otherwise.
+int lastXError = 0;
+
+int recordXError(Display*, XErrorEvent* error) {
+    lastXError = error->error_code;
+    return 0;
+}
+
+}  // namespace
+
+// The harness's own connection to the program's display: it pings the program's window and
+// watches the frames that the program puts there, and reads the window's pixels.
+class DisplayConnection {
+public:
+    explicit DisplayConnection(const std::string& name) {
+        XSetErrorHandler(recordXError);
+        display = XOpenDisplay(name.c_str());
+        if (display == nullptr) {
+            return;
+        }
+        int errorBase = 0;
+        int major = 1;
+        int minor = 1;
+        if (!XDamageQueryExtension(display, &damageEventBase, &errorBase) ||
+            !XDamageQueryVersion(display, &major, &minor)) {
+            XCloseDisplay(display);
+            display = nullptr;
+            return;
+        }
+        wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+        wmPing = XInternAtom(display, "_NET_WM_PING", False);
+        // A client answers a ping by sending it back to the root window.
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, False);
+    }
+    ~DisplayConnection() {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    bool ok() const { return display != nullptr; }
+
+    // Pings the window's client and waits for the answer. Events reach a client in the order
+    // the server sends them, so by then the client has handled every input sent before.
+    bool ping(Window window, Clock::time_point deadline, const std::function<bool()>& alive) {
+        const long token = ++lastToken;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = wmProtocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(wmPing);
+        event.xclient.data.l[1] = token;
+        event.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+        return waitForEvent(
+            [&](const XEvent& answer) {
+                return answer.type == ClientMessage &&
+                       answer.xclient.message_type == wmProtocols &&
+                       answer.xclient.data.l[0] == static_cast<long>(wmPing) &&
+                       answer.xclient.data.l[1] == token;
+            },
+            deadline, alive);
+    }
+
+    // Waits until something is drawn into the window after this call.
+    bool waitForDrawing(Window window, Clock::time_point deadline,
+                        const std::function<bool()>& alive) {
+        lastXError = 0;
+        const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+        // A new damage object reports the whole window at once; only what is drawn after the
+        // subtraction counts, and events carry the serial of the request last handled.
+        const unsigned long subtracted = NextRequest(display);
+        XDamageSubtract(display, damage, None, None);
+        XFlush(display);
+        const bool drawn = waitForEvent(
+            [&](const XEvent& event) {
+                if (event.type != damageEventBase + XDamageNotify) {
+                    return false;
+                }
+                const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                return notify.damage == damage && notify.serial >= subtracted;
+            },
+            deadline, alive);
+        XDamageDestroy(display, damage);
+        XSync(display, False);
+        return drawn && lastXError == 0;
+    }
+
+    Image grab(Window window) {
+        Image image;
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, window, &attributes)) {
+            return image;
+        }
+        XImage* pixels = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
+                                   AllPlanes, ZPixmap);
+        if (pixels == nullptr) {
+            return image;
+        }
+        const Channel red(attributes.visual->red_mask);
+        const Channel green(attributes.visual->green_mask);
+        const Channel blue(attributes.visual->blue_mask);
+        image.width = attributes.width;
+        image.height = attributes.height;
+        image.rgb.reserve(static_cast<size_t>(image.width) * image.height * 3);
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const unsigned long pixel = XGetPixel(pixels, x, y);
+                image.rgb.push_back(red.of(pixel));
+                image.rgb.push_back(green.of(pixel));
+                image.rgb.push_back(blue.of(pixel));
+            }
+        }
+        XDestroyImage(pixels);
+        return image;
+    }
+
+private:
+    // One colour channel of a true-colour pixel, scaled to 0..255.
+    struct Channel {
+        explicit Channel(unsigned long bits) : mask(bits) {
+            while (bits != 0 && (bits & 1) == 0) {
+                bits >>= 1;
+                ++shift;
+            }
+            top = bits;
+        }
+        unsigned char of(unsigned long pixel) const {
+            return top == 0 ? 0
+                            : static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / top);
+        }
+        unsigned long mask;
+        int shift = 0;
+        unsigned long top = 0;
+    };
+
+    // Reads events until one is wanted; false at the deadline or once alive() says no.
+    bool waitForEvent(const std::function<bool(const XEvent&)>& wanted, Clock::time_point deadline,
+                      const std::function<bool()>& alive) {
+        while (true) {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (wanted(event)) {
+                    return true;
+                }
+            }
+            if (Clock::now() > deadline || !alive()) {
+                return false;
+            }
+            pollfd readable{ConnectionNumber(display), POLLIN, 0};
+            poll(&readable, 1, 20);
+        }
+    }
+
+    Display* display = nullptr;
+    int damageEventBase = 0;
+    Atom wmProtocols = 0;
+    Atom wmPing = 0;
+    long lastToken = 0;
+};
 
 DemoProcess::DemoProcess(const std::string& displayName, const std::string& workDir,
                          const std::vector<std::string>& extraEnvironment,
@@ -299,36 +453,43 @@ bool DemoProcess::waitForWindow(double timeoutSeconds) {
         const std::string id = trim(found.out);
         if (found.status == 0 && !id.empty() && id.find('\n') == std::string::npos) {
             window = id;
-            settle(500);
-            return true;
+            connection = std::make_unique<DisplayConnection>(display);
+            if (!connection->ok()) {
+                fprintf(stderr, "The harness cannot connect to %s.\n", display.c_str());
+                return false;
+            }
+            // The window is mapped before the set-up compiles the shaders; the loop runs after.
+            return waitUntilDrawn(1, timeoutSeconds - secondsSince(start));
         }
         sleepMs(50);
     }
     return false;
 }
 
+void DemoProcess::releaseKeys(const std::vector<std::string>& keyNames) {
+    const std::set<std::string> distinct(keyNames.begin(), keyNames.end());
+    std::vector<std::string> args = {"xdotool", "keyup"};
+    args.insert(args.end(), distinct.begin(), distinct.end());
+    runCommand(args, display, 10.0);
+}
+
 bool DemoProcess::pressKey(const std::string& keyName, int repeat) {
-    if (window.empty()) {
-        return false;
-    }
-    if (runCommand({"xdotool", "windowfocus", "--sync", window}, display, 5.0).status != 0) {
-        return false;
-    }
-    std::vector<std::string> args = {"xdotool", "key", "--delay", "20"};
-    for (int i = 0; i < repeat; ++i) {
-        args.push_back(keyName);
-    }
-    return runCommand(args, display, 30.0).status == 0;
+    return pressKeys(std::vector<std::string>(static_cast<size_t>(repeat), keyName), 20);
 }
 
 bool DemoProcess::pressKeys(const std::vector<std::string>& keyNames, int delayMs) {
     if (window.empty()) {
         return false;
     }
-    std::vector<std::string> args = {"xdotool", "windowfocus",          "--sync", window, "key",
-                                     "--delay", std::to_string(delayMs)};
+    if (runCommand({"xdotool", "windowfocus", "--sync", window}, display, 10.0).status != 0) {
+        return false;
+    }
+    std::vector<std::string> args = {"xdotool", "key", "--delay", std::to_string(delayMs)};
     args.insert(args.end(), keyNames.begin(), keyNames.end());
-    return runCommand(args, display, 30.0 + keyNames.size() * delayMs / 1000.0).status == 0;
+    const bool pressed =
+        runCommand(args, display, 30.0 + keyNames.size() * delayMs / 1000.0).status == 0;
+    releaseKeys(keyNames);
+    return pressed;
 }
 
 bool DemoProcess::holdKey(const std::string& keyName, int milliseconds) {
@@ -336,43 +497,55 @@ bool DemoProcess::holdKey(const std::string& keyName, int milliseconds) {
         return false;
     }
     const bool pressed =
-        runCommand({"xdotool", "windowfocus", "--sync", window, "keydown", keyName}, display, 5.0)
+        runCommand({"xdotool", "windowfocus", "--sync", window, "keydown", keyName}, display, 10.0)
             .status == 0;
+    // How long a person holds the key: the keyboard's auto-repeat acts meanwhile.
     sleepMs(milliseconds);
-    // Released whatever happened, so that no key stays down for the rest of the session.
-    const bool released = runCommand({"xdotool", "keyup", keyName}, display, 5.0).status == 0;
-    return pressed && released;
+    releaseKeys({keyName});
+    return pressed;
 }
 
-void DemoProcess::settle(int milliseconds) const {
-    // The sanitizer build allocates far more slowly, and the driver's first compile of a new
-    // shader variant (after W or P, say) allocates a great deal: that run stretches every wait.
-    const char* factorText = getenv("PHONG_E2E_SETTLE_FACTOR");
-    const int factor = factorText != nullptr ? std::atoi(factorText) : 1;
-    sleepMs(milliseconds * (factor > 1 ? factor : 1));
+bool DemoProcess::waitUntilDrawn(int frames, double timeoutSeconds) {
+    if (!connection || window.empty()) {
+        return false;
+    }
+    const Window id = std::stoul(window);
+    const Clock::time_point deadline =
+        Clock::now() +
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+    const std::function<bool()> alive = [this] { return running(); };
+    if (!connection->ping(id, deadline, alive)) {
+        return false;
+    }
+    for (int i = 0; i < frames; ++i) {
+        if (!connection->waitForDrawing(id, deadline, alive)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Image DemoProcess::grab() const {
+    if (!connection || window.empty()) {
+        return Image{};
+    }
+    return connection->grab(std::stoul(window));
+}
+
+Image DemoProcess::grabNextFrame(double timeoutSeconds) {
+    return waitUntilDrawn(1, timeoutSeconds) ? grab() : Image{};
+}
+
+Image DemoProcess::grabWhen(const std::function<bool(const Image&)>& condition,
+                            double timeoutSeconds) {
+    const Clock::time_point start = Clock::now();
     Image image;
-    const CommandResult shot =
-        runCommand({"import", "-window", window, "-depth", "8", "ppm:-"}, display, 20.0);
-    if (shot.status != 0) {
-        return image;
-    }
-    // Binary PPM: "P6", width, height, maximum value, one white-space byte, then the rows.
-    std::istringstream header(shot.out);
-    std::string magic;
-    int maxValue = 0;
-    header >> magic >> image.width >> image.height >> maxValue;
-    if (magic != "P6" || maxValue != 255) {
-        return Image{};
-    }
-    const size_t dataStart = static_cast<size_t>(header.tellg()) + 1;
-    const size_t dataSize = static_cast<size_t>(image.width) * image.height * 3;
-    if (shot.out.size() < dataStart + dataSize) {
-        return Image{};
-    }
-    image.rgb.assign(shot.out.begin() + dataStart, shot.out.begin() + dataStart + dataSize);
+    do {
+        image = grabNextFrame(timeoutSeconds - secondsSince(start));
+        if (image.width == 0) {
+            break;
+        }
+    } while (!condition(image) && secondsSince(start) < timeoutSeconds);
     return image;
 }
 
@@ -457,4 +630,27 @@ std::string DemoProcess::stdoutText() const {
 
 std::string DemoProcess::stderrText() const {
     return readFile(outputDir + "/stderr");
+}
+
+bool DemoProcess::waitForText(const std::string& path, const std::string& text,
+                              double timeoutSeconds) {
+    const Clock::time_point start = Clock::now();
+    while (true) {
+        const bool wasRunning = running();
+        if (readFile(path).find(text) != std::string::npos) {
+            return true;
+        }
+        if (!wasRunning || secondsSince(start) > timeoutSeconds) {
+            return false;
+        }
+        sleepMs(20);
+    }
+}
+
+bool DemoProcess::waitForStdout(const std::string& text, double timeoutSeconds) {
+    return waitForText(outputDir + "/stdout", text, timeoutSeconds);
+}
+
+bool DemoProcess::waitForStderr(const std::string& text, double timeoutSeconds) {
+    return waitForText(outputDir + "/stderr", text, timeoutSeconds);
 }

@@ -1,13 +1,20 @@
 #pragma once
-// End-to-end harness: a private virtual display, the real phong-demo started on it, real key
-// presses (XTest, after focusing the window), the window's pixels and the program's output.
-// Nothing here can hang a test: every wait has a time-out, and a program still running at the
-// end is killed.
+// End-to-end harness for the end-to-end and soak tests: a private virtual display, the real
+// phong-demo started on it, real key presses (XTest, after focusing the window), the window's
+// pixels and the program's output. Every wait is for a condition (the program has drawn a frame
+// after the input, a text has appeared, the program has ended) and has a deadline; nothing sleeps
+// for a fixed time, and a program still running at the end is killed.
 
 #include <sys/types.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+// How long a wait for the program may last before the test gives up on it: far longer than any
+// healthy wait, even in the sanitizer build on a loaded machine, and only reached on a fault.
+constexpr double kDeadlineSeconds = 60.0;
 
 struct Rgb {
     int r = 0;
@@ -36,7 +43,8 @@ struct CommandResult {
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& display,
                          double timeoutSeconds = 30.0);
 
-// An Xvfb server of its own on a free display number, 24-bit deep.
+// An Xvfb server of its own on a free display number, 24-bit deep, started by
+// scripts/virtual-display (as the scripts start theirs) and ready for clients once constructed.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(int width = 1280, int height = 1024);
@@ -48,9 +56,12 @@ public:
     const std::string& name() const { return displayName; }
 
 private:
-    pid_t serverPid = -1;
+    pid_t scriptPid = -1;
+    int keepOpenFd = -1;  // the script keeps the display until this pipe closes
     std::string displayName;
 };
+
+class DisplayConnection;
 
 class DemoProcess {
 public:
@@ -63,26 +74,39 @@ public:
     DemoProcess(const DemoProcess&) = delete;
     DemoProcess& operator=(const DemoProcess&) = delete;
 
-    // Waits until the window "Phong Demo" is mapped and a few frames are drawn.
-    bool waitForWindow(double timeoutSeconds = 20.0);
+    // Waits until the window "Phong Demo" is mapped and the program has drawn its first frame.
+    bool waitForWindow(double timeoutSeconds = kDeadlineSeconds);
     const std::string& windowId() const { return window; }
-    // Focuses the window and presses a key as a keyboard does, e.g. "w", "shift+m", "Up".
+    // Focuses the window and presses a key as a keyboard does, e.g. "w", "shift+m", "Up". The
+    // keys pressed are released again even when the window closes in between (as on Escape):
+    // a key left down would repeat on that display for good.
     bool pressKey(const std::string& keyName, int repeat = 1);
     // Focuses the window and presses the keys one after the other in one go, delayMs apart.
     bool pressKeys(const std::vector<std::string>& keyNames, int delayMs = 10);
     // Holds a key down for a while, so that the keyboard's auto-repeat acts as for a person.
     bool holdKey(const std::string& keyName, int milliseconds);
-    // Lets the program draw the frames that follow an input.
-    void settle(int milliseconds = 300) const;
+
+    // Waits until the program has handled every input sent to it so far and has then put
+    // `frames` more frames on its window (it answers a ping from its event loop, as GLFW
+    // programs do, and each frame damages the window); false when it ends or the deadline
+    // passes first.
+    bool waitUntilDrawn(int frames = 1, double timeoutSeconds = kDeadlineSeconds);
+    // The window's pixels as they are now.
     Image grab() const;
+    // The pixels of a frame drawn after every input sent so far; empty when none comes.
+    Image grabNextFrame(double timeoutSeconds = kDeadlineSeconds);
+    // Grabs the frames that follow until one satisfies the condition and returns it, or the
+    // last one grabbed when the deadline passes first.
+    Image grabWhen(const std::function<bool(const Image&)>& condition,
+                   double timeoutSeconds = kDeadlineSeconds);
     // Window geometry as the X server reports it.
     bool windowSize(int& width, int& height) const;
     bool resize(int width, int height);
 
     // Waits for the program to end; false on time-out.
-    bool waitForExit(double timeoutSeconds);
+    bool waitForExit(double timeoutSeconds = kDeadlineSeconds);
     // Presses Escape and waits; kills the program if it does not end in time.
-    int stop(double timeoutSeconds = 5.0);
+    int stop(double timeoutSeconds = kDeadlineSeconds);
     bool running();
     int exitStatus() const { return status; }  // 0..255, or -1 while running or when killed
     pid_t processId() const { return pid; }
@@ -91,11 +115,20 @@ public:
 
     std::string stdoutText() const;
     std::string stderrText() const;
+    // Wait until the program's standard output or error holds the text; false when the program
+    // ends without it or the deadline passes.
+    bool waitForStdout(const std::string& text, double timeoutSeconds = kDeadlineSeconds);
+    bool waitForStderr(const std::string& text, double timeoutSeconds = kDeadlineSeconds);
 
 private:
+    bool waitForText(const std::string& path, const std::string& text, double timeoutSeconds);
+    // Releases keys that xdotool pressed, whatever became of the window.
+    void releaseKeys(const std::vector<std::string>& keyNames);
+
     std::string display;
     std::string outputDir;
     std::string window;
+    std::unique_ptr<DisplayConnection> connection;  // opened once the window is found
     pid_t pid = -1;
     int status = -1;
     bool ended = false;

@@ -126,19 +126,9 @@ bool sameColour(const Rgb& a, const Rgb& b) {
 
 void SceneWindow::SetUp() {
     ASSERT_TRUE(display.ok());
-    // Under heavy load the X server sometimes refuses a client that it accepts a moment later;
-    // the program then reports the failed window and ends, and starting it again is fair.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        program = std::make_unique<DemoProcess>(display.name());
-        if (program->waitForWindow()) {
-            return;
-        }
-        if (program->running() ||
-            program->stderrText().find("Failed to open display") == std::string::npos) {
-            break;
-        }
-    }
-    FAIL() << "the window did not appear\n" << program->stdoutText() << program->stderrText();
+    program = std::make_unique<DemoProcess>(display.name());
+    ASSERT_TRUE(program->waitForWindow()) << "the window did not appear\n"
+                                          << program->stdoutText() << program->stderrText();
 }
 
 void SceneWindow::TearDown() {
@@ -149,6 +139,5 @@ void SceneWindow::TearDown() {
 
 Image SceneWindow::after(const std::string& keys) {
     EXPECT_TRUE(program->pressKey(keys));
-    program->settle();
-    return program->grab();
+    return program->grabNextFrame();
 }

@@ -53,7 +53,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Presses the keys (one xdotool key name) and returns the picture drawn after them.
+    // Presses the keys (one xdotool key name) and returns a picture drawn once the
+    // program has handled them.
     Image after(const std::string& keys);
     DemoProcess& demo() { return *program; }
 
