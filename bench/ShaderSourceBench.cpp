@@ -1,6 +1,7 @@
 // Reading a shader source file of many blocks: the time must grow with the size of the file
 // alone, whatever the number of blocks already registered and whatever their names are. Names
-// built to share one std::hash value load as fast as random names of the same size.
+// built to share one std::hash value load as fast as random names of the same size (read
+// "ratio" of BM_CollidingNamesOverRandomNames).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 const char* const kTypes[] = {"vertexshader", "fragmentshader", "codeblock", "CodeBlock"};
 
@@ -126,57 +130,86 @@ std::string writeNamesFile(const std::vector<std::string>& names, const char* ki
     return path;
 }
 
-}  // namespace
-
-// 65,536 blocks with names of 256 bytes: random (0) or all of one std::hash value (1).
-static void BM_LoadBlockNames(benchmark::State& state) {
-    const bool colliding = state.range(0) != 0;
-    const int count = 65536;
-    const std::vector<std::string> names = colliding ? collidingNames(count) : randomNames(count);
+size_t distinctHashes(const std::vector<std::string>& names) {
     std::unordered_set<size_t> hashes;
     for (const std::string& name : names) {
         hashes.insert(std::hash<std::string>()(name));
     }
-    if (colliding && hashes.size() != 1) {
+    return hashes.size();
+}
+
+// Seconds to load the file into an empty registry, or a negative value if it did not load.
+double timedLoad(const std::string& path) {
+    GlShaderMgr::ClearRegistry();
+    const Clock::time_point start = Clock::now();
+    const bool loaded = GlShaderMgr::LoadShaderSource(path);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return loaded ? seconds : -1.0;
+}
+
+}  // namespace
+
+// 65,536 blocks with names of 256 bytes that all share one std::hash value, against as many
+// random names of the same size, loaded alternately so that both meet the same load of the
+// machine. The figure to read is "ratio": colliding names over random names.
+static void BM_CollidingNamesOverRandomNames(benchmark::State& state) {
+    const int count = 65536;
+    const std::vector<std::string> colliding = collidingNames(count);
+    const std::vector<std::string> random = randomNames(count);
+    if (distinctHashes(colliding) != 1) {
         state.SkipWithError("the names do not collide in this library's std::hash");
         return;
     }
-    const std::string path = writeNamesFile(names, colliding ? "colliding" : "random");
+    const std::string collidingPath = writeNamesFile(colliding, "colliding");
+    const std::string randomPath = writeNamesFile(random, "random");
+    double collidingSeconds = 0.0;
+    double randomSeconds = 0.0;
     for (auto _ : state) {
-        state.PauseTiming();
-        GlShaderMgr::ClearRegistry();
-        state.ResumeTiming();
-        if (!GlShaderMgr::LoadShaderSource(path)) {
-            state.SkipWithError("the generated file did not load");
+        const double collidingTime = timedLoad(collidingPath);
+        const double randomTime = timedLoad(randomPath);
+        if (collidingTime < 0.0 || randomTime < 0.0) {
+            state.SkipWithError("a generated file did not load");
             break;
         }
+        collidingSeconds += collidingTime;
+        randomSeconds += randomTime;
+        state.SetIterationTime(collidingTime);
     }
-    state.SetLabel(colliding ? "one std::hash value" : "random");
-    state.counters["hash values"] = static_cast<double>(hashes.size());
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["hash values"] = static_cast<double>(distinctHashes(colliding));
+    state.counters["colliding_ms"] = 1000.0 * collidingSeconds / runs;
+    state.counters["random_ms"] = 1000.0 * randomSeconds / runs;
+    state.counters["ratio"] = collidingSeconds / randomSeconds;
     GlShaderMgr::ClearRegistry();
-    std::remove(path.c_str());
+    std::remove(collidingPath.c_str());
+    std::remove(randomPath.c_str());
 }
-BENCHMARK(BM_LoadBlockNames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollidingNamesOverRandomNames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 static void BM_LoadShaderSource(benchmark::State& state) {
     const int blocks = static_cast<int>(state.range(0));
     const std::string path = writeBlockFile(blocks);
+    double loadSeconds = 0.0;
     for (auto _ : state) {
-        state.PauseTiming();
-        GlShaderMgr::ClearRegistry();
-        state.ResumeTiming();
-        if (!GlShaderMgr::LoadShaderSource(path)) {
+        const double seconds = timedLoad(path);
+        if (seconds < 0.0) {
             state.SkipWithError("the generated file did not load");
             break;
         }
+        loadSeconds += seconds;
+        state.SetIterationTime(seconds);
     }
     state.SetComplexityN(blocks);
-    state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(blocks),
-                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["blocks/s"] =
+        static_cast<double>(blocks) * static_cast<double>(state.iterations()) / loadSeconds;
     GlShaderMgr::ClearRegistry();
     std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadShaderSource)
+    ->UseManualTime()
     ->Arg(25000)
     ->Arg(50000)
     ->Arg(100000)
