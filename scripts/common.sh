@@ -6,11 +6,14 @@ PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev libimgu
 PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick libgl1-mesa-dri)
 # libFuzzer and its sanitizers come with clang: the test suite fuzzes the shader file reader.
 PHONG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
-# A headless Wayland compositor for the Wayland and HiDPI test, and the reference GLSL compiler
-# that checks the shader file beyond what the local driver accepts. The end-to-end harness
-# watches the program's window through Xlib and the Damage extension.
+# The Wayland and HiDPI test: a headless compositor, and what GLFW's Wayland build (unpacked by
+# scripts/glfw-wayland, not installed) needs at run time.
+PHONG_WAYLAND_PACKAGES=(weston libegl1 libegl-mesa0 libwayland-client0 libwayland-cursor0
+    libwayland-egl1 libxkbcommon0)
+# The reference GLSL compiler checks the shader file beyond what the local driver accepts. The
+# end-to-end harness watches the program's window through Xlib and the Damage extension.
 PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format libx11-dev libxdamage-dev
-    "${PHONG_FUZZ_PACKAGES[@]}" weston glslang-tools)
+    "${PHONG_FUZZ_PACKAGES[@]}" "${PHONG_WAYLAND_PACKAGES[@]}" glslang-tools)
 
 # Installs the Debian packages of the arguments that are not installed yet; does nothing, and
 # touches no network, when all are there.
@@ -53,10 +56,13 @@ export_sanitizer_options() {
 strict_init_order=1:verify_asan_link_order=0"
     export LSAN_OPTIONS="suppressions=$PHONG_ROOT/tests/sanitizer/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    local driver
+    # The EGL back end of the Wayland runs is unloaded the same way, and what its globals hold
+    # would then look leaked; preloaded, it stays mapped and holds it to the end.
+    local driver egl
     driver=$(dpkg -L libgl1-mesa-dri 2>/dev/null | grep '/swrast_dri\.so$' | head -n 1) || true
-    if [ -n "$driver" ]; then
-        export LD_PRELOAD="$driver"
+    egl=$(dpkg -L libegl-mesa0 2>/dev/null | grep '/libEGL_mesa\.so\.0$' | head -n 1) || true
+    if [ -n "$driver$egl" ]; then
+        export LD_PRELOAD="${driver}${driver:+${egl:+ }}${egl}"
     fi
 }
 

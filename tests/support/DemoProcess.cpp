@@ -30,17 +30,21 @@ void sleepMs(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// Environment of a child: ours, with DISPLAY replaced (or removed) and no Wayland display.
+// Environment of a child: ours, with DISPLAY replaced (or removed), no Wayland display, and the
+// extra "NAME=value" entries in place of ours of the same name.
 std::vector<std::string> childEnvironment(const std::string& display,
                                           const std::vector<std::string>& extra) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
-        if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-            text.rfind("XAUTHORITY=", 0) == 0) {
-            continue;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool replaced = name == "DISPLAY=" || name == "WAYLAND_DISPLAY=" || name == "XAUTHORITY=";
+        for (const std::string& setting : extra) {
+            replaced = replaced || setting.rfind(name, 0) == 0;
         }
-        env.push_back(text);
+        if (!replaced) {
+            env.push_back(text);
+        }
     }
     if (!display.empty()) {
         env.push_back("DISPLAY=" + display);
