@@ -6,17 +6,7 @@
 
 #include "FrameContext.h"
 
-#include <chrono>
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsOf(void (*frame)(GLFWwindow*), GLFWwindow* window) {
-    const Clock::time_point start = Clock::now();
-    frame(window);
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Arguments: Gouraud (1) or Phong (0), fill (1) or wireframe (0), mesh resolution.
 void BM_SceneFrameOverBareFrame(benchmark::State& state) {

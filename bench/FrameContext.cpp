@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 GLFWwindow* sceneWindow() {
@@ -77,4 +78,11 @@ void bareFrame(GLFWwindow* window) {
     glClearBufferfv(GL_DEPTH, 0, &clearDepth);
     glfwSwapBuffers(window);
     glFinish();
+}
+
+double secondsOf(void (*frame)(GLFWwindow*), GLFWwindow* window) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    frame(window);
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }

@@ -19,3 +19,6 @@ void setSceneSwitches(GLFWwindow* window, bool gouraud, bool fill, int resolutio
 // The two frames compared: the program's frame, and one that only clears and swaps.
 void sceneFrame(GLFWwindow* window);
 void bareFrame(GLFWwindow* window);
+
+// The seconds one frame function takes, by the steady clock.
+double secondsOf(void (*frame)(GLFWwindow*), GLFWwindow* window);

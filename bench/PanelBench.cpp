@@ -1,0 +1,93 @@
+// What the control panel adds to a frame. The program's frame followed by the panel's call, as
+// main makes them, against the program's frame alone, alternating on the same context in the
+// same run: with the panel hidden (as the program starts, where the call must cost nothing
+// measurable) and shown. The figures to read are "panel_ms", the difference per frame, and
+// "ratio"; and the hidden panel's call alone.
+
+#include <benchmark/benchmark.h>
+
+#include "FrameContext.h"
+#include "app/App.h"
+#include "app/Panel.h"
+
+namespace {
+
+void frameWithPanel(GLFWwindow* window) {
+    drawFrame();
+    drawPanel(window);
+    glfwSwapBuffers(window);
+    glFinish();
+}
+
+// Argument: the panel hidden (0) or shown (1). The scene is the filled Phong one at the start
+// resolution, the state a learner opens the panel on.
+void BM_FrameWithPanelOverFrame(benchmark::State& state) {
+    GLFWwindow* window = sceneWindow();
+    if (window == nullptr) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    setSceneSwitches(window, false, true, 4);
+    const bool shown = state.range(0) != 0;
+    if (panelShown() != shown) {
+        togglePanel();
+    }
+    // The first frames compile the driver's code and, when shown, set the panel's library up.
+    for (int i = 0; i < 5; ++i) {
+        frameWithPanel(window);
+        sceneFrame(window);
+    }
+    double withSeconds = 0.0;
+    double withoutSeconds = 0.0;
+    bool withFirst = true;
+    for (auto _ : state) {
+        // Each goes first every other time: the frame after another one pays for it a little.
+        double with = 0.0;
+        if (withFirst) {
+            with = secondsOf(frameWithPanel, window);
+            withoutSeconds += secondsOf(sceneFrame, window);
+        } else {
+            withoutSeconds += secondsOf(sceneFrame, window);
+            with = secondsOf(frameWithPanel, window);
+        }
+        withFirst = !withFirst;
+        withSeconds += with;
+        state.SetIterationTime(with);
+    }
+    // The next benchmark finds the panel hidden and its callbacks out of the way.
+    if (panelShown()) {
+        togglePanel();
+        drawPanel(window);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = 1000.0 * withoutSeconds / frames;
+    state.counters["panel_ms"] = 1000.0 * (withSeconds - withoutSeconds) / frames;
+    state.counters["ratio"] = withSeconds / withoutSeconds;
+    state.SetLabel(shown ? "panel shown" : "panel hidden");
+}
+
+// The hidden panel's call alone, which the frame comparison above cannot tell from its noise.
+void BM_HiddenPanelCall(benchmark::State& state) {
+    GLFWwindow* window = sceneWindow();
+    if (window == nullptr) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    if (panelShown()) {
+        togglePanel();
+    }
+    for (auto _ : state) {
+        drawPanel(window);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_HiddenPanelCall);
+BENCHMARK(BM_FrameWithPanelOverFrame)
+    ->ArgName("shown")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
