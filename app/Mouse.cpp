@@ -104,11 +104,14 @@ void onMouseButton(GLFWwindow* window, int button, int action, int) {
         dragging = false;
         return;
     }
-    if (action == GLFW_PRESS && !panelHasMouse()) {
-        if (!pointerKnown) {
-            glfwGetCursorPos(window, &pointerX, &pointerY);
-            pointerKnown = true;
-        }
+    if (action != GLFW_PRESS) {
+        return;
+    }
+    if (!pointerKnown) {
+        glfwGetCursorPos(window, &pointerX, &pointerY);
+        pointerKnown = true;
+    }
+    if (!panelHasMouse(pointerX, pointerY)) {
         dragTravel.start(pointerX, pointerY);
         dragging = true;
     }
@@ -132,7 +135,7 @@ void onCursorPos(GLFWwindow*, double x, double y) {
 }
 
 void onScroll(GLFWwindow* window, double, double yOffset) {
-    if (panelHasMouse() || !zoom.scroll(yOffset)) {
+    if (panelHasMouse(pointerX, pointerY) || !zoom.scroll(yOffset)) {
         return;
     }
     changeViewDistance(window, viewDistanceAtZoom(zoom.step()));

@@ -70,6 +70,9 @@ bool shown = false;
 bool libraryReady = false;      // context, fonts and the OpenGL back end
 bool callbacksInFront = false;  // the GLFW back end, whose callbacks chain to the program's
 float builtScale = 0.0f;
+// Where the panel's window was in the last frame drawn, in screen units.
+ImVec2 panelMin;
+ImVec2 panelMax;
 
 struct MaterialEntry {
     const char* name;
@@ -256,7 +259,10 @@ void buildPanel(GLFWwindow* window, float scale) {
     const float height =
         std::min(kWindowHeight * scale, ImGui::GetIO().DisplaySize.y - 2 * kWindowY * scale);
     ImGui::SetNextWindowSize(ImVec2(kWindowWidth * scale, height), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Controls (F1 hides, Escape quits)")) {
+    const bool open = ImGui::Begin("Controls (F1 hides, Escape quits)");
+    panelMin = ImGui::GetWindowPos();
+    panelMax = ImVec2(panelMin.x + ImGui::GetWindowWidth(), panelMin.y + ImGui::GetWindowHeight());
+    if (open) {
         // Colour edits and sliders leave room for their labels.
         ImGui::PushItemWidth(-kLabelWidth * scale);
         frameLine();
@@ -349,8 +355,12 @@ bool panelHasKeyboard() {
     return shown && callbacksInFront && ImGui::GetIO().WantTextInput;
 }
 
-bool panelHasMouse() {
-    return shown && callbacksInFront && ImGui::GetIO().WantCaptureMouse;
+bool panelHasMouse(double x, double y) {
+    if (!shown || !callbacksInFront) {
+        return false;
+    }
+    const bool covered = x >= panelMin.x && x < panelMax.x && y >= panelMin.y && y < panelMax.y;
+    return covered || ImGui::GetIO().WantCaptureMouse;
 }
 
 void releasePanel() {

@@ -55,7 +55,9 @@ void togglePanel();
 void drawPanel(GLFWwindow* window);
 // True while the panel edits a text field: keys other than Escape go to it then.
 bool panelHasKeyboard();
-// True while the pointer is over the shown panel or the panel is using it.
-bool panelHasMouse();
+// True while the panel is shown and either uses the pointer or covers the point (window
+// coordinates, in screen units): the point is asked too, because a press can come before the
+// frame that would have seen the pointer arrive over the panel.
+bool panelHasMouse(double x, double y);
 // Releases the library and its OpenGL objects; main calls it while the context exists.
 void releasePanel();

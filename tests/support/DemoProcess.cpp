@@ -509,6 +509,34 @@ bool DemoProcess::holdKey(const std::string& keyName, int milliseconds) {
     return pressed;
 }
 
+bool DemoProcess::mouseCommand(const std::vector<std::string>& commands) {
+    if (window.empty()) {
+        return false;
+    }
+    std::vector<std::string> args = {"xdotool", "windowfocus", "--sync", window};
+    args.insert(args.end(), commands.begin(), commands.end());
+    const bool done = runCommand(args, display, 30.0).status == 0;
+    if (!done) {
+        runCommand({"xdotool", "mouseup", "1"}, display, 10.0);
+    }
+    return done;
+}
+
+bool DemoProcess::movePointer(int x, int y) {
+    return mouseCommand({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+}
+
+bool DemoProcess::click(int button, int repeat) {
+    return mouseCommand(
+        {"click", "--repeat", std::to_string(repeat), "--delay", "30", std::to_string(button)});
+}
+
+bool DemoProcess::drag(int fromX, int fromY, int toX, int toY) {
+    return mouseCommand({"mousemove", "--window", window, std::to_string(fromX),
+                         std::to_string(fromY), "mousedown", "1", "mousemove", "--window", window,
+                         std::to_string(toX), std::to_string(toY), "mouseup", "1"});
+}
+
 bool DemoProcess::waitUntilDrawn(int frames, double timeoutSeconds) {
     if (!connection || window.empty()) {
         return false;

@@ -85,6 +85,14 @@ public:
     bool pressKeys(const std::vector<std::string>& keyNames, int delayMs = 10);
     // Holds a key down for a while, so that the keyboard's auto-repeat acts as for a person.
     bool holdKey(const std::string& keyName, int milliseconds);
+    // The mouse, after focusing the window; points are in window pixels from its top left.
+    // Moves the pointer there in one motion.
+    bool movePointer(int x, int y);
+    // Clicks a button where the pointer is, `repeat` times (1 is the left button; 4 and 5 turn
+    // the wheel a notch towards and away from the user).
+    bool click(int button = 1, int repeat = 1);
+    // Presses the left button at one point, moves to the other in one motion and releases it.
+    bool drag(int fromX, int fromY, int toX, int toY);
 
     // Waits until the program has handled every input sent to it so far and has then put
     // `frames` more frames on its window (it answers a ping from its event loop, as GLFW
@@ -124,6 +132,9 @@ private:
     bool waitForText(const std::string& path, const std::string& text, double timeoutSeconds);
     // Releases keys that xdotool pressed, whatever became of the window.
     void releaseKeys(const std::vector<std::string>& keyNames);
+    // Runs xdotool on the focused window; when that fails, releases the left button that it may
+    // have left down, which would turn every later motion on the display into a drag.
+    bool mouseCommand(const std::vector<std::string>& commands);
 
     std::string display;
     std::string outputDir;

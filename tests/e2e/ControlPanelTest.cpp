@@ -1,0 +1,196 @@
+// The control panel and the mouse on the real program's window, each run starting from the
+// same still scene (paused, filled, Phong shading, from the command line): F1 shows the panel
+// and gives the picture back exactly; a click on a switch or a button changes the picture as its
+// key does; a drag turns the view as the arrow keys do; the wheel moves the eye and scrolling
+// back restores the view; over the panel, the mouse leaves the view alone.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+#include "ScenePixels.h"
+#include "app/Panel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Under the virtual display the window's content scale is 1.
+constexpr float kScale = 1.0f;
+// Right of this column the panel, where it first appears, draws nothing.
+constexpr int kRightOfPanel = 360;
+
+// Pixels that differ at x >= fromX.
+int differingPixelsFrom(const Image& a, const Image& b, int fromX) {
+    if (a.width != b.width || a.height != b.height) {
+        return differingPixels(a, b);
+    }
+    int count = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = fromX; x < a.width; ++x) {
+            count += sameColour(a.at(x, y), b.at(x, y)) ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+class ControlPanel : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(display.ok()); }
+
+    // The program on the still scene, its window drawn.
+    std::unique_ptr<DemoProcess> startStill() {
+        auto demo = std::make_unique<DemoProcess>(display.name(), PHONG_BUILD_DIR,
+                                                  std::vector<std::string>{},
+                                                  std::vector<std::string>{"--keys", "rwp"});
+        EXPECT_TRUE(demo->waitForWindow()) << demo->stdoutText() << demo->stderrText();
+        return demo;
+    }
+
+    // Moves the pointer and lets the panel see it there before anything else happens.
+    static void pointAt(DemoProcess& demo, PanelPoint point) {
+        ASSERT_TRUE(demo.movePointer(static_cast<int>(point.x), static_cast<int>(point.y)));
+        ASSERT_TRUE(demo.waitUntilDrawn(2));
+    }
+
+    // Ends the program with Escape: status 0 and nothing on standard error.
+    static void expectCleanEnd(DemoProcess& demo) {
+        EXPECT_EQ(demo.stop(), 0);
+        EXPECT_EQ(demo.stderrText(), "");
+    }
+
+    VirtualDisplay display;
+};
+
+TEST_F(ControlPanel, F1ShowsThePanelOverTheSceneAndASecondF1GivesThePictureBack) {
+    const auto demo = startStill();
+    const Image before = demo->grabNextFrame();
+    ASSERT_GT(before.width, 0);
+
+    ASSERT_TRUE(demo->pressKey("F1"));
+    const Image shown = demo->grabNextFrame();
+    EXPECT_GT(differingPixels(before, shown), 20000) << "a panel covers the top left";
+    EXPECT_EQ(differingPixelsFrom(before, shown, kRightOfPanel), 0) << "the scene is untouched";
+
+    ASSERT_TRUE(demo->pressKey("F1"));
+    EXPECT_EQ(differingPixels(before, demo->grabNextFrame()), 0);
+
+    // Escape quits with the panel shown too.
+    ASSERT_TRUE(demo->pressKey("F1"));
+    ASSERT_TRUE(demo->waitUntilDrawn());
+    expectCleanEnd(*demo);
+}
+
+// A control of the panel and the key that runs the same command.
+struct ClickCase {
+    const char* name;
+    bool isSwitch;  // a switch's checkbox, or else a button
+    int index;      // the switch's row or the button's place in kPanelButtons
+    const char* key;
+};
+
+class ClickOnThePanel : public ControlPanel, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickOnThePanel, ChangesThePictureAsItsKeyDoes) {
+    const ClickCase& c = GetParam();
+    Image clicked;
+    Image start;
+    {
+        const auto demo = startStill();
+        start = demo->grabNextFrame();
+        ASSERT_TRUE(demo->pressKey("F1"));
+        ASSERT_TRUE(demo->waitUntilDrawn());
+        pointAt(*demo, c.isSwitch ? panelSwitchPoint(c.index, kScale)
+                                  : panelButtonPoint(c.index, kScale));
+        ASSERT_TRUE(demo->click());
+        ASSERT_TRUE(demo->waitUntilDrawn(2));
+        ASSERT_TRUE(demo->pressKey("F1"));
+        clicked = demo->grabNextFrame();
+        expectCleanEnd(*demo);
+    }
+    const auto demo = startStill();
+    ASSERT_TRUE(demo->pressKey(c.key));
+    const Image keyed = demo->grabNextFrame();
+    expectCleanEnd(*demo);
+
+    EXPECT_GT(differingPixels(start, keyed), 100) << "the key changes the picture";
+    EXPECT_EQ(differingPixels(clicked, keyed), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SwitchesAndButtons, ClickOnThePanel,
+    ::testing::Values(ClickCase{"PhongOff", true, 0, "p"}, ClickCase{"Wireframe", true, 1, "w"},
+                      ClickCase{"DiffuseOff", true, 5, "d"},
+                      ClickCase{"HalfwayOn", true, 8, "shift+h"},
+                      ClickCase{"SpotOff", true, 13, "4"}, ClickCase{"Finer", false, 3, "shift+m"},
+                      ClickCase{"TurnLeft", false, 4, "Left"}),
+    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ControlPanel, ADragTurnsTheViewAsTheSameNumberOfArrowKeyStepsDoes) {
+    // 30 pixels right and 20 down, then back: the scene follows the pointer, as Left and Up
+    // turn it, then as Right and Down.
+    Image dragged;
+    Image draggedBack;
+    {
+        const auto demo = startStill();
+        ASSERT_TRUE(demo->drag(400, 300, 430, 320));
+        dragged = demo->grabNextFrame();
+        ASSERT_TRUE(demo->drag(430, 320, 400, 300));
+        draggedBack = demo->grabNextFrame();
+        expectCleanEnd(*demo);
+    }
+    const auto demo = startStill();
+    const Image start = demo->grabNextFrame();
+    ASSERT_TRUE(demo->pressKey("Left", 30));
+    ASSERT_TRUE(demo->pressKey("Up", 20));
+    const Image keyed = demo->grabNextFrame();
+    ASSERT_TRUE(demo->pressKey("Right", 30));
+    ASSERT_TRUE(demo->pressKey("Down", 20));
+    const Image keyedBack = demo->grabNextFrame();
+
+    EXPECT_GT(differingPixels(start, keyed), 1000);
+    EXPECT_EQ(differingPixels(dragged, keyed), 0);
+    EXPECT_EQ(differingPixels(draggedBack, keyedBack), 0);
+
+    // A drag that starts over the shown panel moves the panel, and the view stays.
+    ASSERT_TRUE(demo->pressKey("F1"));
+    const Image shown = demo->grabNextFrame();
+    const PanelPoint onPanel = panelButtonPoint(0, kScale);
+    ASSERT_TRUE(demo->drag(static_cast<int>(onPanel.x), 40, static_cast<int>(onPanel.x) + 30, 60));
+    EXPECT_EQ(differingPixelsFrom(shown, demo->grabNextFrame(), kRightOfPanel + 40), 0);
+    expectCleanEnd(*demo);
+}
+
+TEST_F(ControlPanel, TheWheelMovesTheEyeAndScrollingBackRestoresTheView) {
+    const auto demo = startStill();
+    const Image start = demo->grabNextFrame();
+    ASSERT_TRUE(demo->movePointer(500, 300));
+
+    ASSERT_TRUE(demo->click(4, 2));
+    const Image closer = demo->grabNextFrame();
+    EXPECT_GT(differingPixels(start, closer), 1000);
+    ASSERT_TRUE(demo->click(5, 2));
+    EXPECT_EQ(differingPixels(start, demo->grabNextFrame()), 0);
+
+    // Past the far limit the notches are dropped: as many back as counted restore the view.
+    ASSERT_TRUE(demo->click(5, 8));
+    const Image farthest = demo->grabNextFrame();
+    EXPECT_GT(differingPixels(start, farthest), 1000);
+    ASSERT_TRUE(demo->click(5, 1));
+    EXPECT_EQ(differingPixels(farthest, demo->grabNextFrame()), 0) << "no farther than the limit";
+    ASSERT_TRUE(demo->click(4, 4));
+    EXPECT_EQ(differingPixels(start, demo->grabNextFrame()), 0);
+
+    // Over the shown panel the wheel scrolls the panel, not the view.
+    ASSERT_TRUE(demo->pressKey("F1"));
+    ASSERT_TRUE(demo->waitUntilDrawn());
+    pointAt(*demo, panelSwitchPoint(3, kScale));
+    ASSERT_TRUE(demo->click(4, 3));
+    ASSERT_TRUE(demo->waitUntilDrawn());
+    ASSERT_TRUE(demo->pressKey("F1"));
+    EXPECT_EQ(differingPixels(start, demo->grabNextFrame()), 0);
+    expectCleanEnd(*demo);
+}
+
+}  // namespace
