@@ -21,8 +21,10 @@ extern const ProgramBlockLists kGouraudBlocks;  // lighting per vertex
 extern const ProgramBlockLists kPhongBlocks;    // lighting per fragment
 
 // Compiles the vertex and the fragment shader from their block lists and links them; 0 when
-// either step fails (the shader manager prints why).
-GLuint buildProgram(const ProgramBlockLists& blocks);
+// either step fails (the shader manager prints why). With freeJoinedShaders, a shader joined
+// from several blocks, which nothing else can use, goes when the program goes (at once when
+// there is no program); a shader of one block stays with the registry that keeps it.
+GLuint buildProgram(const ProgramBlockLists& blocks, bool freeJoinedShaders = false);
 
 // Installs the error callback, initialises GLFW and opens the window "Phong Demo", 800 by 600
 // unless told otherwise, with a current 3.3 core context; null when the window cannot be

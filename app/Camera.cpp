@@ -47,10 +47,7 @@ void updateViewMatrix() {
     viewMatrix.translate(0.0, -kViewCentreHeight, 0.0);
 }
 
-void onFramebufferResize(GLFWwindow*, int width, int height) {
-    glViewport(0, 0, width, height);
-    projMatrix = framebufferProjection(width, height, viewDistance);
-    // Both programs get the projection now, so switching between them never needs to send it.
+void sendProjection() {
     for (GLuint program : {gouraudProgram, phongProgram}) {
         if (!glIsProgram(program)) {
             continue;
@@ -60,5 +57,12 @@ void onFramebufferResize(GLFWwindow*, int width, int height) {
         glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE,
                            matrixFloats);
     }
+}
+
+void onFramebufferResize(GLFWwindow*, int width, int height) {
+    glViewport(0, 0, width, height);
+    projMatrix = framebufferProjection(width, height, viewDistance);
+    // Both programs get the projection now, so switching between them never needs to send it.
+    sendProjection();
     reportGlErrors();
 }

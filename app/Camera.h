@@ -31,5 +31,7 @@ FrustumHalfExtents frustumHalfExtents(int width, int height);
 Matrix4 framebufferProjection(int width, int height, double distance = kStartViewDistance);
 // Recomputes viewMatrix from the two view angles.
 void updateViewMatrix();
+// Sends projMatrix to both programs (those that exist), each made current in turn.
+void sendProjection();
 // Sets the viewport and the projection, and sends the projection to both programs.
 void onFramebufferResize(GLFWwindow* window, int width, int height);

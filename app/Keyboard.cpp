@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Camera.h"
 #include "app/Panel.h"
+#include "app/ShaderReload.h"
 #include "math/Angles.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
@@ -187,6 +188,9 @@ void applyKeyCommand(GLFWwindow* window, int key, int mods) {
             break;
         case GLFW_KEY_F1:
             togglePanel();
+            break;
+        case GLFW_KEY_F5:
+            reloadShaders();
             break;
         default:
             break;

@@ -1,6 +1,6 @@
 // Phong Demo: an interactive demonstration of Phong lighting. One window, a small lit scene and
 // keyboard switches for every term of the lighting model. The shaders are read at start-up from
-// "Lumora.glsl" in the working directory.
+// "Lumora.glsl" in the working directory, and again whenever it is saved or F5 is pressed.
 
 #include <GL/glew.h>
 
@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineRun.h"
 #include "app/Panel.h"
+#include "app/ShaderReload.h"
 #include "scene/SceneObjects.h"
 
 #include <cstdio>
@@ -43,12 +44,15 @@ int main(int argc, char* argv[]) {
     }
     printStartupInfo();
 
+    // Watching from before the set-up reads the file, so that no save goes unnoticed.
+    startShaderWatch();
     setUpDemo(window);
     run.pressKeys(window);
 
     // The close flag is tested right after the event wait, so a close request that arrives
     // there ends the loop before another frame is drawn.
     while (!glfwWindowShouldClose(window)) {
+        reloadShadersIfSaved(glfwGetTime());
         drawFrame();
         drawPanel(window);
         run.frameDrawn(window);

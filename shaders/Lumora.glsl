@@ -35,7 +35,8 @@
 // grazing angles by Schlick's approximation of the Fresnel factor. The result is clamped to
 // 0..1 and written without gamma correction.
 //
-// Try it: change a term in calcPhongLighting, save, and start the program again.
+// Try it: change a term in calcPhongLighting and save; the running program reloads the file
+// within a second (F5 reloads it at once) and keeps every switch and the view as they were.
 
 
 #beginglsl vertexshader vertexShader_PhongGouraud

@@ -42,17 +42,6 @@ const char* const kLayoutMessage = "Lumora: Likely error in layout with shaders.
 // Frames the program must draw after its set-up, and still run.
 constexpr int kFramesAfterSetUp = 30;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string shippedFile() {
-    return readFile(PHONG_SOURCE_DIR "/shaders/Lumora.glsl");
-}
-
 std::string escapeForRegex(const std::string& text) {
     static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
     return std::regex_replace(text, special, R"(\$&)");
@@ -317,19 +306,19 @@ std::vector<HostileCase> hostileCases() {
          },
          true,
          [](const std::string& path) {
-             std::ofstream(path, std::ios::binary) << shippedFile();
+             std::ofstream(path, std::ios::binary) << shippedShaderFile();
              return truncate(path.c_str(), (off_t{64} << 20) + 1) == 0;
          }},
         // No byte of the file reaches the terminal as a control sequence.
         {"EscapeSequencesInNames",
-         [] { return shippedFile() + "#beginglsl \x1b[2J\x1b]0;owned\x07 x\n#endglsl\n"; },
+         [] { return shippedShaderFile() + "#beginglsl \x1b[2J\x1b]0;owned\x07 x\n#endglsl\n"; },
          [] {
              ExpectedErrors expected;
              expected
                  .text(
                      "GlShaderMgr::AllocateShdrInfo: Invalid shader type name "
                      "`\\x1b[2j\\x1b]0;owned\\x07'.\n")
-                 .text("     Error on line " + std::to_string(linesIn(shippedFile()) + 1) +
+                 .text("     Error on line " + std::to_string(linesIn(shippedShaderFile()) + 1) +
                        " of Lumora.glsl.\n");
              return expectBuild(expected, {});
          },
@@ -349,7 +338,7 @@ std::vector<HostileCase> hostileCases() {
          }},
         {"BinaryGarbageInEveryBlock",
          [] {
-             std::string file = shippedFile();
+             std::string file = shippedShaderFile();
              for (const std::string& name : kEveryBlock) {
                  file = withLineInBlock(file, name, binaryGarbage(4096, 11, true));
              }
@@ -366,16 +355,17 @@ std::vector<HostileCase> hostileCases() {
              return expectBuild(expected, kEveryBlock);
          }},
         {"LineOf20MegabytesBeforeTheBlocks",
-         [] { return "// " + std::string(20 << 20, 'x') + "\n" + shippedFile(); },
+         [] { return "// " + std::string(20 << 20, 'x') + "\n" + shippedShaderFile(); },
          [] { return ExpectedErrors(); }, false},
         {"CommentLineOf20MegabytesInABlock",
          [] {
-             return withLineInBlock(shippedFile(), kTexture, "// " + std::string(20 << 20, 'y'));
+             return withLineInBlock(shippedShaderFile(), kTexture,
+                                    "// " + std::string(20 << 20, 'y'));
          },
          [] { return ExpectedErrors(); }, false},
         {"TwoHundredThousandBlocks",
          [] {
-             std::string file = shippedFile();
+             std::string file = shippedShaderFile();
              for (int i = 0; i < 200000; ++i) {
                  file += "#beginglsl codeblock extra" + std::to_string(i) + "\n// " +
                          std::to_string(i) + "\n#endglsl\n";
@@ -385,7 +375,7 @@ std::vector<HostileCase> hostileCases() {
          [] { return ExpectedErrors(); }, false},
         {"TwoHundredThousandBlocksTheLastOneRepeated",
          [] {
-             std::string file = shippedFile();
+             std::string file = shippedShaderFile();
              for (int i = 0; i < 200000; ++i) {
                  file += "#beginglsl codeblock extra" + std::to_string(i) + "\n#endglsl\n";
              }
@@ -397,13 +387,17 @@ std::vector<HostileCase> hostileCases() {
                  .text(
                      "GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name "
                      "`extra0'.\n")
-                 .text("     Error on line " + std::to_string(linesIn(shippedFile()) + 400001) +
+                 .text("     Error on line " +
+                       std::to_string(linesIn(shippedShaderFile()) + 400001) +
                        " of Lumora.glsl.\n");
              return expectBuild(expected, {});
          },
          false},
         {"FourLights",
-         [] { return edited(shippedFile(), R"((Lights\s*\[\s*|kMaxLights\s*=\s*)8\b)", "$014"); },
+         [] {
+             return edited(shippedShaderFile(), R"((Lights\s*\[\s*|kMaxLights\s*=\s*)8\b)",
+                           "$014");
+         },
          [] {
              ExpectedErrors expected;
              return expectBuild(expected, {}, {}, true);
@@ -412,7 +406,7 @@ std::vector<HostileCase> hostileCases() {
         // A light array that does not begin its block: its members lie beyond one element.
         {"LightArrayAfterOtherMembers",
          [] {
-             return edited(shippedFile(), R"((\n[ \t]*)(\w+[ \t]+Lights[ \t]*\[))",
+             return edited(shippedShaderFile(), R"((\n[ \t]*)(\w+[ \t]+Lights[ \t]*\[))",
                            "$01vec4 Padding[20];$01$02");
          },
          [] {
@@ -425,7 +419,7 @@ std::vector<HostileCase> hostileCases() {
         {"LightMemberMissing",
          [] {
              const std::string file =
-                 edited(shippedFile(), R"(\n[ \t]*bool[ \t]+IsDirectional;[^\n]*)", "");
+                 edited(shippedShaderFile(), R"(\n[ \t]*bool[ \t]+IsDirectional;[^\n]*)", "");
              return edited(file, R"(\w+(\[\w+\])?\.IsDirectional\b)", "false");
          },
          [] {
@@ -436,7 +430,7 @@ std::vector<HostileCase> hostileCases() {
         {"GlobalMemberMissing",
          [] {
              const std::string file =
-                 edited(shippedFile(), R"(\n[ \t]*bool[ \t]+UseHalfwayVector;[^\n]*)", "");
+                 edited(shippedShaderFile(), R"(\n[ \t]*bool[ \t]+UseHalfwayVector;[^\n]*)", "");
              return edited(file, R"((\w+\.)?\bUseHalfwayVector\b)", "false");
          },
          [] {
@@ -448,8 +442,8 @@ std::vector<HostileCase> hostileCases() {
         // under another name would never be written.
         {"GlobalMemberDeclaredOutsideItsBlock",
          [] {
-             const std::string file =
-                 edited(shippedFile(), R"(\bint([ \t]+)NumLights;)", "int$01NumLightsInBlock;");
+             const std::string file = edited(shippedShaderFile(), R"(\bint([ \t]+)NumLights;)",
+                                             "int$01NumLightsInBlock;");
              return edited(file, R"(\n(const int kMaxLights))", "\nuniform int NumLights;\n$01");
          },
          [] {
@@ -461,7 +455,7 @@ std::vector<HostileCase> hostileCases() {
         // for the Gouraud program cannot serve it.
         {"PhongProgramLaidOutOtherwise",
          [] {
-             const std::string file = edited(shippedFile(),
+             const std::string file = edited(shippedShaderFile(),
                                              R"((#beginglsl[ \t]+fragmentshader[ \t]+)"
                                              R"(fragmentShader_PhongPhong\n#version[^\n]*\n))",
                                              "$01#define EXTRA_GLOBAL_MEMBER\n");
@@ -476,11 +470,11 @@ std::vector<HostileCase> hostileCases() {
          false},
         // The integer the program writes is read as a float: still valid GLSL, wrong values.
         {"NumLightsDeclaredAsFloat",
-         [] { return edited(shippedFile(), R"(\bint([ \t]+NumLights;))", "float$01"); },
+         [] { return edited(shippedShaderFile(), R"(\bint([ \t]+NumLights;))", "float$01"); },
          [] { return ExpectedErrors(); }, false},
         // A flag declared as an integer no longer fits the code that tests it.
         {"IsEnabledDeclaredAsInt",
-         [] { return edited(shippedFile(), R"(\bbool([ \t]+IsEnabled;))", "int$01"); },
+         [] { return edited(shippedShaderFile(), R"(\bbool([ \t]+IsEnabled;))", "int$01"); },
          [] {
              ExpectedErrors expected;
              return expectBuild(expected, {}, {kLighting});
@@ -488,17 +482,18 @@ std::vector<HostileCase> hostileCases() {
     };
 
     for (const std::string& name : kEveryBlock) {
-        cases.push_back({"Without_" + name, [name] { return withoutBlock(shippedFile(), name); },
+        cases.push_back({"Without_" + name,
+                         [name] { return withoutBlock(shippedShaderFile(), name); },
                          [name] {
                              ExpectedErrors expected;
                              return expectBuild(expected, {name});
                          }});
         // The driver's log names the faulty line as the file counts it: "0:LINE(COLUMN)".
         cases.push_back({"SyntaxErrorIn_" + name,
-                         [name] { return withLineInBlock(shippedFile(), name, kNoGlsl); },
+                         [name] { return withLineInBlock(shippedShaderFile(), name, kNoGlsl); },
                          [name] {
                              const std::string file =
-                                 withLineInBlock(shippedFile(), name, kNoGlsl);
+                                 withLineInBlock(shippedShaderFile(), name, kNoGlsl);
                              const long line = linesIn(file.substr(0, file.find(kNoGlsl))) + 1;
                              ExpectedErrors expected;
                              return expectBuild(expected, {}, {name}, false,

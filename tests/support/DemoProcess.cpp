@@ -77,13 +77,6 @@ bool waitChild(pid_t pid, double timeoutSeconds, int& rawStatus) {
     }
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string trim(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
@@ -657,11 +650,22 @@ long DemoProcess::residentKilobytes() const {
 }
 
 std::string DemoProcess::stdoutText() const {
-    return readFile(outputDir + "/stdout");
+    return readWholeFile(outputDir + "/stdout");
 }
 
 std::string DemoProcess::stderrText() const {
-    return readFile(outputDir + "/stderr");
+    return readWholeFile(outputDir + "/stderr");
+}
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string shippedShaderFile() {
+    return readWholeFile(PHONG_SOURCE_DIR "/shaders/Lumora.glsl");
 }
 
 bool DemoProcess::waitForText(const std::string& path, const std::string& text,
@@ -669,7 +673,7 @@ bool DemoProcess::waitForText(const std::string& path, const std::string& text,
     const Clock::time_point start = Clock::now();
     while (true) {
         const bool wasRunning = running();
-        if (readFile(path).find(text) != std::string::npos) {
+        if (readWholeFile(path).find(text) != std::string::npos) {
             return true;
         }
         if (!wasRunning || secondsSince(start) > timeoutSeconds) {

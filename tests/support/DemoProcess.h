@@ -39,6 +39,11 @@ struct CommandResult {
     std::string out;  // what it printed to standard output
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string readWholeFile(const std::string& path);
+// The shader file as the project ships it.
+std::string shippedShaderFile();
+
 // Runs a command to its end; display "" runs it without DISPLAY.
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& display,
                          double timeoutSeconds = 30.0);

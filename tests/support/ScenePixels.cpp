@@ -126,7 +126,7 @@ bool sameColour(const Rgb& a, const Rgb& b) {
 
 void SceneWindow::SetUp() {
     ASSERT_TRUE(display.ok());
-    program = std::make_unique<DemoProcess>(display.name());
+    program = std::make_unique<DemoProcess>(display.name(), workDir);
     ASSERT_TRUE(program->waitForWindow()) << "the window did not appear\n"
                                           << program->stdoutText() << program->stderrText();
 }

@@ -59,6 +59,7 @@ protected:
     DemoProcess& demo() { return *program; }
 
     VirtualDisplay display;
+    std::string workDir = PHONG_BUILD_DIR;  // where the program starts, and finds its shaders
     std::unique_ptr<DemoProcess> program;
     const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth);
 };

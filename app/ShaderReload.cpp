@@ -1,0 +1,121 @@
+#include "app/ShaderReload.h"
+
+#include <GL/glew.h>
+
+#include "app/App.h"
+#include "app/Camera.h"
+#include "app/Keyboard.h"
+#include "app/ShaderWatch.h"
+#include "lighting/phLighting.h"
+#include "scene/SceneLights.h"
+#include "scene/SceneMaterials.h"
+#include "shader/GlShaderMgr.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<ShaderWatch> shaderWatch;
+
+// Deletes programs that are no longer needed, with every shader attached to them and the
+// single-block shaders the registry keeps; a shader two of them share is deleted once.
+void deletePrograms(std::initializer_list<GLuint> programs, const ShaderRegistry& registry) {
+    std::vector<GLuint> shaders;
+    for (const GLuint program : programs) {
+        if (!glIsProgram(program)) {
+            continue;
+        }
+        GLint attached = 0;
+        glGetProgramiv(program, GL_ATTACHED_SHADERS, &attached);
+        std::vector<GLuint> names(static_cast<size_t>(std::max(attached, 0)));
+        GLsizei count = 0;
+        if (!names.empty()) {
+            glGetAttachedShaders(program, attached, &count, names.data());
+        }
+        shaders.insert(shaders.end(), names.begin(), names.begin() + count);
+    }
+    for (const ShdrInfo& block : registry.blocks()) {
+        shaders.push_back(block.shaderHandle);
+    }
+    std::sort(shaders.begin(), shaders.end());
+    shaders.erase(std::unique(shaders.begin(), shaders.end()), shaders.end());
+    for (const GLuint program : programs) {
+        if (glIsProgram(program)) {
+            glDeleteProgram(program);
+        }
+    }
+    // A shader flagged for deletion went with its program; the name no longer is a shader.
+    for (const GLuint shader : shaders) {
+        if (shader != 0 && glIsShader(shader)) {
+            glDeleteShader(shader);
+        }
+    }
+}
+
+bool keepPrevious() {
+    fputs(kShadersKeptMessage, stderr);
+    return false;
+}
+
+}  // namespace
+
+bool reloadShaders() {
+    // What the file is now counts as seen: a save during the read is noticed afterwards.
+    if (shaderWatch != nullptr) {
+        shaderWatch->acknowledge();
+    }
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    ShaderRegistry registry;
+    if (!registry.load(kShaderFileName)) {
+        return keepPrevious();
+    }
+    // The new blocks go in use for the build, so no shader of the old file is handed out.
+    GlShaderMgr::SwapRegistry(registry);
+
+    // Both programs are built and registered whatever happens to the first, so that a fault
+    // prints what it prints at start-up.
+    phLayout layout;
+    const GLuint gouraud = buildProgram(kGouraudBlocks, true);
+    const bool gouraudReady = phRegisterShaderProgram(gouraud, layout);
+    const GLuint phong = buildProgram(kPhongBlocks, true);
+    const bool phongReady = phRegisterShaderProgram(phong, layout);
+    if (!gouraudReady || !phongReady) {
+        GlShaderMgr::SwapRegistry(registry);
+        phDiscardLayout(layout);
+        deletePrograms({gouraud, phong}, registry);
+        // Registration made a new program current.
+        glUseProgram(static_cast<GLuint>(current));
+        return keepPrevious();
+    }
+
+    // registry now holds the blocks of the programs that are replaced.
+    deletePrograms({gouraudProgram, phongProgram}, registry);
+    gouraudProgram = gouraud;
+    phongProgram = phong;
+    phUseLayout(layout);
+    // The new buffer holds nothing yet; the records are as the keys left them.
+    theGlobalLighting.load();
+    updateLightsEyeSpace();
+    setupMaterials();
+    sendProjection();
+    modelviewMatLoc =
+        glGetUniformLocation(useGouraud ? gouraudProgram : phongProgram, "modelviewMatrix");
+    reportGlErrors();
+    fputs(kShadersReloadedMessage, stdout);
+    return true;
+}
+
+void startShaderWatch() {
+    shaderWatch = std::make_unique<ShaderWatch>(".", kShaderFileName);
+}
+
+void reloadShadersIfSaved(double now) {
+    if (shaderWatch != nullptr && shaderWatch->saved(now)) {
+        reloadShaders();
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The live reload of the shader file: the programs are built afresh from "Lumora.glsl" while
+// the program runs, on F5 (app/Keyboard) and whenever the file is saved (the frame loop asks
+// the watch). A reload that fails anywhere keeps the programs, buffer and layout in use.
+
+// Printed on standard output after a reload that put new programs in use.
+constexpr const char* kShadersReloadedMessage = "Reloaded the shaders from Lumora.glsl.\n";
+// Printed on standard error after the messages of a failed reload.
+constexpr const char* kShadersKeptMessage =
+    "reloadShaders: Lumora.glsl was not reloaded; the previous shaders stay in use.\n";
+
+// Reads the file into a registry of its own, builds and registers both programs from it and,
+// only if every step succeeds, puts them in use with a uniform buffer laid out for them, and
+// loads the lighting, the projection and the model-view location into them again. The
+// switches, the view, the mesh resolution and the animation are not touched. True on success.
+bool reloadShaders();
+
+// Starts watching the shader file in the working directory (main, before the set-up).
+void startShaderWatch();
+// Reloads the shaders when the watch says the file was saved; `now` is a time in seconds, and
+// the file is looked at only a few times a second whatever the frame rate.
+void reloadShadersIfSaved(double now);

@@ -1,0 +1,265 @@
+// Editing "Lumora.glsl" while the real program runs: a save shows in the picture as the
+// lighting model predicts, a broken save prints what start-up prints for it and keeps the
+// picture, the next good save is picked up, F5 reloads what no watch can see, and the switches,
+// the view and the lights set by keys survive every reload.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+#include "LightingReference.h"
+#include "ScenePixels.h"
+#include "app/ShaderReload.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The text with its one occurrence of `from` replaced; the edit must happen, or the case tests
+// nothing.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << "the shipped file has no " << from;
+    EXPECT_EQ(text.find(from, at + 1), std::string::npos) << from << " is not unique";
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The diffuse terms switched off in the lighting code: the picture the model gives with
+// EnableDiffuse false.
+std::string withoutDiffuse(const std::string& file) {
+    return replaced(file, "vec3 diffuse = EnableDiffuse ?", "vec3 diffuse = false ?");
+}
+
+// The highlights switched off by a test that no N.L passes, in as many bytes as before: the
+// picture the model gives with EnableSpecular false.
+std::string withoutSpecular(const std::string& file) {
+    return replaced(file, "NdotL > 0.0) {", "NdotL > 9.0) {");
+}
+
+// A line that no compiler accepts, in the lighting code of both programs.
+std::string broken(const std::string& file) {
+    return replaced(file, "    return clamp(color, 0.0, 1.0);",
+                    "    this is no GLSL at all\n    return clamp(color, 0.0, 1.0);");
+}
+
+enum class SaveStyle { InPlace, WriteThenRename };
+
+// Saves as an editor does: over the old file's bytes, or into a new file renamed over the name.
+void save(const std::string& path, const std::string& text, SaveStyle style) {
+    const std::string target = style == SaveStyle::InPlace ? path : path + ".new";
+    {
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out << text;
+        ASSERT_TRUE(out.good()) << target;
+    }
+    if (style == SaveStyle::WriteThenRename) {
+        ASSERT_EQ(std::rename(target.c_str(), path.c_str()), 0) << path;
+    }
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Polls the condition until it holds or the deadline passes.
+bool waitUntil(const std::function<bool()>& condition, double seconds = kDeadlineSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A folder of its own for one program, holding the given shader file or none.
+struct ShaderFolder {
+    explicit ShaderFolder(const std::optional<std::string>& shaderFile) {
+        char dirTemplate[] = "/tmp/phong-reload-XXXXXX";
+        if (mkdtemp(dirTemplate) != nullptr) {
+            path = dirTemplate;
+        }
+        if (shaderFile && !path.empty()) {
+            std::ofstream(file(), std::ios::binary) << *shaderFile;
+        }
+    }
+    ~ShaderFolder() {
+        if (!path.empty()) {
+            std::filesystem::remove_all(path);
+        }
+    }
+    ShaderFolder(const ShaderFolder&) = delete;
+    ShaderFolder& operator=(const ShaderFolder&) = delete;
+    std::string file() const { return path + "/Lumora.glsl"; }
+    std::string path;
+};
+
+// What standard error holds when the program starts beside this shader file.
+std::string startupErrors(const VirtualDisplay& display, const std::string& shaderFile) {
+    ShaderFolder folder(shaderFile);
+    DemoProcess demo(display.name(), folder.path, {}, {"--frames", "1"});
+    EXPECT_TRUE(demo.waitForExit());
+    return demo.stderrText();
+}
+
+// The real program started in a folder of its own with the shipped shader file, in Phong fill
+// mode, the animation stopped, the halfway vector on, light 2 off and the view turned left.
+class LiveShaderEdit : public SceneWindow {
+protected:
+    virtual std::optional<std::string> initialFile() const { return shippedShaderFile(); }
+
+    void SetUp() override {
+        folder = std::make_unique<ShaderFolder>(initialFile());
+        ASSERT_FALSE(folder->path.empty());
+        workDir = folder->path;
+        SceneWindow::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (const char* key : {"r", "w", "p", "shift+h", "2", "Left"}) {
+            ASSERT_TRUE(demo().pressKey(key)) << key;
+        }
+        ASSERT_TRUE(demo().waitUntilDrawn());
+        outputBeforeEdits = demo().stdoutText().size();
+        scene.global.UseHalfwayVector = true;
+        scene.lights[1].IsEnabled = false;
+    }
+    void TearDown() override {
+        SceneWindow::TearDown();
+        if (program) {
+            const std::string output = demo().stdoutText();
+            EXPECT_EQ(output.find("OpenGL ERROR", outputBeforeEdits), std::string::npos) << output;
+        }
+        folder.reset();
+    }
+
+    // Waits for the count of reloads that succeeded and of those that failed, then for the
+    // frames that follow, and returns the picture.
+    Image afterReloads(size_t reloaded, size_t kept) {
+        EXPECT_TRUE(waitUntil([&] {
+            return occurrences(demo().stdoutText(), kShadersReloadedMessage) >= reloaded &&
+                   occurrences(demo().stderrText(), kShadersKeptMessage) >= kept;
+        })) << demo().stdoutText()
+            << demo().stderrText();
+        EXPECT_EQ(occurrences(demo().stdoutText(), kShadersReloadedMessage), reloaded);
+        EXPECT_EQ(occurrences(demo().stderrText(), kShadersKeptMessage), kept);
+        return demo().grabNextFrame();
+    }
+
+    std::unique_ptr<ShaderFolder> folder;
+    size_t outputBeforeEdits = 0;  // what standard output held when the edits began
+    // The camera after one Left, and the lights as the keys left them, in its eye space.
+    const ReferenceCamera turned = programCamera(kStartElevation, kStartAzimuth - 0.01);
+    SceneLighting scene = startLighting(turned);
+};
+
+class LiveShaderSave : public LiveShaderEdit, public ::testing::WithParamInterface<SaveStyle> {};
+
+}  // namespace
+
+TEST_P(LiveShaderSave, ShowsEachEditKeepsThePictureOfABrokenOneAndPicksUpTheMend) {
+    const SaveStyle style = GetParam();
+    const Image before = demo().grab();
+    expectFloorMatches(before, turned, scene, "before any edit");
+
+    save(folder->file(), withoutDiffuse(shippedShaderFile()), style);
+    const Image edited = afterReloads(1, 0);
+    EXPECT_GT(differingPixels(before, edited), 1000);
+    SceneLighting withoutDiffuseTerms = scene;
+    withoutDiffuseTerms.global.EnableDiffuse = false;
+    expectFloorMatches(edited, turned, withoutDiffuseTerms, "diffuse terms edited out");
+
+    // The reload prints exactly what a start with the broken file prints, then its own line.
+    const std::string brokenFile = broken(withoutDiffuse(shippedShaderFile()));
+    const std::string errorsBefore = demo().stderrText();
+    save(folder->file(), brokenFile, style);
+    EXPECT_EQ(afterReloads(1, 1), edited) << "a broken edit keeps the last good picture";
+    EXPECT_EQ(demo().stderrText(),
+              errorsBefore + startupErrors(display, brokenFile) + kShadersKeptMessage);
+
+    save(folder->file(), withoutDiffuse(shippedShaderFile()), style);
+    EXPECT_EQ(afterReloads(2, 1), edited) << "the mended file is picked up";
+
+    // The keys go on acting on the new programs' buffer.
+    withoutDiffuseTerms.lights[1].IsEnabled = true;
+    expectFloorMatches(after("2"), turned, withoutDiffuseTerms, "light 2 on again");
+}
+
+INSTANTIATE_TEST_SUITE_P(, LiveShaderSave,
+                         ::testing::Values(SaveStyle::InPlace, SaveStyle::WriteThenRename),
+                         [](const ::testing::TestParamInfo<SaveStyle>& info) {
+                             return info.param == SaveStyle::InPlace ? "InPlace"
+                                                                     : "WriteThenRename";
+                         });
+
+// An edit through a second name of the file, in another folder, with its time stamp put back:
+// neither the folder's events nor a look at the name can tell, so only F5 brings it in.
+TEST_F(LiveShaderEdit, F5ReloadsAnEditThatNothingElseCanSee) {
+    const Image before = demo().grab();
+    ShaderFolder elsewhere(std::nullopt);
+    const std::string alias = elsewhere.path + "/same-file.glsl";
+    ASSERT_EQ(link(folder->file().c_str(), alias.c_str()), 0);
+    struct stat status;
+    ASSERT_EQ(stat(alias.c_str(), &status), 0);
+
+    const std::string edit = withoutSpecular(shippedShaderFile());
+    ASSERT_EQ(edit.size(), shippedShaderFile().size());
+    save(alias, edit, SaveStyle::InPlace);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, alias.c_str(), times, 0), 0);
+    struct stat edited;
+    ASSERT_EQ(stat(folder->file().c_str(), &edited), 0);
+    ASSERT_EQ(edited.st_size, status.st_size);
+    ASSERT_EQ(edited.st_mtim.tv_sec, status.st_mtim.tv_sec);
+    ASSERT_EQ(edited.st_mtim.tv_nsec, status.st_mtim.tv_nsec);
+
+    // A second of frames later (four looks of the watch), nothing has been reloaded.
+    ASSERT_TRUE(demo().waitUntilDrawn(60));
+    EXPECT_EQ(demo().stdoutText().find(kShadersReloadedMessage), std::string::npos);
+    EXPECT_EQ(demo().grab(), before);
+
+    ASSERT_TRUE(demo().pressKey("F5"));
+    const Image reloaded = afterReloads(1, 0);
+    EXPECT_GT(differingPixels(before, reloaded), 100) << "the highlights are gone";
+    SceneLighting withoutHighlights = scene;
+    withoutHighlights.global.EnableSpecular = false;
+    expectFloorMatches(reloaded, turned, withoutHighlights, "specular terms edited out");
+
+    // F5 on an unchanged file builds the same programs again.
+    ASSERT_TRUE(demo().pressKey("F5"));
+    EXPECT_EQ(afterReloads(2, 0), reloaded);
+}
+
+namespace {
+class LiveShaderEditWithoutFile : public LiveShaderEdit {
+protected:
+    std::optional<std::string> initialFile() const override { return std::nullopt; }
+};
+}  // namespace
+
+// Without a shader file there are no programs and no uniform buffer; the first good save
+// brings both, and the switches pressed meanwhile apply to them.
+TEST_F(LiveShaderEditWithoutFile, TheFirstSaveBringsThePicture) {
+    EXPECT_EQ(occurrences(demo().stderrText(), kShadersKeptMessage), 0u);
+    save(folder->file(), shippedShaderFile(), SaveStyle::WriteThenRename);
+    expectFloorMatches(afterReloads(1, 0), turned, scene, "after the first save");
+    // Every frame without programs raised OpenGL errors; none follows the reload.
+    outputBeforeEdits = demo().stdoutText().find(kShadersReloadedMessage);
+}

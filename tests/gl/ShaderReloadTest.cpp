@@ -1,0 +1,231 @@
+// The reload sequence in the program's own set-up: a good file puts new programs and a buffer
+// laid out for them in use, with every record, the projection and the model-view location
+// loaded again as the keys left them; a file that fails at any step changes nothing at all and
+// raises no OpenGL error. Each case ends with the shipped file reloaded.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+#include "GlBuffers.h"
+#include "GlTestContext.h"
+#include "LightingTestPrograms.h"
+#include "OutputCapture.h"
+#include "SceneSetUp.h"
+#include "app/App.h"
+#include "app/Camera.h"
+#include "app/Keyboard.h"
+#include "app/ShaderReload.h"
+#include "lighting/phLighting.h"
+#include "scene/SceneLights.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void press(int key, int mods = 0) {
+    onKey(glTestWindow(), key, 0, GLFW_PRESS, mods);
+}
+
+// Runs reloadShaders in a folder that holds `file` as "Lumora.glsl" (no file when it is
+// empty), and returns whether it succeeded; what it printed goes to `out` and `errors`.
+bool reloadFrom(const std::string& file, std::string& out, std::string& errors) {
+    char folderTemplate[] = "/tmp/phong-gl-reload-XXXXXX";
+    EXPECT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    if (!file.empty()) {
+        std::ofstream(folder + "/Lumora.glsl", std::ios::binary) << file;
+    }
+    char previous[PATH_MAX];
+    EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
+    EXPECT_EQ(chdir(folder.c_str()), 0);
+    bool reloaded = false;
+    errors = captureStderr([&] { out = captureStdout([&] { reloaded = reloadShaders(); }); });
+    EXPECT_EQ(chdir(previous), 0);
+    std::filesystem::remove_all(folder);
+    return reloaded;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// A member more at the start of phGlobal moves every other one by 16 bytes.
+std::string withGlobalMemberFirst() {
+    return replaced(shippedShaderFile(), "uniform phGlobal {\n",
+                    "uniform phGlobal {\n    vec4 ExtraFirst;\n");
+}
+
+uint32_t wordAt(const std::vector<unsigned char>& bytes, GLint offset) {
+    uint32_t word = 0;
+    EXPECT_GE(offset, 0);
+    if (offset >= 0 && static_cast<size_t>(offset) + sizeof word <= bytes.size()) {
+        std::memcpy(&word, bytes.data() + offset, sizeof word);
+    }
+    return word;
+}
+
+std::vector<float> projectionOf(GLuint program) {
+    std::vector<float> values(16, 0.0f);
+    glGetUniformfv(program, glGetUniformLocation(program, "projectionMatrix"), values.data());
+    return values;
+}
+
+GLint boundBuffer(GLuint bindingPoint) {
+    GLint buffer = 0;
+    glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, bindingPoint, &buffer);
+    return buffer;
+}
+
+// Everything a failed reload must leave as it was.
+struct ReloadState {
+    GLuint gouraud, phong, buffer, current;
+    GLint modelview, globalSize, lightSize, lightOffset, stride;
+    std::vector<GLint> offsets;
+    std::vector<unsigned char> bytes;
+    GLint binding0, binding1;
+
+    static ReloadState now() {
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        ReloadState state{gouraudProgram,
+                          phongProgram,
+                          phUniformBuffer,
+                          static_cast<GLuint>(current),
+                          modelviewMatLoc,
+                          phGlobalBlockSize,
+                          phLightBlockSize,
+                          phLightBlockOffset,
+                          phLightStride,
+                          {},
+                          bufferBytes(phUniformBuffer),
+                          boundBuffer(0),
+                          boundBuffer(1)};
+        state.offsets.assign(phGlobalOffsets, phGlobalOffsets + phGlobalMemberCount);
+        state.offsets.insert(state.offsets.end(), phLightOffsets,
+                             phLightOffsets + phLightMemberCount);
+        return state;
+    }
+    bool operator==(const ReloadState& other) const {
+        return gouraud == other.gouraud && phong == other.phong && buffer == other.buffer &&
+               current == other.current && modelview == other.modelview &&
+               globalSize == other.globalSize && lightSize == other.lightSize &&
+               lightOffset == other.lightOffset && stride == other.stride &&
+               offsets == other.offsets && bytes == other.bytes && binding0 == other.binding0 &&
+               binding1 == other.binding1;
+    }
+};
+
+class ShaderReload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(setUpSceneOnce());
+        drainGlErrors();
+    }
+    void TearDown() override {
+        std::string out, errors;
+        EXPECT_TRUE(reloadFrom(shippedShaderFile(), out, errors)) << errors;
+        EXPECT_EQ(drainGlErrors(), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(ShaderReload, PutsNewProgramsAndABufferLaidOutForThemInUseWithEveryRecordLoaded) {
+    press(GLFW_KEY_E);     // emissive off
+    press(GLFW_KEY_2);     // light 1 off
+    press(GLFW_KEY_LEFT);  // the view, and with it the lights' eye coordinates
+    press(GLFW_KEY_P);     // the Phong program in use
+    const ReloadState before = ReloadState::now();
+    const std::vector<float> projection = projectionOf(gouraudProgram);
+
+    std::string out, errors;
+    ASSERT_TRUE(reloadFrom(withGlobalMemberFirst(), out, errors)) << errors;
+    EXPECT_EQ(out, kShadersReloadedMessage);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(drainGlErrors(), 0);
+
+    // New programs and buffer; the old ones are gone.
+    EXPECT_NE(gouraudProgram, before.gouraud);
+    EXPECT_NE(phongProgram, before.phong);
+    EXPECT_FALSE(glIsProgram(before.gouraud));
+    EXPECT_FALSE(glIsProgram(before.phong));
+    EXPECT_FALSE(glIsBuffer(before.buffer));
+
+    // Laid out for the new programs: every global member 16 bytes further on.
+    EXPECT_EQ(phGlobalBlockSize, before.globalSize + 16);
+    for (int i = 0; i < phGlobalMemberCount; ++i) {
+        EXPECT_EQ(phGlobalOffsets[i], before.offsets[i] + 16) << phGlobalMemberNames[i];
+        EXPECT_EQ(phGlobalOffsets[i], uniformOffset(phongProgram, phGlobalMemberNames[i]));
+    }
+    EXPECT_EQ(bufferParameter(phUniformBuffer, GL_BUFFER_SIZE),
+              phLightBlockOffset + phLightBlockSize);
+    EXPECT_EQ(boundBuffer(0), static_cast<GLint>(phUniformBuffer));
+    EXPECT_EQ(boundBuffer(1), static_cast<GLint>(phUniformBuffer));
+
+    // The records as the keys left them, at the new offsets.
+    const std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
+    EXPECT_EQ(wordAt(bytes, phGlobalOffsets[1]), 4u) << "NumLights";
+    EXPECT_EQ(wordAt(bytes, phGlobalOffsets[3]), 0u) << "EnableEmissive";
+    EXPECT_EQ(wordAt(bytes, phGlobalOffsets[4]), 0xFFFFFFFFu) << "EnableDiffuse";
+    EXPECT_EQ(wordAt(bytes, phLightBlockOffset + phLightOffsets[0]), 0xFFFFFFFFu);
+    EXPECT_EQ(wordAt(bytes, phLightBlockOffset + phLightStride + phLightOffsets[0]), 0u)
+        << "light 1 stays off";
+    float positionX = 0.0f;
+    std::memcpy(&positionX, bytes.data() + phLightBlockOffset + phLightOffsets[4], 4);
+    EXPECT_EQ(positionX, static_cast<float>(theLights[0].Position.x)) << "eye coordinates";
+
+    // The projection in both programs, the model-view location of the one in use.
+    EXPECT_EQ(projectionOf(gouraudProgram), projection);
+    EXPECT_EQ(projectionOf(phongProgram), projection);
+    EXPECT_FALSE(useGouraud);
+    EXPECT_EQ(modelviewMatLoc, glGetUniformLocation(phongProgram, "modelviewMatrix"));
+
+    press(GLFW_KEY_E);
+    press(GLFW_KEY_2);
+    press(GLFW_KEY_RIGHT);
+    press(GLFW_KEY_P);
+    EXPECT_EQ(wordAt(bufferBytes(phUniformBuffer), phGlobalOffsets[3]), 0xFFFFFFFFu)
+        << "the keys write into the new buffer";
+}
+
+TEST_F(ShaderReload, AFileThatFailsAtAnyStepChangesNothing) {
+    const struct {
+        const char* name;
+        std::string file;
+    } faults[] = {
+        {"missing", ""},
+        {"unfinished block", "#beginglsl codeblock open\n"},
+        {"block missing",
+         replaced(shippedShaderFile(), "codeblock applyTextureMap\n", "codeblock applyTexture\n")},
+        {"syntax error", replaced(shippedShaderFile(), "    return color;\n", "    return;\n")},
+        // Declared and called, but defined under another name: the linker finds no body.
+        {"link error",
+         replaced(shippedShaderFile(), "vec4 applyTextureMap(vec4 color, vec2 texCoords)\n{",
+                  "vec4 applyTextureMapX(vec4 color, vec2 texCoords)\n{")},
+        {"layout error", replaced(shippedShaderFile(), "Lights[kMaxLights]", "Lights[4]")},
+    };
+    press(GLFW_KEY_S);
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const ReloadState before = ReloadState::now();
+        std::string out, errors;
+        EXPECT_FALSE(reloadFrom(fault.file, out, errors));
+        EXPECT_EQ(out, "");
+        ASSERT_GE(errors.size(), std::strlen(kShadersKeptMessage));
+        EXPECT_EQ(errors.substr(errors.size() - std::strlen(kShadersKeptMessage)),
+                  kShadersKeptMessage);
+        EXPECT_EQ(drainGlErrors(), 0);
+        EXPECT_TRUE(ReloadState::now() == before);
+    }
+    press(GLFW_KEY_S);
+}
