@@ -8,11 +8,9 @@
 #include "LightingReference.h"
 #include "PngFile.h"
 #include "ScenePixels.h"
+#include "TempFolder.h"
 #include "app/CommandLine.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,32 +18,6 @@
 namespace {
 
 using Arguments = std::vector<std::string>;
-
-// A folder of its own for the screenshots of one test, removed with what is in it.
-class ShotFolder {
-public:
-    ShotFolder() {
-        char folder[] = "/tmp/phong-shots-XXXXXX";
-        if (mkdtemp(folder) != nullptr) {
-            path = folder;
-        }
-    }
-    ~ShotFolder() {
-        for (const std::string& file : files) {
-            std::remove(file.c_str());
-        }
-        rmdir(path.c_str());
-    }
-    std::string file(const std::string& name) {
-        files.push_back(path + "/" + name);
-        return files.back();
-    }
-
-    std::string path;
-
-private:
-    std::vector<std::string> files;
-};
 
 // Runs the program with the arguments to its end.
 std::unique_ptr<DemoProcess> runToEnd(const std::string& display, const Arguments& arguments) {
@@ -67,10 +39,13 @@ void expectDesignedOutput(const std::string& out) {
 
 class CommandLineOnDisplay : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(display.ok()); }
+    void SetUp() override {
+        ASSERT_TRUE(display.ok());
+        ASSERT_TRUE(shots.ok());
+    }
 
     VirtualDisplay display;
-    ShotFolder shots;
+    TempFolder shots{"phong-shots"};
 };
 
 }  // namespace
@@ -167,7 +142,7 @@ TEST_F(CommandLineOnDisplay, KeysTakeThePathOfRealKeyPresses) {
     EXPECT_EQ(differingPixels(picture, window), 0);
     const auto plain = runToEnd(
         display.name(), {"--keys", "r", "--frames", "3", "--screenshot", shots.file("plain.png")});
-    EXPECT_GT(differingPixels(picture, loadPng(shots.path + "/plain.png")), 1000)
+    EXPECT_GT(differingPixels(picture, loadPng(shots.file("plain.png"))), 1000)
         << "the keys changed the picture";
 }
 
@@ -206,7 +181,7 @@ TEST_F(CommandLineOnDisplay, SizeSetsTheWindowInScreenUnits) {
 }
 
 TEST_F(CommandLineOnDisplay, UnwritableScreenshotIsAnErrorAfterTheRun) {
-    const std::string shot = shots.path + "/missing-folder/shot.png";
+    const std::string shot = shots.file("missing-folder/shot.png");
     const auto demo = runToEnd(display.name(), {"--frames", "2", "--screenshot", shot});
     EXPECT_EQ(demo->exitStatus(), 1);
     expectDesignedOutput(demo->stdoutText());
@@ -225,10 +200,10 @@ TEST_F(CommandLineOnDisplay, StandardOutputReachesAFileLineByLine) {
     }
     // Without a shader file every frame reports OpenGL errors: each is in the file as a whole
     // line as soon as it is printed.
-    char folder[] = "/tmp/phong-no-shaders-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const TempFolder folder("phong-no-shaders");
+    ASSERT_TRUE(folder.ok());
     {
-        DemoProcess demo(display.name(), folder);
+        DemoProcess demo(display.name(), folder.path());
         ASSERT_TRUE(demo.waitForWindow());
         EXPECT_TRUE(demo.waitForStdout("\nOpenGL ERROR: GL_INVALID_OPERATION.\n"));
         const std::string out = demo.stdoutText();
@@ -238,5 +213,4 @@ TEST_F(CommandLineOnDisplay, StandardOutputReachesAFileLineByLine) {
         EXPECT_EQ(out.back(), '\n');
         EXPECT_EQ(demo.stop(), 0);
     }
-    rmdir(folder);
 }

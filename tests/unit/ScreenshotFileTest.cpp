@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "app/Screenshot.h"
 
 #include <stb_image.h>
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,11 +24,6 @@ RgbPixels smallPicture() {
         pixels.rgb.push_back(static_cast<unsigned char>(10 * i + 5));
     }
     return pixels;
-}
-
-std::string temporaryFolder() {
-    char folder[] = "/tmp/phong-png-XXXXXX";
-    return mkdtemp(folder) != nullptr ? folder : "";
 }
 
 }  // namespace
@@ -53,9 +48,9 @@ TEST(ScreenshotRows, TurnOverSoTheBottomRowOfOpenGlComesLast) {
 }
 
 TEST(ScreenshotFile, IsAnEightBitRgbPngOfThePixels) {
-    const std::string folder = temporaryFolder();
-    ASSERT_FALSE(folder.empty());
-    const std::string path = folder + "/shot.png";
+    const TempFolder folder("phong-png");
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.file("shot.png");
     const RgbPixels picture = smallPicture();
     std::string error;
     ASSERT_TRUE(writePng(path, picture, error)) << error;
@@ -79,20 +74,17 @@ TEST(ScreenshotFile, IsAnEightBitRgbPngOfThePixels) {
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(std::vector<unsigned char>(decoded, decoded + 18), black.rgb);
     stbi_image_free(decoded);
-
-    std::remove(path.c_str());
-    rmdir(folder.c_str());
 }
 
 TEST(ScreenshotFile, SaysWhyItCannotBeWritten) {
-    const std::string folder = temporaryFolder();
-    ASSERT_FALSE(folder.empty());
+    const TempFolder folder("phong-png");
+    ASSERT_TRUE(folder.ok());
     const struct {
         std::string path;
         std::string reason;
     } cases[] = {
-        {folder + "/missing/shot.png", "No such file or directory"},
-        {folder, "Is a directory"},
+        {folder.file("missing/shot.png"), "No such file or directory"},
+        {folder.path(), "Is a directory"},
         // The device accepts the open and refuses the bytes: a full disk.
         {"/dev/full", "No space left on device"},
     };
@@ -103,12 +95,11 @@ TEST(ScreenshotFile, SaysWhyItCannotBeWritten) {
     }
 
     std::string error;
-    const std::string path = folder + "/empty.png";
+    const std::string path = folder.file("empty.png");
     EXPECT_FALSE(writePng(path, RgbPixels{}, error));
     EXPECT_EQ(error, "the framebuffer is empty");
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "no file for an empty picture";
     RgbPixels short_ = smallPicture();
     short_.rgb.pop_back();
     EXPECT_FALSE(writePng(path, short_, error)) << "fewer bytes than the size needs";
-    rmdir(folder.c_str());
 }
