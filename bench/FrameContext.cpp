@@ -86,3 +86,27 @@ double secondsOf(void (*frame)(GLFWwindow*), GLFWwindow* window) {
     frame(window);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+void timeAgainstSceneFrame(benchmark::State& state, void (*frameWithAddition)(GLFWwindow*),
+                           GLFWwindow* window, const std::string& addition) {
+    double withSeconds = 0.0;
+    double withoutSeconds = 0.0;
+    bool withFirst = true;
+    for (auto _ : state) {
+        double with = 0.0;
+        if (withFirst) {
+            with = secondsOf(frameWithAddition, window);
+            withoutSeconds += secondsOf(sceneFrame, window);
+        } else {
+            withoutSeconds += secondsOf(sceneFrame, window);
+            with = secondsOf(frameWithAddition, window);
+        }
+        withFirst = !withFirst;
+        withSeconds += with;
+        state.SetIterationTime(with);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = 1000.0 * withoutSeconds / frames;
+    state.counters[addition + "_ms"] = 1000.0 * (withSeconds - withoutSeconds) / frames;
+    state.counters["ratio"] = withSeconds / withoutSeconds;
+}

@@ -7,6 +7,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include <benchmark/benchmark.h>
+
+#include <string>
+
 // The hidden 800 by 600 window with the scene set up in its current context, or null when no
 // window or context could be made (no display); the reason is printed once.
 GLFWwindow* sceneWindow();
@@ -22,3 +26,10 @@ void bareFrame(GLFWwindow* window);
 
 // The seconds one frame function takes, by the steady clock.
 double secondsOf(void (*frame)(GLFWwindow*), GLFWwindow* window);
+
+// Times the frame with an addition against the program's frame alone for every iteration of
+// the state, alternately, each going first every other time (the frame after another one pays
+// for it a little); the iteration time is the frame with the addition. Sets the counters
+// "frame_ms" (the frame alone), ADDITION_ms (the difference per frame) and "ratio".
+void timeAgainstSceneFrame(benchmark::State& state, void (*frameWithAddition)(GLFWwindow*),
+                           GLFWwindow* window, const std::string& addition);

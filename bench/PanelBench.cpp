@@ -37,32 +37,12 @@ void BM_FrameWithPanelOverFrame(benchmark::State& state) {
         frameWithPanel(window);
         sceneFrame(window);
     }
-    double withSeconds = 0.0;
-    double withoutSeconds = 0.0;
-    bool withFirst = true;
-    for (auto _ : state) {
-        // Each goes first every other time: the frame after another one pays for it a little.
-        double with = 0.0;
-        if (withFirst) {
-            with = secondsOf(frameWithPanel, window);
-            withoutSeconds += secondsOf(sceneFrame, window);
-        } else {
-            withoutSeconds += secondsOf(sceneFrame, window);
-            with = secondsOf(frameWithPanel, window);
-        }
-        withFirst = !withFirst;
-        withSeconds += with;
-        state.SetIterationTime(with);
-    }
+    timeAgainstSceneFrame(state, frameWithPanel, window, "panel");
     // The next benchmark finds the panel hidden and its callbacks out of the way.
     if (panelShown()) {
         togglePanel();
         drawPanel(window);
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["frame_ms"] = 1000.0 * withoutSeconds / frames;
-    state.counters["panel_ms"] = 1000.0 * (withSeconds - withoutSeconds) / frames;
-    state.counters["ratio"] = withSeconds / withoutSeconds;
     state.SetLabel(shown ? "panel shown" : "panel hidden");
 }
 

@@ -8,6 +8,7 @@
 #include "DemoProcess.h"
 #include "LightingReference.h"
 #include "ScenePixels.h"
+#include "TempFolder.h"
 #include "app/ShaderReload.h"
 
 #include <fcntl.h>
@@ -16,7 +17,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -89,32 +89,11 @@ bool waitUntil(const std::function<bool()>& condition, double seconds = kDeadlin
     return true;
 }
 
-// A folder of its own for one program, holding the given shader file or none.
-struct ShaderFolder {
-    explicit ShaderFolder(const std::optional<std::string>& shaderFile) {
-        char dirTemplate[] = "/tmp/phong-reload-XXXXXX";
-        if (mkdtemp(dirTemplate) != nullptr) {
-            path = dirTemplate;
-        }
-        if (shaderFile && !path.empty()) {
-            std::ofstream(file(), std::ios::binary) << *shaderFile;
-        }
-    }
-    ~ShaderFolder() {
-        if (!path.empty()) {
-            std::filesystem::remove_all(path);
-        }
-    }
-    ShaderFolder(const ShaderFolder&) = delete;
-    ShaderFolder& operator=(const ShaderFolder&) = delete;
-    std::string file() const { return path + "/Lumora.glsl"; }
-    std::string path;
-};
-
 // What standard error holds when the program starts beside this shader file.
 std::string startupErrors(const VirtualDisplay& display, const std::string& shaderFile) {
-    ShaderFolder folder(shaderFile);
-    DemoProcess demo(display.name(), folder.path, {}, {"--frames", "1"});
+    TempFolder folder("phong-reload-start");
+    folder.write("Lumora.glsl", shaderFile);
+    DemoProcess demo(display.name(), folder.path(), {}, {"--frames", "1"});
     EXPECT_TRUE(demo.waitForExit());
     return demo.stderrText();
 }
@@ -126,9 +105,11 @@ protected:
     virtual std::optional<std::string> initialFile() const { return shippedShaderFile(); }
 
     void SetUp() override {
-        folder = std::make_unique<ShaderFolder>(initialFile());
-        ASSERT_FALSE(folder->path.empty());
-        workDir = folder->path;
+        ASSERT_TRUE(folder.ok());
+        if (const std::optional<std::string> file = initialFile()) {
+            folder.write("Lumora.glsl", *file);
+        }
+        workDir = folder.path();
         SceneWindow::SetUp();
         if (HasFatalFailure()) {
             return;
@@ -147,7 +128,6 @@ protected:
             const std::string output = demo().stdoutText();
             EXPECT_EQ(output.find("OpenGL ERROR", outputBeforeEdits), std::string::npos) << output;
         }
-        folder.reset();
     }
 
     // Waits for the count of reloads that succeeded and of those that failed, then for the
@@ -163,7 +143,8 @@ protected:
         return demo().grabNextFrame();
     }
 
-    std::unique_ptr<ShaderFolder> folder;
+    TempFolder folder{"phong-reload"};
+    const std::string shaderFile = folder.file("Lumora.glsl");
     size_t outputBeforeEdits = 0;  // what standard output held when the edits began
     // The camera after one Left, and the lights as the keys left them, in its eye space.
     const ReferenceCamera turned = programCamera(kStartElevation, kStartAzimuth - 0.01);
@@ -179,7 +160,7 @@ TEST_P(LiveShaderSave, ShowsEachEditKeepsThePictureOfABrokenOneAndPicksUpTheMend
     const Image before = demo().grab();
     expectFloorMatches(before, turned, scene, "before any edit");
 
-    save(folder->file(), withoutDiffuse(shippedShaderFile()), style);
+    save(shaderFile, withoutDiffuse(shippedShaderFile()), style);
     const Image edited = afterReloads(1, 0);
     EXPECT_GT(differingPixels(before, edited), 1000);
     SceneLighting withoutDiffuseTerms = scene;
@@ -189,12 +170,12 @@ TEST_P(LiveShaderSave, ShowsEachEditKeepsThePictureOfABrokenOneAndPicksUpTheMend
     // The reload prints exactly what a start with the broken file prints, then its own line.
     const std::string brokenFile = broken(withoutDiffuse(shippedShaderFile()));
     const std::string errorsBefore = demo().stderrText();
-    save(folder->file(), brokenFile, style);
+    save(shaderFile, brokenFile, style);
     EXPECT_EQ(afterReloads(1, 1), edited) << "a broken edit keeps the last good picture";
     EXPECT_EQ(demo().stderrText(),
               errorsBefore + startupErrors(display, brokenFile) + kShadersKeptMessage);
 
-    save(folder->file(), withoutDiffuse(shippedShaderFile()), style);
+    save(shaderFile, withoutDiffuse(shippedShaderFile()), style);
     EXPECT_EQ(afterReloads(2, 1), edited) << "the mended file is picked up";
 
     // The keys go on acting on the new programs' buffer.
@@ -213,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(, LiveShaderSave,
 // neither the folder's events nor a look at the name can tell, so only F5 brings it in.
 TEST_F(LiveShaderEdit, F5ReloadsAnEditThatNothingElseCanSee) {
     const Image before = demo().grab();
-    ShaderFolder elsewhere(std::nullopt);
-    const std::string alias = elsewhere.path + "/same-file.glsl";
-    ASSERT_EQ(link(folder->file().c_str(), alias.c_str()), 0);
+    TempFolder elsewhere("phong-reload-alias");
+    const std::string alias = elsewhere.file("same-file.glsl");
+    ASSERT_EQ(link(shaderFile.c_str(), alias.c_str()), 0);
     struct stat status;
     ASSERT_EQ(stat(alias.c_str(), &status), 0);
 
@@ -225,7 +206,7 @@ TEST_F(LiveShaderEdit, F5ReloadsAnEditThatNothingElseCanSee) {
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, alias.c_str(), times, 0), 0);
     struct stat edited;
-    ASSERT_EQ(stat(folder->file().c_str(), &edited), 0);
+    ASSERT_EQ(stat(shaderFile.c_str(), &edited), 0);
     ASSERT_EQ(edited.st_size, status.st_size);
     ASSERT_EQ(edited.st_mtim.tv_sec, status.st_mtim.tv_sec);
     ASSERT_EQ(edited.st_mtim.tv_nsec, status.st_mtim.tv_nsec);
@@ -258,8 +239,49 @@ protected:
 // brings both, and the switches pressed meanwhile apply to them.
 TEST_F(LiveShaderEditWithoutFile, TheFirstSaveBringsThePicture) {
     EXPECT_EQ(occurrences(demo().stderrText(), kShadersKeptMessage), 0u);
-    save(folder->file(), shippedShaderFile(), SaveStyle::WriteThenRename);
+    save(shaderFile, shippedShaderFile(), SaveStyle::WriteThenRename);
     expectFloorMatches(afterReloads(1, 0), turned, scene, "after the first save");
     // Every frame without programs raised OpenGL errors; none follows the reload.
     outputBeforeEdits = demo().stdoutText().find(kShadersReloadedMessage);
+}
+
+// A hundred saves in a few seconds, of good and broken files in both styles, each followed by
+// a key; the keys come in pairs that cancel, so the switches end as they began. However the
+// reloads fall among the saves, the picture ends as the last file draws it.
+TEST_F(LiveShaderEdit, AStormOfSavesWhileKeysArePressedEndsWithTheLastFilesPicture) {
+#ifdef PHONG_SANITIZE
+    GTEST_SKIP() << "the storm runs in the release build";
+#endif
+    const std::string files[] = {
+        shippedShaderFile(),
+        withoutDiffuse(shippedShaderFile()),
+        broken(shippedShaderFile()),
+        withoutSpecular(shippedShaderFile()),
+        withoutDiffuse(withoutSpecular(shippedShaderFile())),
+    };
+    const char* const keys[] = {"e", "Right", "shift+m", "v", "1", "e", "Left", "m", "v", "1"};
+    constexpr int kSaves = 100;
+    static_assert(kSaves % 10 == 0, "every key of a pair pressed as often as the other");
+    for (int i = 0; i < kSaves; ++i) {
+        save(shaderFile, files[i % 5],
+             i % 2 == 0 ? SaveStyle::InPlace : SaveStyle::WriteThenRename);
+        ASSERT_TRUE(demo().pressKey(keys[i % 10]));
+    }
+    SceneLighting last = scene;
+    last.global.EnableDiffuse = false;
+    last.global.EnableSpecular = false;
+    const Image final = demo().grabWhen([&](const Image& image) {
+        return matchingFloorSamples(image, turned, last) ==
+               static_cast<int>(floorSamplePixels(turned).size());
+    });
+    expectFloorMatches(final, turned, last, "after the storm");
+    EXPECT_TRUE(demo().running());
+
+    // The programs in use are those of the last file: building them again changes nothing.
+    const size_t reloads = occurrences(demo().stdoutText(), kShadersReloadedMessage);
+    EXPECT_GT(reloads, 0u);
+    ASSERT_TRUE(demo().pressKey("F5"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return occurrences(demo().stdoutText(), kShadersReloadedMessage) > reloads; }));
+    EXPECT_EQ(demo().grabNextFrame(), final);
 }

@@ -11,6 +11,7 @@
 #include "LightingTestPrograms.h"
 #include "OutputCapture.h"
 #include "SceneSetUp.h"
+#include "TempFolder.h"
 #include "app/App.h"
 #include "app/Camera.h"
 #include "app/Keyboard.h"
@@ -23,8 +24,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,19 +36,16 @@ void press(int key, int mods = 0) {
 // Runs reloadShaders in a folder that holds `file` as "Lumora.glsl" (no file when it is
 // empty), and returns whether it succeeded; what it printed goes to `out` and `errors`.
 bool reloadFrom(const std::string& file, std::string& out, std::string& errors) {
-    char folderTemplate[] = "/tmp/phong-gl-reload-XXXXXX";
-    EXPECT_NE(mkdtemp(folderTemplate), nullptr);
-    const std::string folder = folderTemplate;
+    TempFolder folder("phong-gl-reload");
     if (!file.empty()) {
-        std::ofstream(folder + "/Lumora.glsl", std::ios::binary) << file;
+        folder.write("Lumora.glsl", file);
     }
     char previous[PATH_MAX];
     EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
-    EXPECT_EQ(chdir(folder.c_str()), 0);
+    EXPECT_EQ(chdir(folder.path().c_str()), 0);
     bool reloaded = false;
     errors = captureStderr([&] { out = captureStdout([&] { reloaded = reloadShaders(); }); });
     EXPECT_EQ(chdir(previous), 0);
-    std::filesystem::remove_all(folder);
     return reloaded;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "app/ShaderWatch.h"
 
 #include <fcntl.h>
@@ -95,13 +96,9 @@ const WatchCase kCases[] = {
 class ShaderWatchSaves : public ::testing::TestWithParam<std::tuple<WatchCase, bool>> {
 protected:
     void SetUp() override {
-        char dirTemplate[] = "/tmp/phong-watch-XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-        folder = dirTemplate;
-        path = folder + "/Lumora.glsl";
+        ASSERT_TRUE(temp.ok());
         writeFile(path, "first");
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     // Looks up to `looks` times, a quarter second apart by the watch's clock; the look that
     // first says saved, or 0.
@@ -115,8 +112,9 @@ protected:
         return 0;
     }
 
-    std::string folder;
-    std::string path;
+    TempFolder temp{"phong-watch"};
+    const std::string folder = temp.path();
+    const std::string path = temp.file("Lumora.glsl");
     double clock = 100.0;
 };
 
