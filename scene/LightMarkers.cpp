@@ -5,8 +5,6 @@
 #include "scene/SceneObjects.h"
 
 namespace {
-// Lights 0 to 2 are the point lights; light 3, the spot light, has no marker.
-constexpr int kMarkedLights = 3;
 constexpr double kMarkerRadius = 0.2;
 }  // namespace
 
@@ -17,7 +15,7 @@ phMaterial lightMarkerMaterial(int lightIndex) {
 }
 
 void drawLightMarkers() {
-    for (int i = 0; i < kMarkedLights; ++i) {
+    for (int i = 0; i < kNumPointLights; ++i) {
         if (!theLights[i].IsEnabled) {
             continue;
         }

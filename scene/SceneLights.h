@@ -7,9 +7,21 @@
 #include "lighting/phLighting.h"
 #include "math/Vector3.h"
 
+constexpr int kNumLights = 4;                // the lights the shaders are told of
+constexpr int kNumPointLights = 3;           // lights 0 to 2, left to right, each with a marker
+constexpr int kSpotLight = kNumPointLights;  // the last light
+
+// The colours each light starts with. A point light's marker glows in its diffuse colour.
+struct LightColours {
+    Vector3 ambient;
+    Vector3 diffuse;
+    Vector3 specular;
+};
+extern const LightColours kLightColours[kNumLights];
+
 extern phGlobalLighting theGlobalLighting;
-extern phLight theLights[4];
-extern const Vector3 lightWorldPositions[3];
+extern phLight theLights[kNumLights];
+extern const Vector3 lightWorldPositions[kNumPointLights];
 // The run-time halfway-vector switch, copied into theGlobalLighting by setupLighting.
 extern bool useHalfway;
 

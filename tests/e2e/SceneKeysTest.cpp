@@ -52,11 +52,10 @@ int litPixels(const Image& image) {
 // The three markers at the screen positions that the camera gives their lights.
 void expectMarkersAt(const Image& image, const ReferenceCamera& camera, const char* state) {
     SCOPED_TRACE(state);
-    const Rgb colours[3] = {{102, 102, 102}, {51, 51, 0}, {0, 102, 102}};
     for (int i = 0; i < 3; ++i) {
         int x = 0, y = 0;
         camera.pixelOf(lightWorldPositions[i], x, y);
-        EXPECT_TRUE(sameColour(image.at(x, y), colours[i]))
+        EXPECT_TRUE(sameColour(image.at(x, y), markerColour(i)))
             << "marker " << i << " at " << x << ", " << y;
     }
 }

@@ -52,7 +52,6 @@ TEST_F(ScenePicture, PhongFloorMatchesTheLightingModelUnderEverySwitch) {
 }
 
 TEST_F(ScenePicture, MarkersShowTheirLightsColoursUntilSwitchedOff) {
-    const Rgb colours[3] = {{102, 102, 102}, {51, 51, 0}, {0, 102, 102}};
     int x[3], y[3];
     for (int i = 0; i < 3; ++i) {
         camera.pixelOf(lightWorldPositions[i], x[i], y[i]);
@@ -61,7 +60,7 @@ TEST_F(ScenePicture, MarkersShowTheirLightsColoursUntilSwitchedOff) {
         SCOPED_TRACE(state);
         for (int i = 0; i < 3; ++i) {
             const Rgb actual = image.at(x[i], y[i]);
-            const Rgb expected = shown[i] ? colours[i] : Rgb{0, 0, 0};
+            const Rgb expected = shown[i] ? markerColour(i) : Rgb{0, 0, 0};
             EXPECT_EQ(actual.r, expected.r) << "marker " << i;
             EXPECT_EQ(actual.g, expected.g) << "marker " << i;
             EXPECT_EQ(actual.b, expected.b) << "marker " << i;

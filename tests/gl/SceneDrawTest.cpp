@@ -102,7 +102,6 @@ TEST_F(SceneDraw, RunningAnimationAdvancesOncePerFrame) {
 TEST_F(SceneDraw, MarkersSitAtTheEnabledPointLightsInTheirColours) {
     const bool enabled[4] = {theLights[0].IsEnabled, theLights[1].IsEnabled,
                              theLights[2].IsEnabled, theLights[3].IsEnabled};
-    const Vector3 colours[3] = {{0.4, 0.4, 0.4}, {0.2, 0.2, 0.0}, {0.0, 0.4, 0.4}};
     const bool cases[][4] = {
         {true, true, true, true},
         {true, true, false, true},  // light 2 off: its marker goes
@@ -128,7 +127,8 @@ TEST_F(SceneDraw, MarkersSitAtTheEnabledPointLightsInTheirColours) {
             const Vector3& at = lightWorldPositions[i];
             expectPlaces(sent[drawn], {0, 0, 0}, at, "marker centre");
             expectPlaces(sent[drawn], {1, 0, 0}, {at.x + 0.2, at.y, at.z}, "radius 0.2");
-            expectColour(emissive[drawn], colours[i], "emits the light's diffuse colour");
+            expectColour(emissive[drawn], kLightColours[i].diffuse,
+                         "emits the light's diffuse colour");
             expectColour(diffuse[drawn], {0, 0, 0}, "reflects nothing");
             ++drawn;
         }

@@ -1,5 +1,7 @@
 #include "ScenePixels.h"
 
+#include "scene/SceneLights.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,6 +107,11 @@ void expectFloorMatches(const Image& image, const ReferenceCamera& camera,
         EXPECT_NEAR(actual.g, channel(expected.g), kTolerance) << where;
         EXPECT_NEAR(actual.b, channel(expected.b), kTolerance) << where;
     }
+}
+
+Rgb markerColour(int pointLight) {
+    const Vector3& colour = kLightColours[pointLight].diffuse;
+    return {channel(colour.x), channel(colour.y), channel(colour.z)};
 }
 
 int differingPixels(const Image& a, const Image& b) {

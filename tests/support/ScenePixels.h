@@ -43,6 +43,9 @@ int matchingFloorSamples(const Image& image, const ReferenceCamera& camera,
 void expectFloorMatches(const Image& image, const ReferenceCamera& camera,
                         const SceneLighting& scene, const std::string& state);
 
+// The colour the marker of a point light shows: the light's diffuse colour, in 8-bit channels.
+Rgb markerColour(int pointLight);
+
 int differingPixels(const Image& a, const Image& b);
 bool sameColour(const Rgb& a, const Rgb& b);
 
