@@ -1,7 +1,6 @@
 #include "FrameContext.h"
 
 #include "app/App.h"
-#include "app/Camera.h"
 #include "app/Keyboard.h"
 #include "scene/GroundMeshes.h"
 
@@ -12,35 +11,18 @@
 
 GLFWwindow* sceneWindow() {
     static GLFWwindow* window = []() -> GLFWwindow* {
-        glfwSetErrorCallback(onGlfwError);
-        if (!glfwInit()) {
-            return nullptr;
-        }
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        GLFWwindow* made = glfwCreateWindow(800, 600, "Phong Demo", nullptr, nullptr);
-        if (made == nullptr) {
+        // The program's own window, hidden, and its own set-up.
+        GLFWwindow* made = createDemoWindow(800, 600, false);
+        if (made == nullptr || !initGlew()) {
             fprintf(stderr, "No window for the frame benchmarks (is there a display?)\n");
             return nullptr;
         }
-        glfwMakeContextCurrent(made);
-        glewExperimental = GL_TRUE;
-        glewInit();
         glGetError();  // a GLEW built for GLX may leave an error behind on some contexts
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        glEnable(GL_CULL_FACE);
         // The set-up sequence reads the shader file from the working directory.
         if (chdir(PHONG_BUILD_DIR) != 0) {
             fprintf(stderr, "No folder %s with the shader file\n", PHONG_BUILD_DIR);
         }
-        initScene();
-        onFramebufferResize(made, 800, 600);
+        setUpDemo(made);
         return made;
     }();
     return window;

@@ -11,8 +11,6 @@
 #include <GLFW/glfw3.h>
 
 #include "app/App.h"
-#include "app/Camera.h"
-#include "app/Keyboard.h"
 #include "scene/SceneObjects.h"
 
 #include <fcntl.h>
@@ -45,14 +43,11 @@ GLFWwindow* openWindow() {
     return window;
 }
 
-// The program's start-up up to its first swap: driver lines, fixed state, set-up sequence,
-// first resize and first frame.
+// The program's start-up up to its first swap: driver lines, the set-up main runs and the first
+// frame.
 void startLikeTheProgram(GLFWwindow* window) {
     printStartupInfo();
-    setFixedGlState();
-    reportGlErrors();
-    initScene();
-    onFramebufferResize(window, 800, 600);
+    setUpDemo(window);
     drawFrame();
 }
 

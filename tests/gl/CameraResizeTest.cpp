@@ -13,18 +13,20 @@ namespace {
 class CameraResize : public ::testing::Test {
 protected:
     void SetUp() override {
+        glGetIntegerv(GL_VIEWPORT, savedViewport);
         programs[0] = buildFixtureProgram("complete.glsl");
         programs[1] = buildFixtureProgram("complete.glsl");
         drainGlErrors();
     }
     void TearDown() override {
-        gouraudProgram = 0;
-        phongProgram = 0;
+        gouraudProgram = savedPrograms[0];
+        phongProgram = savedPrograms[1];
+        projMatrix = savedProjection;
         glUseProgram(0);
         for (GLuint program : programs) {
             glDeleteProgram(program);
         }
-        glViewport(0, 0, 800, 600);
+        glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
     }
 
     // The projection the program holds equals the one computed for that framebuffer size.
@@ -39,6 +41,10 @@ protected:
     }
 
     GLuint programs[2] = {0, 0};
+    // What the handler changes, put back after the test.
+    const GLuint savedPrograms[2] = {gouraudProgram, phongProgram};
+    const Matrix4 savedProjection = projMatrix;
+    GLint savedViewport[4] = {0, 0, 0, 0};
 };
 
 }  // namespace

@@ -104,13 +104,8 @@ std::vector<double> everything() {
     return values;
 }
 
-class Keyboard : public ::testing::Test {
+class Keyboard : public SceneTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(setUpSceneOnce()) << "the program's set-up must build both programs";
-        drainGlErrors();
-    }
-
     void TearDown() override { EXPECT_EQ(drainGlErrors(), 0) << "a command raised an error"; }
 };
 

@@ -92,10 +92,13 @@ ViewState viewState() {
             bufferBytes(phUniformBuffer)};
 }
 
-class Panel : public ::testing::Test {
+class Panel : public SceneTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(setUpSceneOnce()) << "the program's set-up must build both programs";
+        SceneTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         window = glTestWindow();
         // The callbacks main installs; the hidden test window has none of its own.
         glfwSetKeyCallback(window, onKey);

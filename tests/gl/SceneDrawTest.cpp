@@ -34,10 +34,13 @@ void expectColour(const Vector3& actual, const Vector3& expected, const char* wh
     EXPECT_FLOAT_EQ(actual.z, expected.z) << what;
 }
 
-class SceneDraw : public ::testing::Test {
+class SceneDraw : public SceneTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(setUpSceneOnce());
+        SceneTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         glUseProgram(gouraudProgram);
         drainGlErrors();
     }

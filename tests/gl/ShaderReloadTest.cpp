@@ -121,12 +121,8 @@ struct ReloadState {
     }
 };
 
-class ShaderReload : public ::testing::Test {
+class ShaderReload : public SceneTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(setUpSceneOnce());
-        drainGlErrors();
-    }
     void TearDown() override {
         std::string out, errors;
         EXPECT_TRUE(reloadFrom(shippedShaderFile(), out, errors)) << errors;

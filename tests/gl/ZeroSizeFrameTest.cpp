@@ -20,11 +20,11 @@ void press(int key, int mods = 0) {
     onKey(glTestWindow(), key, 0, GLFW_PRESS, mods);
 }
 
+using ZeroSizeFrame = SceneTest;
+
 }  // namespace
 
-TEST(ZeroSizeFrame, DrawsWithoutErrorsInEveryStateAndAfterTheWindowReturns) {
-    ASSERT_TRUE(setUpSceneOnce());
-    drainGlErrors();
+TEST_F(ZeroSizeFrame, DrawsWithoutErrorsInEveryStateAndAfterTheWindowReturns) {
     const std::string out = captureStdout([] {
         onFramebufferResize(glTestWindow(), 0, 0);
         for (int resolution : {3, 80}) {

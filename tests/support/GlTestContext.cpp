@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include "app/App.h"
 
 namespace {
 GLFWwindow* gWindow = nullptr;
@@ -10,18 +10,10 @@ GLFWwindow* gWindow = nullptr;
 class GlTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        glfwSetErrorCallback([](int, const char* text) { fprintf(stderr, "GLFW: %s\n", text); });
-        ASSERT_TRUE(glfwInit()) << "no display: run the OpenGL tests on a virtual display";
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        gWindow = glfwCreateWindow(800, 600, "gl_tests", nullptr, nullptr);
-        ASSERT_NE(gWindow, nullptr);
-        glfwMakeContextCurrent(gWindow);
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
+        // The program's own window and context, hidden.
+        gWindow = createDemoWindow(800, 600, false);
+        ASSERT_NE(gWindow, nullptr) << "no display: run the OpenGL tests on a virtual display";
+        ASSERT_TRUE(initGlew());
         drainGlErrors();
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One hidden 800 by 600 window with a current OpenGL 3.3 core context, made once for the whole
-// gl_tests binary (see GlTestMain.cpp). Tests that need OpenGL just run; the context is there.
+// test binary (see GlTestMain.cpp) by the program's own createDemoWindow and initGlew. Tests
+// that need OpenGL just run; the context is there.
 
 #include <GL/glew.h>
 

@@ -1,6 +1,21 @@
 #pragma once
-// The program's own set-up in the hidden context of gl_tests: initScene with the real
-// "Lumora.glsl", then the first resize, exactly once per process, as main does it.
+// The program's own set-up in the hidden context of gl_tests, as main runs it (the callbacks, the
+// fixed state, initScene with the real "Lumora.glsl" and the first resize), exactly once per
+// process. The scene's tests derive their fixture from SceneTest, which puts the program back
+// into the state of that set-up before every test, so that they pass in any order.
+
+#include <gtest/gtest.h>
 
 // Runs the set-up the first time it is called; true when both programs were built.
 bool setUpSceneOnce();
+
+// Puts every run-time switch, the view, the lights, the materials, the meshes and the OpenGL
+// state that the keys and the frame change back to how the set-up left them, and uploads them
+// again into the programs in use (a shader reload may have replaced those of the set-up).
+void restoreSceneStart();
+
+class SceneTest : public ::testing::Test {
+protected:
+    // Asserts that the set-up built both programs, restores its state and drains the errors.
+    void SetUp() override;
+};
