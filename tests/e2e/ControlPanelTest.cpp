@@ -82,6 +82,24 @@ TEST_F(ControlPanel, F1ShowsThePanelOverTheSceneAndASecondF1GivesThePictureBack)
     expectCleanEnd(*demo);
 }
 
+TEST_F(ControlPanel, WhileItEditsAFieldTheKeysGoToThePanelButEscapeStillQuits) {
+    const auto demo = startStill();
+    ASSERT_TRUE(demo->pressKey("F1"));
+    ASSERT_TRUE(demo->waitUntilDrawn());
+    pointAt(*demo, panelLightsHeaderPoint(kScale));
+    ASSERT_TRUE(demo->click());
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    // A double click on a colour's field turns it into a text field.
+    pointAt(*demo, panelGlobalAmbientPoint(kScale));
+    ASSERT_TRUE(demo->click(1, 2));
+    const Image editing = demo->grabNextFrame();
+
+    ASSERT_TRUE(demo->pressKeys({"w", "p", "Left"}));
+    EXPECT_EQ(differingPixelsFrom(editing, demo->grabNextFrame(), kRightOfPanel), 0)
+        << "no key command reached the scene";
+    expectCleanEnd(*demo);
+}
+
 // A control of the panel and the key that runs the same command.
 struct ClickCase {
     const char* name;

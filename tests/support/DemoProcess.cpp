@@ -520,8 +520,9 @@ bool DemoProcess::movePointer(int x, int y) {
 }
 
 bool DemoProcess::click(int button, int repeat) {
+    // Far enough apart for a frame to come between the clicks, near enough for a double click.
     return mouseCommand(
-        {"click", "--repeat", std::to_string(repeat), "--delay", "30", std::to_string(button)});
+        {"click", "--repeat", std::to_string(repeat), "--delay", "120", std::to_string(button)});
 }
 
 bool DemoProcess::drag(int fromX, int fromY, int toX, int toY) {
