@@ -1,7 +1,9 @@
 #include "app/Panel.h"
 
+#include "app/App.h"
 #include "app/Camera.h"
 #include "app/Keyboard.h"
+#include "app/ShaderReload.h"
 #include "math/Angles.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
@@ -39,6 +41,7 @@ const PanelButton kPanelButtons[] = {
     {"coarser", GLFW_KEY_M, 0, 1, 0}, {"finer", GLFW_KEY_M, GLFW_MOD_SHIFT, 1, 1},
     {"Left", GLFW_KEY_LEFT, 0, 2, 0}, {"Right", GLFW_KEY_RIGHT, 0, 2, 1},
     {"Up", GLFW_KEY_UP, 0, 2, 2},     {"Down", GLFW_KEY_DOWN, 0, 2, 3},
+    {"reload", GLFW_KEY_F5, 0, 5, 0},
 };
 const int kPanelButtonCount = static_cast<int>(sizeof kPanelButtons / sizeof kPanelButtons[0]);
 
@@ -49,7 +52,7 @@ namespace {
 constexpr float kWindowX = 10.0f;
 constexpr float kWindowY = 10.0f;
 constexpr float kWindowWidth = 330.0f;
-constexpr float kWindowHeight = 580.0f;
+constexpr float kWindowHeight = 600.0f;
 constexpr float kFontSize = 13.0f;
 constexpr float kKeyColumnX = 8.0f;
 constexpr float kSwitchColumnX = 58.0f;
@@ -62,9 +65,9 @@ constexpr float kLabelWidth = 110.0f;
 // Well inside a checkbox, whose square is the font size and twice the frame padding high.
 constexpr float kInsideCheckbox = 8.0f;
 
-// The rows below the switches: speed, mesh, arrows, view, mouse, then the lights' header and,
-// when open, the global ambient light.
-const int kLightsRow = kPanelSwitchCount + 5;
+// The rows below the switches: speed, mesh, arrows, view, mouse, the shader file's reload,
+// then the lights' header and, when open, the global ambient light.
+const int kLightsRow = kPanelSwitchCount + 6;
 
 bool shown = false;
 bool libraryReady = false;      // context, fonts and the OpenGL back end
@@ -131,7 +134,22 @@ void frameLine() {
     const float framesPerSecond = ImGui::GetIO().Framerate;
     ImGui::Text("Frame %.1f ms, %.0f fps",
                 framesPerSecond > 0.0f ? 1000.0f / framesPerSecond : 0.0f, framesPerSecond);
-    ImGui::TextDisabled("Shader file: read at start-up");
+    const ShaderFileState file = shaderFileState();
+    ImGui::TextDisabled("Shader file %s: %s", kShaderFileName,
+                        !file.watched       ? "not watched"
+                        : file.changeEvents ? "watched for saves"
+                                            : "looked at 4 times a second");
+}
+
+const char* lastReloadText(const ShaderFileState& file) {
+    switch (file.lastReload) {
+        case ShaderReloadOutcome::Reloaded:
+            return "reloaded";
+        case ShaderReloadOutcome::Kept:
+            return "faulty: previous shaders kept";
+        default:
+            return "as read at start-up";
+    }
 }
 
 // Puts the cursor at a row of the fixed part of the panel, at a column (both at scale 1).
@@ -169,6 +187,7 @@ void stepCommands(GLFWwindow* window, float scale) {
     for (int i = 0; i < 3; ++i) {
         keyText(kPanelSwitchCount + i, rowKeys[i], scale);
     }
+    keyText(kPanelSwitchCount + 5, "F5", scale);
     for (int i = 0; i < kPanelButtonCount; ++i) {
         const PanelButton& button = kPanelButtons[i];
         toRow(kPanelSwitchCount + button.row, kSwitchColumnX + button.column * kButtonPitch,
@@ -190,6 +209,10 @@ void stepCommands(GLFWwindow* window, float scale) {
     toRow(kPanelSwitchCount + 4, kSwitchColumnX, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("drag: orbit; wheel: distance %.1f", viewDistance);
+    const ShaderFileState file = shaderFileState();
+    toRow(kPanelSwitchCount + 5, kSwitchColumnX + kButtonPitch, scale);
+    ImGui::AlignTextToFramePadding();
+    ImGui::Text("%s (%d tried)", lastReloadText(file), file.reloads);
 }
 
 void lightParameters(float scale) {

@@ -8,7 +8,6 @@
 #include "app/ShaderWatch.h"
 #include "lighting/phLighting.h"
 #include "scene/SceneLights.h"
-#include "scene/SceneMaterials.h"
 #include "shader/GlShaderMgr.h"
 
 #include <algorithm>
@@ -20,6 +19,8 @@
 namespace {
 
 std::unique_ptr<ShaderWatch> shaderWatch;
+ShaderReloadOutcome lastOutcome = ShaderReloadOutcome::None;
+int reloadsTried = 0;
 
 // Deletes programs that are no longer needed, with every shader attached to them and the
 // single-block shaders the registry keeps; a shader two of them share is deleted once.
@@ -58,12 +59,14 @@ void deletePrograms(std::initializer_list<GLuint> programs, const ShaderRegistry
 
 bool keepPrevious() {
     fputs(kShadersKeptMessage, stderr);
+    lastOutcome = ShaderReloadOutcome::Kept;
     return false;
 }
 
 }  // namespace
 
 bool reloadShaders() {
+    ++reloadsTried;
     // What the file is now counts as seen: a save during the read is noticed afterwards.
     if (shaderWatch != nullptr) {
         shaderWatch->acknowledge();
@@ -98,16 +101,26 @@ bool reloadShaders() {
     gouraudProgram = gouraud;
     phongProgram = phong;
     phUseLayout(layout);
-    // The new buffer holds nothing yet; the records are as the keys left them.
+    // The new buffer holds nothing yet; the records are as the keys and the control panel left
+    // them. The material records reach the programs at each draw, as they are.
     theGlobalLighting.load();
     updateLightsEyeSpace();
-    setupMaterials();
     sendProjection();
     modelviewMatLoc =
         glGetUniformLocation(useGouraud ? gouraudProgram : phongProgram, "modelviewMatrix");
     reportGlErrors();
     fputs(kShadersReloadedMessage, stdout);
+    lastOutcome = ShaderReloadOutcome::Reloaded;
     return true;
+}
+
+ShaderFileState shaderFileState() {
+    ShaderFileState state;
+    state.lastReload = lastOutcome;
+    state.reloads = reloadsTried;
+    state.watched = shaderWatch != nullptr;
+    state.changeEvents = shaderWatch != nullptr && shaderWatch->usesEvents();
+    return state;
 }
 
 void startShaderWatch() {

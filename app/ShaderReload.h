@@ -15,6 +15,20 @@ constexpr const char* kShadersKeptMessage =
 // switches, the view, the mesh resolution and the animation are not touched. True on success.
 bool reloadShaders();
 
+// What the live reload has done so far, for the control panel.
+enum class ShaderReloadOutcome {
+    None,      // no reload yet: the programs are those of the start-up
+    Reloaded,  // the last reload put new programs in use
+    Kept,      // the last reload failed and the previous programs stay in use
+};
+struct ShaderFileState {
+    ShaderReloadOutcome lastReload = ShaderReloadOutcome::None;
+    int reloads = 0;            // reloads tried, on F5 or after a save
+    bool watched = false;       // the file is watched for saves
+    bool changeEvents = false;  // the watch has the folder's change events, not only stat
+};
+ShaderFileState shaderFileState();
+
 // Starts watching the shader file in the working directory (main, before the set-up).
 void startShaderWatch();
 // Reloads the shaders when the watch says the file was saved; `now` is a time in seconds, and

@@ -15,11 +15,15 @@
 #include "app/Keyboard.h"
 #include "app/Mouse.h"
 #include "app/Panel.h"
+#include "app/ShaderReload.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -105,6 +109,9 @@ protected:
         glfwSetMouseButtonCallback(window, onMouseButton);
         glfwSetCursorPosCallback(window, onCursorPos);
         glfwSetScrollCallback(window, onScroll);
+        // The program's folder, where the program runs: F5 reads the shipped shader file.
+        havePrevious = getcwd(previous, sizeof previous) != nullptr;
+        ASSERT_EQ(chdir(PHONG_BUILD_DIR), 0);
         drainGlErrors();
     }
 
@@ -118,10 +125,15 @@ protected:
         glfwSetMouseButtonCallback(window, nullptr);
         glfwSetCursorPosCallback(window, nullptr);
         glfwSetScrollCallback(window, nullptr);
+        if (havePrevious) {
+            EXPECT_EQ(chdir(previous), 0);
+        }
         EXPECT_EQ(drainGlErrors(), 0) << "an OpenGL error was raised";
     }
 
     GLFWwindow* window = nullptr;
+    char previous[PATH_MAX] = {};
+    bool havePrevious = false;
 };
 
 }  // namespace
@@ -169,6 +181,10 @@ TEST_F(Panel, EachButtonRunsTheCommandOfItsKey) {
          [](double, int, double e, double) { return viewElevation == raisedElevation(e); }},
         {GLFW_KEY_DOWN, 0,
          [](double, int, double e, double) { return viewElevation == loweredElevation(e); }},
+        {GLFW_KEY_F5, 0,
+         [](double, int, double, double) {
+             return shaderFileState().lastReload == ShaderReloadOutcome::Reloaded;
+         }},
     };
     ASSERT_EQ(kPanelButtonCount, static_cast<int>(sizeof expected / sizeof expected[0]));
     for (int i = 0; i < kPanelButtonCount; ++i) {
@@ -287,7 +303,7 @@ TEST_F(Panel, TheWheelMovesTheEyeAndScrollingBackRestoresEverything) {
     EXPECT_TRUE(start == viewState());
 }
 
-TEST_F(Panel, LightingEditsSurviveTheFresnelKeyAndTheResetRestoresThem) {
+TEST_F(Panel, LightingEditsSurviveTheFresnelKeyAndAReloadAndTheResetRestoresThem) {
     const phMaterial red = materialRed;
     const phGlobalLighting global = theGlobalLighting;
     const phLight spot = theLights[3];
@@ -305,6 +321,13 @@ TEST_F(Panel, LightingEditsSurviveTheFresnelKeyAndTheResetRestoresThem) {
     theLights[3].SpotCosCutoff = 0.5f;
     theLights[3].SpotExponent = 20.0f;
     theLights[3].DiffuseColor = {1.0, 0.0, 0.0};
+    theGlobalLighting.load();
+    theLights[3].load(3);
+    const std::vector<unsigned char> edited = bufferBytes(phUniformBuffer);
+    ASSERT_TRUE(reloadShaders());
+    EXPECT_EQ(materialRed.SpecularExponent, 10.0f) << "a reload keeps the edited records";
+    EXPECT_EQ(materialRed.DiffuseColor.y, 1.0);
+    EXPECT_EQ(bufferBytes(phUniformBuffer), edited) << "and loads them into the new buffer";
     applyKeyCommand(window, GLFW_KEY_4, 0);  // a switch, which the reset leaves alone
     applyKeyCommand(window, GLFW_KEY_E, 0);
     restoreDesignedLighting();
