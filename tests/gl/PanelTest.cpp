@@ -103,12 +103,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
+        // The set-up installed the program's callbacks on this window, as main does.
         window = glTestWindow();
-        // The callbacks main installs; the hidden test window has none of its own.
-        glfwSetKeyCallback(window, onKey);
-        glfwSetMouseButtonCallback(window, onMouseButton);
-        glfwSetCursorPosCallback(window, onCursorPos);
-        glfwSetScrollCallback(window, onScroll);
         // The program's folder, where the program runs: F5 reads the shipped shader file.
         havePrevious = getcwd(previous, sizeof previous) != nullptr;
         ASSERT_EQ(chdir(PHONG_BUILD_DIR), 0);
@@ -121,10 +117,6 @@ protected:
         }
         drawPanel(window);
         releasePanel();
-        glfwSetKeyCallback(window, nullptr);
-        glfwSetMouseButtonCallback(window, nullptr);
-        glfwSetCursorPosCallback(window, nullptr);
-        glfwSetScrollCallback(window, nullptr);
         if (havePrevious) {
             EXPECT_EQ(chdir(previous), 0);
         }
