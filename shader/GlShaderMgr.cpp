@@ -97,6 +97,11 @@ GLuint GlShaderMgr::CompileShader(int numBlocks, const char* const blockNames[])
             names += escapedForConsole(blockNames[i]);
         }
         writeShaderMessage("   Above errors from compiling: " + names + ".\n");
+        // Nothing can use a shader that failed: a file that fails at every reload would
+        // otherwise leave one behind each time.
+        if (glIsShader(shader)) {
+            glDeleteShader(shader);
+        }
         return 0;
     }
     if (count == 1) {
@@ -184,5 +189,7 @@ GLuint GlShaderMgr::LinkShaderProgram(int numShaders, const GLuint shaders[]) {
     }
     writeShaderMessage("GlShaderMgr linking: Shader program link failed!\n" +
                        infoLog(program, glGetProgramiv, glGetProgramInfoLog) + "\n");
+    // Deleting the program detaches its shaders and leaves them to whoever holds them.
+    glDeleteProgram(program);
     return 0;
 }

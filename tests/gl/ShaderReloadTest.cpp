@@ -1,7 +1,8 @@
 // The reload sequence in the program's own set-up: a good file puts new programs and a buffer
 // laid out for them in use, with every record, the projection and the model-view location
-// loaded again as the keys left them; a file that fails at any step changes nothing at all and
-// raises no OpenGL error. Each case ends with the shipped file reloaded.
+// loaded again as the keys left them, and the objects they replace deleted; a file that fails
+// at any step changes nothing at all, leaves no object behind and raises no OpenGL error. Each
+// case ends with the shipped file reloaded.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,32 @@ GLint boundBuffer(GLuint bindingPoint) {
     return buffer;
 }
 
+// How many shaders, programs and buffers the context holds, asked name by name of the first
+// names, where this driver hands them out.
+struct ObjectCounts {
+    int shaders = 0;
+    int programs = 0;
+    int buffers = 0;
+
+    static ObjectCounts now() {
+        ObjectCounts counts;
+        for (GLuint name = 1; name <= 4096; ++name) {
+            counts.shaders += glIsShader(name) ? 1 : 0;
+            counts.programs += glIsProgram(name) ? 1 : 0;
+            counts.buffers += glIsBuffer(name) ? 1 : 0;
+        }
+        return counts;
+    }
+    bool operator==(const ObjectCounts& other) const {
+        return shaders == other.shaders && programs == other.programs && buffers == other.buffers;
+    }
+};
+
+void PrintTo(const ObjectCounts& counts, std::ostream* out) {
+    *out << counts.shaders << " shaders, " << counts.programs << " programs, " << counts.buffers
+         << " buffers";
+}
+
 // Everything a failed reload must leave as it was.
 struct ReloadState {
     GLuint gouraud, phong, buffer, current;
@@ -138,6 +166,7 @@ TEST_F(ShaderReload, PutsNewProgramsAndABufferLaidOutForThemInUseWithEveryRecord
     press(GLFW_KEY_LEFT);  // the view, and with it the lights' eye coordinates
     press(GLFW_KEY_P);     // the Phong program in use
     const ReloadState before = ReloadState::now();
+    const ObjectCounts objectsBefore = ObjectCounts::now();
     const std::vector<float> projection = projectionOf(gouraudProgram);
 
     std::string out, errors;
@@ -152,6 +181,7 @@ TEST_F(ShaderReload, PutsNewProgramsAndABufferLaidOutForThemInUseWithEveryRecord
     EXPECT_FALSE(glIsProgram(before.gouraud));
     EXPECT_FALSE(glIsProgram(before.phong));
     EXPECT_FALSE(glIsBuffer(before.buffer));
+    EXPECT_EQ(ObjectCounts::now(), objectsBefore) << "each object replaced by one";
 
     // Laid out for the new programs: every global member 16 bytes further on.
     EXPECT_EQ(phGlobalBlockSize, before.globalSize + 16);
@@ -210,6 +240,7 @@ TEST_F(ShaderReload, AFileThatFailsAtAnyStepChangesNothing) {
     for (const auto& fault : faults) {
         SCOPED_TRACE(fault.name);
         const ReloadState before = ReloadState::now();
+        const ObjectCounts objectsBefore = ObjectCounts::now();
         std::string out, errors;
         EXPECT_FALSE(reloadFrom(fault.file, out, errors));
         EXPECT_EQ(out, "");
@@ -218,6 +249,7 @@ TEST_F(ShaderReload, AFileThatFailsAtAnyStepChangesNothing) {
                   kShadersKeptMessage);
         EXPECT_EQ(drainGlErrors(), 0);
         EXPECT_TRUE(ReloadState::now() == before);
+        EXPECT_EQ(ObjectCounts::now(), objectsBefore) << "nothing left behind";
     }
     press(GLFW_KEY_S);
 }
