@@ -47,6 +47,19 @@ std::string withoutSpecular(const std::string& file) {
     return replaced(file, "NdotL > 0.0) {", "NdotL > 9.0) {");
 }
 
+// The ambient terms, global and per light, switched off: the picture the model gives with
+// EnableAmbient false.
+std::string withoutAmbient(std::string file) {
+    const std::string from = "EnableAmbient ?";
+    size_t edits = 0;
+    for (size_t at = file.find(from); at != std::string::npos; at = file.find(from, at)) {
+        file.replace(at, from.size(), "false ?");
+        ++edits;
+    }
+    EXPECT_EQ(edits, 2u) << "the global and the per-light ambient term";
+    return file;
+}
+
 // A line that no compiler accepts, in the lighting code of both programs.
 std::string broken(const std::string& file) {
     return replaced(file, "    return clamp(color, 0.0, 1.0);",
@@ -257,7 +270,8 @@ TEST_F(LiveShaderEdit, AStormOfSavesWhileKeysArePressedEndsWithTheLastFilesPictu
         withoutDiffuse(shippedShaderFile()),
         broken(shippedShaderFile()),
         withoutSpecular(shippedShaderFile()),
-        withoutDiffuse(withoutSpecular(shippedShaderFile())),
+        // The last: a floor unlike that of every other file.
+        withoutAmbient(shippedShaderFile()),
     };
     const char* const keys[] = {"e", "Right", "shift+m", "v", "1", "e", "Left", "m", "v", "1"};
     constexpr int kSaves = 100;
@@ -268,8 +282,7 @@ TEST_F(LiveShaderEdit, AStormOfSavesWhileKeysArePressedEndsWithTheLastFilesPictu
         ASSERT_TRUE(demo().pressKey(keys[i % 10]));
     }
     SceneLighting last = scene;
-    last.global.EnableDiffuse = false;
-    last.global.EnableSpecular = false;
+    last.global.EnableAmbient = false;
     const Image final = demo().grabWhen([&](const Image& image) {
         return matchingFloorSamples(image, turned, last) ==
                static_cast<int>(floorSamplePixels(turned).size());
