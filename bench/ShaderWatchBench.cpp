@@ -1,8 +1,8 @@
 // What the shader file's watch adds to a frame. The frame loop asks the watch before every
 // frame; the watch looks at the file (reads the folder's events and stats the name) at most
 // four times a second. The program's frame with that call, as main makes it, against the frame
-// alone, alternating on the same context in the same run; and the two kinds of call alone: one
-// between looks (a comparison of times) and one that looks.
+// alone, alternating on the same context in the same run; the two kinds of call alone, one
+// between looks (a comparison of times) and one that looks; and what one reload costs.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,11 @@
 #include "app/App.h"
 #include "app/ShaderReload.h"
 #include "app/ShaderWatch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -50,8 +55,39 @@ void BM_ShaderWatchCall(benchmark::State& state) {
     state.SetLabel(looks ? "looks" : "between looks");
 }
 
+void frameAfterReload(GLFWwindow* window) {
+    reloadShaders();
+    sceneFrame(window);
+}
+
+// What a save or F5 costs once: the whole reload of the shipped file (read, both programs
+// compiled, linked and registered, the buffer laid out and every record loaded) and the frame
+// after it, in which the driver makes its code for the program in use, against a frame alone;
+// the filled Phong scene. The reload's output line is kept out of the benchmark's report.
+void BM_FrameAfterShaderReloadOverFrame(benchmark::State& state) {
+    GLFWwindow* window = sceneWindow();
+    if (window == nullptr) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    setSceneSwitches(window, false, true, 4);
+    fflush(stdout);
+    const int report = dup(STDOUT_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    timeAgainstSceneFrame(state, frameAfterReload, window, "reload");
+    fflush(stdout);
+    dup2(report, STDOUT_FILENO);
+    close(report);
+    close(nowhere);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FrameAfterShaderReloadOverFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK(BM_ShaderWatchCall)->ArgName("looks")->Arg(0)->Arg(1);
 BENCHMARK(BM_FrameWithShaderWatchOverFrame)
     ->UseManualTime()
