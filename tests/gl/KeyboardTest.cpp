@@ -226,9 +226,13 @@ TEST_F(Keyboard, FresnelReachesTheRippleMaterialOnly) {
     const bool before = useFresnel;
     const phMaterial redBefore = materialRed;
     const std::vector<unsigned char> bufferBefore = bufferBytes(phUniformBuffer);
+    // Whatever the buffer holds in place of the global record, F writes the record there again.
+    const std::vector<unsigned char> scribble(static_cast<size_t>(phGlobalBlockSize), 0xA5);
+    glBindBuffer(GL_UNIFORM_BUFFER, phUniformBuffer);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, phGlobalBlockSize, scribble.data());
     press(GLFW_KEY_F);
     EXPECT_EQ(bufferBytes(phUniformBuffer), bufferBefore)
-        << "F reloads the global record unchanged";
+        << "F reloads the global record, unchanged";
     EXPECT_EQ(useFresnel, !before);
     EXPECT_EQ(materialYellow.UseFresnel, useFresnel);
     EXPECT_FALSE(materialRed.UseFresnel);

@@ -1,8 +1,10 @@
-// What the scene's draw operations send to the current program, in order: each material and
-// each model-view matrix, checked by where the matrices put the objects in the world.
+// What the scene's draw operations send to the current program, in order: each material, checked
+// against the scene's designed materials, each model-view matrix, checked by where it puts the
+// objects in the world, and the strips of the ground meshes.
 
 #include <gtest/gtest.h>
 
+#include "GlBuffers.h"
 #include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "SceneSetUp.h"
@@ -14,6 +16,7 @@
 #include "scene/SceneObjects.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +35,43 @@ void expectColour(const Vector3& actual, const Vector3& expected, const char* wh
     EXPECT_FLOAT_EQ(actual.x, expected.x) << what;
     EXPECT_FLOAT_EQ(actual.y, expected.y) << what;
     EXPECT_FLOAT_EQ(actual.z, expected.z) << what;
+}
+
+// A material as the scene's design gives it: nothing emitted, no Fresnel factor unless asked.
+struct Material {
+    const char* name;
+    Vector3 ambient, diffuse, specular;
+    float exponent;
+};
+const Material kRed{"red", {0.5, 0.2, 0.2}, {1.0, 0.4, 0.4}, {0.8, 0.8, 0.8}, 75.0f};
+const Material kYellow{"yellow", {0.5, 0.4, 0.2}, {1.0, 0.8, 0.4}, {0.8, 0.8, 0.8}, 50.0f};
+const Material kGreen{"green", {0.2, 0.45, 0.2}, {0.4, 0.9, 0.4}, {1.0, 1.0, 1.0}, 50.0f};
+const Material kPurple{"purple", {0.3, 0.2, 0.5}, {0.6, 0.4, 1.0}, {1.0, 1.0, 1.0}, 100.0f};
+
+// The materials loaded while the recorder ran are the expected ones, in order, every attribute
+// of each: emissive, ambient, diffuse, specular, exponent and the Fresnel switch.
+void expectMaterials(const GlCallRecorder& recorder, const std::vector<Material>& expected) {
+    const std::vector<Vector3> emissive = recorder.colours(3);
+    const std::vector<Vector3> ambient = recorder.colours(4);
+    const std::vector<Vector3> diffuse = recorder.colours(5);
+    const std::vector<Vector3> specular = recorder.colours(6);
+    const std::vector<float> exponent = recorder.scalars(7);
+    const std::vector<float> fresnel = recorder.scalars(8);
+    for (size_t size : {emissive.size(), ambient.size(), diffuse.size(), specular.size(),
+                        exponent.size(), fresnel.size()}) {
+        ASSERT_EQ(size, expected.size()) << "one material load per object";
+    }
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const std::string what =
+            std::string(expected[k].name) + " material, load " + std::to_string(k);
+        SCOPED_TRACE(what);
+        expectColour(emissive[k], {0, 0, 0}, "emissive");
+        expectColour(ambient[k], expected[k].ambient, "ambient");
+        expectColour(diffuse[k], expected[k].diffuse, "diffuse");
+        expectColour(specular[k], expected[k].specular, "specular");
+        EXPECT_EQ(exponent[k], expected[k].exponent);
+        EXPECT_EQ(fresnel[k], 0.0f);
+    }
 }
 
 class SceneDraw : public SceneTest {
@@ -82,11 +122,7 @@ TEST_F(SceneDraw, GroupStandsBehindTheOriginAndTheEllipsoidOrbitsIt) {
                      "its radial semi-axis");
 
         // Green bars, a red ring, a purple ellipsoid: each material before its objects.
-        const std::vector<Vector3> diffuse = recorder.colours(5);
-        ASSERT_EQ(diffuse.size(), 3u);
-        expectColour(diffuse[0], {0.4, 0.9, 0.4}, "bars");
-        expectColour(diffuse[1], {1.0, 0.4, 0.4}, "ring");
-        expectColour(diffuse[2], {0.6, 0.4, 1.0}, "ellipsoid");
+        expectMaterials(recorder, {kGreen, kRed, kPurple});
     }
 }
 
@@ -159,10 +195,44 @@ TEST_F(SceneDraw, GroundMeshesUseTheViewAndSitTheRippleBesideTheGroup) {
     expectPlaces(sent[1], {0, 0, 0}, {2.5, 0.8, 2.5}, "ripple centre");
     expectPlaces(sent[1], {9.11062, 0, 0}, {2.5 + 0.35 * 9.11062, 0.8, 2.5}, "its rim");
     expectPlaces(sent[1], {0, 1, 0}, {2.5, 0.8 + 0.8, 2.5}, "its heights");
-    const std::vector<Vector3> diffuse = recorder.colours(5);
-    ASSERT_EQ(diffuse.size(), 2u);
-    expectColour(diffuse[0], {1.0, 0.4, 0.4}, "red floor");
-    expectColour(diffuse[1], {1.0, 0.8, 0.4}, "yellow ripple");
+    expectPlaces(sent[1], {0, 0, 9.11062}, {2.5, 0.8, 2.5 + 0.35 * 9.11062}, "its rim along z");
+    expectMaterials(recorder, {kRed, kYellow});
+}
+
+// Each ground mesh is drawn as one strip after the other that together use every index of its
+// element buffer once, in order; every strip of the ripple surface starts at its centre.
+TEST_F(SceneDraw, GroundStripsUseEveryIndexOfTheirMeshOnce) {
+    for (int resolution : {3, 4, 17, 80}) {
+        SCOPED_TRACE(resolution);
+        meshRes = resolution;
+        buildFloorMesh();
+        buildRippleMesh();
+        for (int mesh : {0, 1}) {
+            SCOPED_TRACE(mesh == 0 ? "floor" : "ripple surface");
+            GlCallRecorder recorder;
+            if (mesh == 0) {
+                drawFloorMesh();
+            } else {
+                drawRippleMesh();
+            }
+            const std::vector<unsigned int> indices =
+                bufferContents<unsigned int>(groundEbo[mesh]);
+            const std::vector<GlCall> draws = recorder.callsTo(GlEntry::DrawElements);
+            EXPECT_EQ(draws.size(), static_cast<size_t>(resolution)) << "one strip a row";
+            size_t next = 0;
+            for (const GlCall& draw : draws) {
+                EXPECT_EQ(draw.target, static_cast<GLenum>(GL_TRIANGLE_STRIP));
+                ASSERT_EQ(draw.offset, static_cast<GLintptr>(next * sizeof(unsigned int)))
+                    << "strips follow one another";
+                ASSERT_LE(next + draw.size, indices.size()) << "a strip beyond the mesh";
+                if (mesh == 1) {
+                    EXPECT_EQ(indices[next], 0u) << "a sector starts at the centre";
+                }
+                next += static_cast<size_t>(draw.size);
+            }
+            EXPECT_EQ(next, indices.size()) << "indices left undrawn";
+        }
+    }
 }
 
 TEST_F(SceneDraw, GroundVertexArraysHoldTheirLayouts) {

@@ -201,6 +201,16 @@ std::vector<Vector3> GlCallRecorder::colours(GLuint attribute) const {
     return result;
 }
 
+std::vector<float> GlCallRecorder::scalars(GLuint attribute) const {
+    std::vector<float> result;
+    for (const GlCall& call : callsTo(GlEntry::VertexAttrib1f)) {
+        if (call.location == GLint(attribute)) {
+            result.push_back(call.values[0]);
+        }
+    }
+    return result;
+}
+
 void plantGlError() {
     glEnable(0x1234);  // no such capability
 }

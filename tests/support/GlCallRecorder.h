@@ -55,6 +55,8 @@ public:
     std::vector<Matrix4> matrices() const;
     // The values set for one attribute with glVertexAttrib3fv (3 emissive ... 6 specular).
     std::vector<Vector3> colours(GLuint attribute) const;
+    // The values set for one attribute with glVertexAttrib1f (7 exponent, 8 Fresnel switch).
+    std::vector<float> scalars(GLuint attribute) const;
 
     // Called by the recording entry points.
     void record(const GlCall& call);

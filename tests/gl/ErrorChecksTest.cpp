@@ -1,0 +1,161 @@
+// Where the program checks for OpenGL errors: an error raised by any step of the set-up, by the
+// ground or the objects of a frame, by the resize handler or by a mesh change is printed before
+// the next step begins, once. The error is planted right after a call of the step, and the next
+// step's first call finds nothing pending.
+
+#include <gtest/gtest.h>
+
+#include "GlCallRecorder.h"
+#include "GlTestContext.h"
+#include "OutputCapture.h"
+#include "SceneSetUp.h"
+#include "app/App.h"
+#include "app/Camera.h"
+#include "app/Keyboard.h"
+#include "scene/GroundMeshes.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+
+namespace {
+
+// A call of the recorded entry points, counted from the start of the step; count 0 stands for
+// the moment before the step begins.
+struct CallPoint {
+    GlEntry entry;
+    int count;
+};
+
+// A step, the call after which the error is planted, and the call by which it must have been
+// reported; without one, by the end of the step. The points are asked for before the step runs.
+struct ErrorCheck {
+    const char* name;
+    void (*step)();
+    CallPoint (*raisedAfter)();
+    CallPoint (*reportedBy)();
+};
+
+// The program's set-up as main runs it, in the folder of the shader file.
+void setUpAgain() {
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(PHONG_BUILD_DIR), 0);
+    setUpDemo(glTestWindow());
+    ASSERT_EQ(chdir(previous), 0);
+}
+
+void resize() {
+    onFramebufferResize(glTestWindow(), 800, 600);
+}
+
+void raiseMeshResolution() {
+    onKey(glTestWindow(), GLFW_KEY_M, 0, GLFW_PRESS, GLFW_MOD_SHIFT);
+}
+
+// The ground's strips of a frame: one a row of each mesh.
+int groundDraws() {
+    return 2 * meshRes;
+}
+
+// Every glDrawElements call of one frame; the last is the last light marker's.
+int frameDraws() {
+    GlCallRecorder recorder;
+    captureStdout(drawFrame);
+    drainGlErrors();
+    return static_cast<int>(recorder.callsTo(GlEntry::DrawElements).size());
+}
+
+void PrintTo(const ErrorCheck& check, std::ostream* out) {
+    *out << check.name;
+}
+
+class ErrorChecks : public SceneTest, public ::testing::WithParamInterface<ErrorCheck> {};
+
+}  // namespace
+
+TEST_P(ErrorChecks, AnErrorOfTheStepIsReportedOnceBeforeTheNextStep) {
+    const ErrorCheck& check = GetParam();
+    const CallPoint raised = check.raisedAfter();
+    const CallPoint reported =
+        check.reportedBy != nullptr ? check.reportedBy() : CallPoint{GlEntry::GenBuffers, 0};
+    GLenum pendingThen = GL_NO_ERROR;
+    std::string out;
+    {
+        GlCallRecorder recorder;
+        if (raised.count > 0) {
+            recorder.after(raised.entry, raised.count, plantGlError);
+        }
+        if (reported.count > 0) {
+            recorder.after(reported.entry, reported.count, [&] { pendingThen = glGetError(); });
+        }
+        out = captureStdout([&] {
+            if (raised.count == 0) {
+                plantGlError();
+            }
+            check.step();
+        });
+    }
+    EXPECT_EQ(pendingThen, static_cast<GLenum>(GL_NO_ERROR)) << "not reported before that call";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "not reported by the step";
+    EXPECT_EQ(out, "OpenGL ERROR: GL_INVALID_ENUM.\n");
+}
+
+// The set-up uploads two buffers for each ground mesh and two for each primitive, then builds
+// the programs, uploads the global record and the four lights, and resizes, which sends the
+// projection to both programs.
+INSTANTIATE_TEST_SUITE_P(
+    , ErrorChecks,
+    ::testing::Values(ErrorCheck{"SetUpFixedState", setUpAgain,
+                                 [] {
+                                     return CallPoint{GlEntry::GenBuffers, 0};
+                                 },
+                                 [] {
+                                     return CallPoint{GlEntry::GenVertexArrays, 1};
+                                 }},
+                      ErrorCheck{"SetUpGroundMeshes", setUpAgain,
+                                 [] {
+                                     return CallPoint{GlEntry::BufferData, 4};
+                                 },
+                                 [] {
+                                     return CallPoint{GlEntry::BufferData, 5};
+                                 }},
+                      ErrorCheck{"SetUpPrimitives", setUpAgain,
+                                 [] {
+                                     return CallPoint{GlEntry::BufferData, 10};
+                                 },
+                                 [] {
+                                     return CallPoint{GlEntry::CreateShader, 1};
+                                 }},
+                      ErrorCheck{"SetUpLightingAndMaterials", setUpAgain,
+                                 [] {
+                                     return CallPoint{GlEntry::BufferSubData, 5};
+                                 },
+                                 [] {
+                                     return CallPoint{GlEntry::UniformMatrix4fv, 1};
+                                 }},
+                      ErrorCheck{"Resize", resize,
+                                 [] {
+                                     return CallPoint{GlEntry::UniformMatrix4fv, 2};
+                                 },
+                                 nullptr},
+                      ErrorCheck{"MeshChange", raiseMeshResolution,
+                                 [] {
+                                     return CallPoint{GlEntry::BufferData, 4};
+                                 },
+                                 nullptr},
+                      ErrorCheck{"FrameGround", drawFrame,
+                                 [] {
+                                     return CallPoint{GlEntry::DrawElements, groundDraws()};
+                                 },
+                                 [] {
+                                     return CallPoint{GlEntry::DrawElements, groundDraws() + 1};
+                                 }},
+                      ErrorCheck{"FrameObjectsAndMarkers", drawFrame,
+                                 [] {
+                                     return CallPoint{GlEntry::DrawElements, frameDraws()};
+                                 },
+                                 nullptr}),
+    [](const ::testing::TestParamInfo<ErrorCheck>& info) { return info.param.name; });
