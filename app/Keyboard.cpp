@@ -20,8 +20,6 @@ bool useGouraud = true;
 
 namespace {
 
-constexpr int kMinMeshRes = 3;
-constexpr int kMaxMeshRes = 80;
 constexpr double kViewStep = 0.01;
 
 // Both ground meshes are rebuilt at once; the primitives only learn the new counts and rebuild

@@ -15,7 +15,10 @@ extern bool useGouraud;     // true selects gouraudProgram, false phongProgram
 // The elevation stops this far short of a vertical line of sight: pi/2 - 0.05.
 constexpr double kMaxViewElevation = 1.5207963267948965;
 
-// M and m: one step up or down, within 3..80.
+// The mesh resolution's range.
+constexpr int kMinMeshRes = 3;
+constexpr int kMaxMeshRes = 80;
+// M and m: one step up or down, within kMinMeshRes..kMaxMeshRes.
 int raisedMeshRes(int meshRes);
 int loweredMeshRes(int meshRes);
 // Up and Down: 0.01 radians, within +-kMaxViewElevation.

@@ -9,6 +9,7 @@
 #include "LightingReference.h"
 #include "ScenePixels.h"
 #include "TempFolder.h"
+#include "app/Keyboard.h"
 #include "app/ShaderReload.h"
 
 #include <fcntl.h>
@@ -160,7 +161,8 @@ protected:
     const std::string shaderFile = folder.file("Lumora.glsl");
     size_t outputBeforeEdits = 0;  // what standard output held when the edits began
     // The camera after one Left, and the lights as the keys left them, in its eye space.
-    const ReferenceCamera turned = programCamera(kStartElevation, kStartAzimuth - 0.01);
+    const ReferenceCamera turned =
+        programCamera(kStartElevation, azimuthTurnedLeft(kStartAzimuth));
     SceneLighting scene = startLighting(turned);
 };
 

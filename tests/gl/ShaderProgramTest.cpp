@@ -5,6 +5,7 @@
 
 #include "GlTestContext.h"
 #include "OutputCapture.h"
+#include "app/App.h"
 #include "shader/GlShaderMgr.h"
 
 #include <regex>
@@ -16,27 +17,14 @@ namespace {
 
 const std::string kLumora = std::string(PHONG_SOURCE_DIR) + "/shaders/Lumora.glsl";
 
-// The four requests of the program's set-up, in its order.
-const char* const kGouraudVertex[] = {"vertexShader_PhongGouraud", "calcPhongLighting"};
-const char* const kGouraudFragment[] = {"fragmentShader_PhongGouraud", "applyTextureMap"};
-const char* const kPhongVertex[] = {"vertexShader_PhongPhong"};
-const char* const kPhongFragment[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
-                                      "applyTextureMap"};
-
 struct Programs {
     GLuint gouraud = 0;
     GLuint phong = 0;
 };
 
+// The two programs from the block lists of the program's set-up, in its order.
 Programs buildDemoPrograms() {
-    Programs programs;
-    const GLuint gouraud[2] = {GlShaderMgr::CompileShader(2, kGouraudVertex),
-                               GlShaderMgr::CompileShader(2, kGouraudFragment)};
-    programs.gouraud = GlShaderMgr::LinkShaderProgram(2, gouraud);
-    const GLuint phong[2] = {GlShaderMgr::CompileShader(1, kPhongVertex),
-                             GlShaderMgr::CompileShader(3, kPhongFragment)};
-    programs.phong = GlShaderMgr::LinkShaderProgram(2, phong);
-    return programs;
+    return {buildProgram(kGouraudBlocks), buildProgram(kPhongBlocks)};
 }
 
 class DemoShaderFile : public ::testing::Test {
@@ -63,17 +51,25 @@ TEST_F(DemoShaderFile, LoadsCompilesAndLinksBothProgramsSilently) {
     EXPECT_NE(programs.phong, 0u);
     EXPECT_NE(programs.gouraud, programs.phong);
     EXPECT_EQ(drainGlErrors(), 0);
-    for (const char* name : {"vertexShader_PhongGouraud", "fragmentShader_PhongGouraud",
-                             "vertexShader_PhongPhong", "fragmentShader_PhongPhong"}) {
-        const size_t at = GlShaderMgr::FindShdrInfo(name);
-        ASSERT_NE(at, GlShaderMgr::kNotFound) << name;
-        EXPECT_EQ(GlShaderMgr::registry()[at].sourceText.rfind("#version 330 core\n", 0), 0u)
-            << name << " must open its shader with the version line";
-    }
-    for (const char* name : {"calcPhongLighting", "applyTextureMap"}) {
-        const size_t at = GlShaderMgr::FindShdrInfo(name);
-        ASSERT_NE(at, GlShaderMgr::kNotFound) << name;
-        EXPECT_EQ(GlShaderMgr::registry()[at].typeIndex, GlShaderMgr::kCodeBlockType) << name;
+    // The first block of a list is a shader that opens with the version line; the others are
+    // code blocks.
+    for (const ProgramBlockLists* lists : {&kGouraudBlocks, &kPhongBlocks}) {
+        const std::vector<std::vector<const char*>> shaders = {
+            {lists->vertexBlocks, lists->vertexBlocks + lists->numVertexBlocks},
+            {lists->fragmentBlocks, lists->fragmentBlocks + lists->numFragmentBlocks}};
+        for (const std::vector<const char*>& names : shaders) {
+            for (size_t k = 0; k < names.size(); ++k) {
+                const size_t at = GlShaderMgr::FindShdrInfo(names[k]);
+                ASSERT_NE(at, GlShaderMgr::kNotFound) << names[k];
+                const auto& block = GlShaderMgr::registry()[at];
+                if (k == 0) {
+                    EXPECT_EQ(block.sourceText.rfind("#version 330 core\n", 0), 0u)
+                        << names[k] << " must open its shader with the version line";
+                } else {
+                    EXPECT_EQ(block.typeIndex, GlShaderMgr::kCodeBlockType) << names[k];
+                }
+            }
+        }
     }
 }
 

@@ -27,7 +27,7 @@ using ZeroSizeFrame = SceneTest;
 TEST_F(ZeroSizeFrame, DrawsWithoutErrorsInEveryStateAndAfterTheWindowReturns) {
     const std::string out = captureStdout([] {
         onFramebufferResize(glTestWindow(), 0, 0);
-        for (int resolution : {3, 80}) {
+        for (int resolution : {kMinMeshRes, kMaxMeshRes}) {
             while (meshRes != resolution) {
                 press(GLFW_KEY_M, meshRes < resolution ? GLFW_MOD_SHIFT : 0);
             }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "DemoProcess.h"
+#include "app/Keyboard.h"
+#include "scene/GroundMeshes.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -114,7 +116,8 @@ public:
                 return tapKeys();
             case 4:
             case 5:
-                return sweepMesh(pick(2) == 0 ? (pick(2) == 0 ? 3 : 80) : 3 + pick(78));
+                return sweepMesh(pick(2) == 0 ? (pick(2) == 0 ? kMinMeshRes : kMaxMeshRes)
+                                              : kMinMeshRes + pick(kMaxMeshRes - kMinMeshRes + 1));
             case 6:
             case 7:
                 return demo.holdKey(kArrowKeys[pick(4)], 100 + pick(1400));
@@ -130,10 +133,10 @@ public:
         while (meshRes != target) {
             const bool up = meshRes < target;
             keys.push_back(up ? "shift+m" : "m");
-            meshRes = up ? (meshRes < 79 ? meshRes + 1 : 80) : (meshRes > 4 ? meshRes - 1 : 3);
+            meshRes = up ? raisedMeshRes(meshRes) : loweredMeshRes(meshRes);
         }
-        if (target == 3 || target == 80) {
-            keys.insert(keys.end(), 1 + pick(3), target == 3 ? "m" : "shift+m");
+        if (target == kMinMeshRes || target == kMaxMeshRes) {
+            keys.insert(keys.end(), 1 + pick(3), target == kMinMeshRes ? "m" : "shift+m");
         }
         return keys.empty() || demo.pressKeys(keys, 5);
     }
@@ -145,7 +148,8 @@ public:
         // The driver keeps memory for what it drew last: the same frames come before every
         // reading, the largest window at the highest resolution with the switches of the
         // start, and then the smallest window.
-        if (!restoreStartSwitches() || !demo.resize(kMaxWidth, kMaxHeight) || !sweepMesh(80)) {
+        if (!restoreStartSwitches() || !demo.resize(kMaxWidth, kMaxHeight) ||
+            !sweepMesh(kMaxMeshRes)) {
             return -1;
         }
         if (!demo.waitUntilDrawn(kFramesPerState) || !demo.resize(1, 1) ||
@@ -167,12 +171,12 @@ public:
     // Every kind of state once, so that whatever the program and the driver keep for a state
     // exists before memory is first measured.
     bool visitEveryState() {
-        bool ok = demo.resize(kMaxWidth, kMaxHeight) && sweepMesh(80);
+        bool ok = demo.resize(kMaxWidth, kMaxHeight) && sweepMesh(kMaxMeshRes);
         // Every combination of fill mode, program and culling, each drawn for a moment.
         for (const char* key : {"w", "p", "w", "c", "w", "p", "w", "c"}) {
             ok = ok && demo.pressKeys({key}) && demo.waitUntilDrawn(kFramesPerState);
         }
-        ok = ok && sweepMesh(3) && demo.resize(1, 1) && sweepMesh(80);
+        ok = ok && sweepMesh(kMinMeshRes) && demo.resize(1, 1) && sweepMesh(kMaxMeshRes);
         for (const char* key : kArrowKeys) {
             ok = ok && demo.holdKey(key, 200);
         }
@@ -232,7 +236,7 @@ private:
 
     DemoProcess& demo;
     std::mt19937 random;
-    int meshRes = 4;
+    int meshRes = ::meshRes;  // the program's resolution at start
     Switches switches;
 };
 

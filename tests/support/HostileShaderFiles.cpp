@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoProcess.h"
+#include "app/App.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -73,19 +74,24 @@ void PrintTo(const HostileCase& hostile, std::ostream* out) {
 
 namespace {
 
-const std::string kGouraudVertex = "vertexShader_PhongGouraud";
-const std::string kGouraudFragment = "fragmentShader_PhongGouraud";
-const std::string kPhongVertex = "vertexShader_PhongPhong";
-const std::string kPhongFragment = "fragmentShader_PhongPhong";
-const std::string kLighting = "calcPhongLighting";
-const std::string kTexture = "applyTextureMap";
-
-// The block lists of the two programs, vertex shader first.
+// The block lists of the two programs as the program's set-up joins them, vertex shader first.
 using BlockList = std::vector<std::string>;
+BlockList blockList(int count, const char* const* names) {
+    return BlockList(names, names + count);
+}
 const std::vector<std::vector<BlockList>> kPrograms = {
-    {{kGouraudVertex, kLighting}, {kGouraudFragment, kTexture}},
-    {{kPhongVertex}, {kPhongFragment, kLighting, kTexture}},
+    {blockList(kGouraudBlocks.numVertexBlocks, kGouraudBlocks.vertexBlocks),
+     blockList(kGouraudBlocks.numFragmentBlocks, kGouraudBlocks.fragmentBlocks)},
+    {blockList(kPhongBlocks.numVertexBlocks, kPhongBlocks.vertexBlocks),
+     blockList(kPhongBlocks.numFragmentBlocks, kPhongBlocks.fragmentBlocks)},
 };
+// Its blocks by their part: the main block of each shader and the two shared code blocks.
+const std::string kGouraudVertex = kPrograms[0][0][0];
+const std::string kGouraudFragment = kPrograms[0][1][0];
+const std::string kPhongVertex = kPrograms[1][0][0];
+const std::string kPhongFragment = kPrograms[1][1][0];
+const std::string kLighting = kPrograms[0][0][1];
+const std::string kTexture = kPrograms[0][1][1];
 
 const char* const kLayoutMessage = "Lumora: Likely error in layout with shaders.\n";
 
