@@ -1,6 +1,7 @@
 #pragma once
 // The application shell's globals and the two halves of the program's life that main runs:
-// the set-up sequence and one frame of the loop.
+// the set-up sequence and one frame of the loop. The OpenGL tests and the benchmarks open their
+// windows and set up the scene through the same steps, and build programs from the same lists.
 
 #include <GL/glew.h>
 

@@ -1,6 +1,8 @@
 #pragma once
-// The camera: an orbit around the point (0, 3.5, 0) set by two angles, and a perspective
-// frustum whose shape follows the window's aspect ratio.
+// The camera: an orbit around the point (0, 3.5, 0) set by two angles and a distance, and a
+// perspective frustum whose shape follows the window's aspect ratio. The set-up sequence, the
+// view keys (app/Keyboard) and the mouse (app/Mouse) recompute the view matrix; GLFW calls the
+// resize handler, which the set-up installs and calls once.
 
 #include <GL/glew.h>
 
