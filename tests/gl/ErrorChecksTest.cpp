@@ -1,7 +1,8 @@
 // Where the program checks for OpenGL errors: an error raised by any step of the set-up, by the
 // ground or the objects of a frame, by the resize handler or by a mesh change is printed before
 // the next step begins, once. The error is planted right after a call of the step, and the next
-// step's first call finds nothing pending.
+// step's first call finds nothing pending. A set-up case runs the process's one set-up, so every
+// case here runs in a process of its own.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,9 @@
 #include "app/App.h"
 #include "app/Camera.h"
 #include "app/Keyboard.h"
+#include "lighting/phLighting.h"
 #include "scene/GroundMeshes.h"
 
-#include <unistd.h>
-
-#include <climits>
-#include <functional>
 #include <string>
 
 namespace {
@@ -38,13 +36,10 @@ struct ErrorCheck {
     CallPoint (*reportedBy)();
 };
 
-// The program's set-up as main runs it, in the folder of the shader file.
-void setUpAgain() {
-    char previous[PATH_MAX];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(PHONG_BUILD_DIR), 0);
-    setUpDemo(glTestWindow());
-    ASSERT_EQ(chdir(previous), 0);
+// The program's set-up as main runs it, the first and only one of the process.
+void setUpOnce() {
+    ASSERT_FALSE(phLayoutKnown) << "the set-up needs a process of its own, as ctest runs it";
+    ASSERT_TRUE(setUpSceneOnce());
 }
 
 void resize() {
@@ -72,12 +67,16 @@ void PrintTo(const ErrorCheck& check, std::ostream* out) {
     *out << check.name;
 }
 
-class ErrorChecks : public SceneTest, public ::testing::WithParamInterface<ErrorCheck> {};
+class ErrorChecks : public ::testing::TestWithParam<ErrorCheck> {};
 
 }  // namespace
 
 TEST_P(ErrorChecks, AnErrorOfTheStepIsReportedOnceBeforeTheNextStep) {
     const ErrorCheck& check = GetParam();
+    if (check.step != setUpOnce) {
+        ASSERT_TRUE(setUpSceneOnce()) << "the program's set-up must build both programs";
+    }
+    drainGlErrors();
     const CallPoint raised = check.raisedAfter();
     const CallPoint reported =
         check.reportedBy != nullptr ? check.reportedBy() : CallPoint{GlEntry::GenBuffers, 0};
@@ -108,28 +107,28 @@ TEST_P(ErrorChecks, AnErrorOfTheStepIsReportedOnceBeforeTheNextStep) {
 // projection to both programs.
 INSTANTIATE_TEST_SUITE_P(
     , ErrorChecks,
-    ::testing::Values(ErrorCheck{"SetUpFixedState", setUpAgain,
+    ::testing::Values(ErrorCheck{"SetUpFixedState", setUpOnce,
                                  [] {
                                      return CallPoint{GlEntry::GenBuffers, 0};
                                  },
                                  [] {
                                      return CallPoint{GlEntry::GenVertexArrays, 1};
                                  }},
-                      ErrorCheck{"SetUpGroundMeshes", setUpAgain,
+                      ErrorCheck{"SetUpGroundMeshes", setUpOnce,
                                  [] {
                                      return CallPoint{GlEntry::BufferData, 4};
                                  },
                                  [] {
                                      return CallPoint{GlEntry::BufferData, 5};
                                  }},
-                      ErrorCheck{"SetUpPrimitives", setUpAgain,
+                      ErrorCheck{"SetUpPrimitives", setUpOnce,
                                  [] {
                                      return CallPoint{GlEntry::BufferData, 10};
                                  },
                                  [] {
                                      return CallPoint{GlEntry::CreateShader, 1};
                                  }},
-                      ErrorCheck{"SetUpLightingAndMaterials", setUpAgain,
+                      ErrorCheck{"SetUpLightingAndMaterials", setUpOnce,
                                  [] {
                                      return CallPoint{GlEntry::BufferSubData, 5};
                                  },
