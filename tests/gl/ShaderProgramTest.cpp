@@ -6,6 +6,7 @@
 #include "GlTestContext.h"
 #include "OutputCapture.h"
 #include "app/App.h"
+#include "lighting/phLighting.h"
 #include "shader/GlShaderMgr.h"
 
 #include <regex>
@@ -77,18 +78,12 @@ TEST_F(DemoShaderFile, LoadsCompilesAndLinksBothProgramsSilently) {
 // first one, so both programs must agree on every member and the light array must consist of
 // exactly eight elements.
 TEST_F(DemoShaderFile, BothProgramsShareOneUniformBlockLayout) {
-    const std::vector<const char*> globalNames = {
-        "GlobalAmbientColor", "NumLights",     "LocalViewer",    "EnableEmissive",
-        "EnableDiffuse",      "EnableAmbient", "EnableSpecular", "UseHalfwayVector"};
-    std::vector<const char*> lightNames = {
-        "Lights[0].IsEnabled",         "Lights[0].IsAttenuated",
-        "Lights[0].IsSpotLight",       "Lights[0].IsDirectional",
-        "Lights[0].Position",          "Lights[0].AmbientColor",
-        "Lights[0].DiffuseColor",      "Lights[0].SpecularColor",
-        "Lights[0].SpotDirection",     "Lights[0].SpotCosCutoff",
-        "Lights[0].SpotExponent",      "Lights[0].ConstantAttenuation",
-        "Lights[0].LinearAttenuation", "Lights[0].QuadraticAttenuation",
-        "Lights[1].IsEnabled",         "Lights[7].QuadraticAttenuation"};
+    // The members the lighting module writes, and the last member of the last light.
+    const std::vector<const char*> globalNames(phGlobalMemberNames,
+                                               phGlobalMemberNames + phGlobalMemberCount);
+    std::vector<const char*> lightNames(phLightMemberNames,
+                                        phLightMemberNames + phLightMemberCount);
+    lightNames.push_back("Lights[7].QuadraticAttenuation");
 
     struct Layout {
         GLint globalSize = 0;
