@@ -7,6 +7,7 @@
 
 #include "GlCallRecorder.h"
 #include "GlTestContext.h"
+#include "ConsoleMessages.h"
 #include "LightingTestPrograms.h"
 #include "OutputCapture.h"
 #include "lighting/phLighting.h"
@@ -17,17 +18,11 @@
 
 namespace {
 
-const char* const kLayoutError = "Lumora: Likely error in layout with shaders.\n";
-
 class LightingLayoutCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(phLayoutKnown) << "each case needs a process of its own, as ctest runs it";
         drainGlErrors();
-    }
-
-    static std::string registerProgram(GLuint program, bool* registered) {
-        return captureStderr([&] { *registered = phRegisterShaderProgram(program); });
     }
 };
 
@@ -58,7 +53,7 @@ TEST_F(LightingLayoutCheck, GlobalMemberDeclaredOutsideItsBlockIsALayoutError) {
     glGetUniformIndices(program, 1, &name, &index);
     ASSERT_NE(index, GL_INVALID_INDEX) << "OpenGL knows a uniform NumLights";
     bool registered = true;
-    EXPECT_EQ(registerProgram(program, &registered), kLayoutError);
+    EXPECT_EQ(registerProgram(program, &registered), kLayoutMessage);
     EXPECT_FALSE(registered);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
@@ -99,7 +94,7 @@ TEST_P(SecondProgramLayout, OtherThanTheFirstIsALayoutErrorAndChangesNothing) {
     ASSERT_TRUE(registered);
     const LayoutInUse learnt;
 
-    EXPECT_EQ(registerProgram(second, &registered), kLayoutError);
+    EXPECT_EQ(registerProgram(second, &registered), kLayoutMessage);
     EXPECT_FALSE(registered);
     EXPECT_TRUE(LayoutInUse() == learnt) << "the layout of the first program stays in use";
     EXPECT_EQ(recorder.buffersCreated(), 1);

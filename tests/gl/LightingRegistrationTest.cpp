@@ -6,6 +6,7 @@
 
 #include "GlBuffers.h"
 #include "GlCallRecorder.h"
+#include "ConsoleMessages.h"
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
 #include "OutputCapture.h"
@@ -15,19 +16,11 @@
 
 namespace {
 
-const char* const kMissingBlock = "phRegisterShaderProgram: Required uniform block is missing!\n";
-const char* const kLayoutError = "Lumora: Likely error in layout with shaders.\n";
-
 class LightingRegistration : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(phLayoutKnown) << "each case needs a process of its own, as ctest runs it";
         drainGlErrors();
-    }
-
-    // Registers the program and returns what it printed; the result goes to *registered.
-    static std::string registerProgram(GLuint program, bool* registered) {
-        return captureStderr([&] { *registered = phRegisterShaderProgram(program); });
     }
 };
 
@@ -157,7 +150,7 @@ TEST_F(LightingRegistration, ProgramWithoutTheLightArrayLeavesTheLayoutToTheNext
     const GLuint complete = buildFixtureProgram("complete.glsl");
     GlCallRecorder recorder;
     bool registered = true;
-    EXPECT_EQ(registerProgram(incomplete, &registered), kMissingBlock);
+    EXPECT_EQ(registerProgram(incomplete, &registered), kMissingBlockMessage);
     EXPECT_FALSE(registered);
     EXPECT_FALSE(phLayoutKnown);
     EXPECT_EQ(recorder.buffersCreated(), 0);
@@ -175,7 +168,7 @@ TEST_F(LightingRegistration, ProgramWithoutTheLightArrayLeavesTheLayoutToTheNext
 TEST_F(LightingRegistration, NoProgramAtAllIsAMissingBlock) {
     for (GLuint handle : {0u, 12345u}) {
         bool registered = true;
-        EXPECT_EQ(registerProgram(handle, &registered), kMissingBlock) << handle;
+        EXPECT_EQ(registerProgram(handle, &registered), kMissingBlockMessage) << handle;
         EXPECT_FALSE(registered);
         drainGlErrors();
     }
@@ -187,7 +180,7 @@ TEST_F(LightingRegistration, FourLightsAreALayoutErrorOnlyForTheFirstProgram) {
     const GLuint fourLights = buildFixtureProgram("four-lights.glsl");
     const GLuint alsoFourLights = buildFixtureProgram("four-lights.glsl");
     bool registered = true;
-    EXPECT_EQ(registerProgram(fourLights, &registered), kLayoutError);
+    EXPECT_EQ(registerProgram(fourLights, &registered), kLayoutMessage);
     EXPECT_FALSE(registered);
     EXPECT_TRUE(phLayoutKnown);
     EXPECT_TRUE(glIsBuffer(phUniformBuffer));
@@ -207,7 +200,7 @@ class HostileLayout : public LightingRegistration,
 TEST_P(HostileLayout, IsReportedAndNeverWritesOutsideItsBuffer) {
     const GLuint program = buildFixtureProgram(GetParam());
     bool registered = true;
-    EXPECT_EQ(registerProgram(program, &registered), kLayoutError);
+    EXPECT_EQ(registerProgram(program, &registered), kLayoutMessage);
     EXPECT_FALSE(registered);
     EXPECT_TRUE(phLayoutKnown);
     // Asking OpenGL only about the members it knows raises no error.

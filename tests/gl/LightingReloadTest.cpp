@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ConsoleMessages.h"
 #include "GlBuffers.h"
 #include "GlCallRecorder.h"
 #include "GlTestContext.h"
@@ -18,9 +19,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kMissingBlock = "phRegisterShaderProgram: Required uniform block is missing!\n";
-const char* const kLayoutError = "Lumora: Likely error in layout with shaders.\n";
 
 struct Range {
     GLuint buffer;
@@ -222,12 +220,12 @@ TEST_P(FailedLightingReload, ReportsAsTheSetUpDoesAndLeavesTheLayoutInUseAlone) 
 
 INSTANTIATE_TEST_SUITE_P(
     , FailedLightingReload,
-    ::testing::Values(FailedReload{"NoProgram", nullptr, nullptr, kMissingBlock},
-                      FailedReload{"NoLightArray", "no-light-array.glsl", nullptr, kMissingBlock},
-                      FailedReload{"FourLights", "four-lights.glsl", "four-lights.glsl",
-                                   kLayoutError},
-                      FailedReload{"SecondProgramOtherwise", "complete.glsl",
-                                   "extra-first-global-member.glsl", kLayoutError},
-                      FailedReload{"GlobalMemberOutsideItsBlock",
-                                   "global-member-outside-block.glsl", nullptr, kLayoutError}),
+    ::testing::Values(
+        FailedReload{"NoProgram", nullptr, nullptr, kMissingBlockMessage},
+        FailedReload{"NoLightArray", "no-light-array.glsl", nullptr, kMissingBlockMessage},
+        FailedReload{"FourLights", "four-lights.glsl", "four-lights.glsl", kLayoutMessage},
+        FailedReload{"SecondProgramOtherwise", "complete.glsl", "extra-first-global-member.glsl",
+                     kLayoutMessage},
+        FailedReload{"GlobalMemberOutsideItsBlock", "global-member-outside-block.glsl", nullptr,
+                     kLayoutMessage}),
     [](const ::testing::TestParamInfo<FailedReload>& info) { return info.param.name; });

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "OutputCapture.h"
 #include "app/App.h"
+#include "lighting/phLighting.h"
 #include "shader/GlShaderMgr.h"
 
 #include <fstream>
@@ -73,6 +75,10 @@ void buildLumoraPrograms(GLuint* gouraud, GLuint* phong) {
     *phong = buildProgram(kPhongBlocks);
     EXPECT_NE(*gouraud, 0u);
     EXPECT_NE(*phong, 0u);
+}
+
+std::string registerProgram(GLuint program, bool* registered) {
+    return captureStderr([&] { *registered = phRegisterShaderProgram(program); });
 }
 
 GLint uniformOffset(GLuint program, const char* name) {

@@ -14,5 +14,9 @@ GLuint buildFixtureProgram(const std::string& fileName);
 // code blocks as the program's set-up; a handle is 0 when building it failed.
 void buildLumoraPrograms(GLuint* gouraud, GLuint* phong);
 
+// Registers the program with the lighting module and returns what that printed on standard
+// error; whether it was registered goes to *registered.
+std::string registerProgram(GLuint program, bool* registered);
+
 // Byte offset of a block member in the program, as OpenGL reports it; -1 when it has none.
 GLint uniformOffset(GLuint program, const char* name);

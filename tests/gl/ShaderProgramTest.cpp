@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ConsoleMessages.h"
 #include "GlTestContext.h"
 #include "OutputCapture.h"
 #include "app/App.h"
@@ -351,18 +352,19 @@ TEST_F(ShaderBlocks, LinkRefusesInvalidShadersAndRepeatedTypes) {
     glShaderSource(failed, 1, &text, nullptr);
     glCompileShader(failed);
 
-    const char* const notValid =
-        "GlShaderMgr::check_ok_to_link: Shader is not valid or did not compile. \n";
     const char* const sameType =
         "GlShaderMgr::check_ok_to_link: Cannot link with two shaders of the same type!\n";
     const struct {
         std::vector<GLuint> shaders;
         const char* message;
     } cases[] = {
-        {{0, fs}, notValid},       {{vs, 0}, notValid},
-        {{0, 0}, notValid},  // printed once: the check stops at the first entry
-        {{vs, failed}, notValid},  {{vs, vs2}, sameType},
-        {{vs, fs, vs2}, sameType}, {{fs, fs}, sameType},
+        {{0, fs}, kNotReadyToLinkMessage},
+        {{vs, 0}, kNotReadyToLinkMessage},
+        {{0, 0}, kNotReadyToLinkMessage},  // printed once: the check stops at the first entry
+        {{vs, failed}, kNotReadyToLinkMessage},
+        {{vs, vs2}, sameType},
+        {{vs, fs, vs2}, sameType},
+        {{fs, fs}, sameType},
     };
     for (const auto& c : cases) {
         GLuint program = 1;

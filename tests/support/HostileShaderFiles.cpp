@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ConsoleMessages.h"
 #include "DemoProcess.h"
 #include "app/App.h"
 
@@ -93,8 +94,6 @@ const std::string kPhongFragment = kPrograms[1][1][0];
 const std::string kLighting = kPrograms[0][0][1];
 const std::string kTexture = kPrograms[0][1][1];
 
-const char* const kLayoutMessage = "Lumora: Likely error in layout with shaders.\n";
-
 std::string escapeForRegex(const std::string& text) {
     static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
     return std::regex_replace(text, special, R"(\$&)");
@@ -131,7 +130,7 @@ ExpectedErrors& expectBuild(ExpectedErrors& expected, const std::set<std::string
                     compiled = compiled && broken.count(name) == 0;
                 }
                 if (!compiled) {
-                    expected.text("GlShaderMgr compilation::Shader compilation failed!\n")
+                    expected.text(kCompileFailedMessage)
                         .driverLog(logHolds)
                         .text("\n   Above errors from compiling: " + listed + ".\n");
                 }
@@ -139,11 +138,7 @@ ExpectedErrors& expectBuild(ExpectedErrors& expected, const std::set<std::string
             linked = linked && compiled;
         }
         if (!linked) {
-            expected
-                .text(
-                    "GlShaderMgr::check_ok_to_link: Shader is not valid or did not "
-                    "compile. \n")
-                .text("phRegisterShaderProgram: Required uniform block is missing!\n");
+            expected.text(kNotReadyToLinkMessage).text(kMissingBlockMessage);
         } else if (!layoutLearnt) {
             layoutLearnt = true;
             if (layoutMessage) {
