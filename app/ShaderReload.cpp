@@ -73,12 +73,12 @@ bool reloadShaders() {
     }
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    // The new blocks go in use for the build, so no shader of the old file is handed out;
+    // registry holds the old ones from here on.
     ShaderRegistry registry;
-    if (!registry.load(kShaderFileName)) {
+    if (!GlShaderMgr::ReloadShaderSource(kShaderFileName, registry)) {
         return keepPrevious();
     }
-    // The new blocks go in use for the build, so no shader of the old file is handed out.
-    GlShaderMgr::SwapRegistry(registry);
 
     // Both programs are built and registered whatever happens to the first, so that a fault
     // prints what it prints at start-up.

@@ -222,37 +222,10 @@ bool layoutError() {
     return false;
 }
 
-}  // namespace
-
-GLint phLightRangeOffset(GLint globalBlockSize, GLint alignment) {
-    if (alignment < 1) {
-        alignment = 1;
-    }
-    return ((globalBlockSize - 1) / alignment + 1) * alignment;
-}
-
-bool phRegisterShaderProgram(GLuint program) {
-    GLuint globalIndex = GL_INVALID_INDEX;
-    GLuint lightIndex = GL_INVALID_INDEX;
-    if (!connectProgram(program, globalIndex, lightIndex)) {
-        return false;
-    }
-    phLayout layout;
-    const bool complete = readLayout(program, globalIndex, lightIndex, layout);
-    if (phLayoutKnown) {
-        return sameLayout(layout, layoutInUse()) || layoutError();
-    }
-    // A failed layout check still fixes the layout for the whole run.
-    createBuffer(layout);
-    putLayoutInUse(layout);
-    return complete || layoutError();
-}
-
-bool phRegisterShaderProgram(GLuint program, phLayout& layout) {
-    // Asking for the blocks of a handle that names no program would raise an OpenGL error.
-    if (!glIsProgram(program)) {
-        return missingBlock();
-    }
+// What both registrations do: connects the program, then checks its layout against `layout`,
+// or, while `layout` is not known yet, learns it there with a new buffer (a failed layout
+// check learns it all the same).
+bool registerIn(GLuint program, phLayout& layout) {
     GLuint globalIndex = GL_INVALID_INDEX;
     GLuint lightIndex = GL_INVALID_INDEX;
     if (!connectProgram(program, globalIndex, lightIndex)) {
@@ -267,6 +240,34 @@ bool phRegisterShaderProgram(GLuint program, phLayout& layout) {
     createBuffer(read);
     layout = read;
     return complete || layoutError();
+}
+
+}  // namespace
+
+GLint phLightRangeOffset(GLint globalBlockSize, GLint alignment) {
+    if (alignment < 1) {
+        alignment = 1;
+    }
+    return ((globalBlockSize - 1) / alignment + 1) * alignment;
+}
+
+bool phRegisterShaderProgram(GLuint program) {
+    phLayout layout = layoutInUse();
+    const bool learning = !layout.known;
+    const bool registered = registerIn(program, layout);
+    // The first program's layout, even one that failed its check, is fixed for the whole run.
+    if (learning && layout.known) {
+        putLayoutInUse(layout);
+    }
+    return registered;
+}
+
+bool phRegisterShaderProgram(GLuint program, phLayout& layout) {
+    // Asking for the blocks of a handle that names no program would raise an OpenGL error.
+    if (!glIsProgram(program)) {
+        return missingBlock();
+    }
+    return registerIn(program, layout);
 }
 
 void phUseLayout(phLayout& layout) {

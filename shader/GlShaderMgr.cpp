@@ -19,12 +19,13 @@ size_t GlShaderMgr::FindShdrInfo(const std::string& blockName) {
     return theRegistry.find(blockName);
 }
 
-bool GlShaderMgr::ReloadShaderSource(const std::string& fileName) {
+bool GlShaderMgr::ReloadShaderSource(const std::string& fileName, ShaderRegistry& previous) {
     ShaderRegistry fresh;
     if (!fresh.load(fileName)) {
         return false;
     }
     theRegistry.swap(fresh);
+    previous.swap(fresh);
     return true;
 }
 

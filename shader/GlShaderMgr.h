@@ -37,10 +37,11 @@ public:
     static const std::vector<ShdrInfo>& registry() { return theRegistry.blocks(); }
 
     // Reload: ReloadShaderSource reads the whole file into a fresh registry and only if that
-    // succeeds replaces the registry with it (no old block or cached shader survives); else
-    // nothing changes.
-    static bool ReloadShaderSource(const std::string& fileName);
-    // Installs a registry read by the caller (ShaderRegistry::load) and hands back the old one.
+    // succeeds replaces the registry with it (no old block or cached shader survives) and hands
+    // the old one back in `previous`, whose cached shaders are the caller's; else nothing
+    // changes.
+    static bool ReloadShaderSource(const std::string& fileName, ShaderRegistry& previous);
+    // Swaps the registry with the caller's, e.g. to put back the one a reload handed back.
     static void SwapRegistry(ShaderRegistry& other) { theRegistry.swap(other); }
 
     // Compiles the listed blocks, in list order, into one shader; 0 on failure. A shader made

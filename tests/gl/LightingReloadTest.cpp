@@ -14,7 +14,6 @@
 #include "lighting/phLighting.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,23 +38,6 @@ void expectRange(GLuint bindingPoint, const Range& expected) {
     EXPECT_EQ(bound.buffer, expected.buffer) << "binding point " << bindingPoint;
     EXPECT_EQ(bound.start, expected.start) << "binding point " << bindingPoint;
     EXPECT_EQ(bound.size, expected.size) << "binding point " << bindingPoint;
-}
-
-GLint bufferSize(GLuint buffer) {
-    GLint size = -1;
-    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
-    glGetBufferParameteriv(GL_UNIFORM_BUFFER, GL_BUFFER_SIZE, &size);
-    return size;
-}
-
-int32_t intAt(const std::vector<unsigned char>& bytes, GLint offset) {
-    int32_t value = 0;
-    EXPECT_GE(offset, 0);
-    EXPECT_LE(offset + sizeof value, bytes.size());
-    if (offset >= 0 && offset + sizeof value <= bytes.size()) {
-        std::memcpy(&value, bytes.data() + offset, sizeof value);
-    }
-    return value;
 }
 
 class LightingReload : public ::testing::Test {
@@ -113,7 +95,8 @@ TEST_F(LightingReload, LearnsTheNewLayoutBesideTheOneInUseUntilItIsPutInUse) {
     EXPECT_NE(layout.buffer, startUpBuffer);
     EXPECT_EQ(layout.globalBlockSize, phGlobalBlockSize + 16);
     EXPECT_EQ(layout.lightStride * phMaxLights, layout.lightBlockSize);
-    EXPECT_EQ(bufferSize(layout.buffer), layout.lightBlockOffset + layout.lightBlockSize);
+    EXPECT_EQ(bufferParameter(layout.buffer, GL_BUFFER_SIZE),
+              layout.lightBlockOffset + layout.lightBlockSize);
     for (int i = 0; i < phGlobalMemberCount; ++i) {
         EXPECT_EQ(layout.globalOffsets[i], uniformOffset(first, phGlobalMemberNames[i]))
             << phGlobalMemberNames[i];
@@ -148,7 +131,7 @@ TEST_F(LightingReload, LearnsTheNewLayoutBesideTheOneInUseUntilItIsPutInUse) {
     EXPECT_EQ(recorder.uniformUploads()[0].size, learnt.globalBlockSize);
     EXPECT_EQ(recorder.uniformUploads()[1].offset,
               learnt.lightBlockOffset + (phMaxLights - 1) * learnt.lightStride);
-    EXPECT_EQ(intAt(bufferBytes(phUniformBuffer), learnt.globalOffsets[1]), 4);
+    EXPECT_EQ(valueAt<int32_t>(bufferBytes(phUniformBuffer), learnt.globalOffsets[1]), 4);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -22,23 +22,6 @@ namespace {
 
 constexpr uint32_t kTrue = 0xFFFFFFFFu;
 
-uint32_t wordAt(const std::vector<unsigned char>& bytes, GLint offset) {
-    uint32_t word = 0;
-    EXPECT_GE(offset, 0);
-    EXPECT_LE(offset + sizeof word, bytes.size());
-    if (offset >= 0 && offset + sizeof word <= bytes.size()) {
-        std::memcpy(&word, bytes.data() + offset, sizeof word);
-    }
-    return word;
-}
-
-float floatAt(const std::vector<unsigned char>& bytes, GLint offset) {
-    const uint32_t word = wordAt(bytes, offset);
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
 uint32_t bitsOf(float value) {
     uint32_t word;
     std::memcpy(&word, &value, sizeof word);
@@ -64,9 +47,9 @@ protected:
     void expectVector(const std::vector<unsigned char>& bytes, GLint offset,
                       const Vector3& expected, const std::string& what) const {
         SCOPED_TRACE(what);
-        EXPECT_EQ(floatAt(bytes, offset), static_cast<float>(expected.x));
-        EXPECT_EQ(floatAt(bytes, offset + 4), static_cast<float>(expected.y));
-        EXPECT_EQ(floatAt(bytes, offset + 8), static_cast<float>(expected.z));
+        EXPECT_EQ(valueAt<float>(bytes, offset), static_cast<float>(expected.x));
+        EXPECT_EQ(valueAt<float>(bytes, offset + 4), static_cast<float>(expected.y));
+        EXPECT_EQ(valueAt<float>(bytes, offset + 8), static_cast<float>(expected.z));
     }
 
     // Every member of light i in the buffer equals the record's value.
@@ -80,7 +63,8 @@ protected:
                      {"IsSpotLight", light.IsSpotLight},
                      {"IsDirectional", light.IsDirectional}};
         for (const auto& flag : flags) {
-            EXPECT_EQ(wordAt(bytes, lightMemberOffset(i, flag.member)), flag.value ? kTrue : 0u)
+            EXPECT_EQ(valueAt<uint32_t>(bytes, lightMemberOffset(i, flag.member)),
+                      flag.value ? kTrue : 0u)
                 << flag.member;
         }
         const struct {
@@ -103,7 +87,8 @@ protected:
                        {"LinearAttenuation", light.LinearAttenuation},
                        {"QuadraticAttenuation", light.QuadraticAttenuation}};
         for (const auto& scalar : scalars) {
-            EXPECT_EQ(wordAt(bytes, lightMemberOffset(i, scalar.member)), bitsOf(scalar.value))
+            EXPECT_EQ(valueAt<uint32_t>(bytes, lightMemberOffset(i, scalar.member)),
+                      bitsOf(scalar.value))
                 << scalar.member;
         }
     }
@@ -142,7 +127,8 @@ TEST_F(LightingUpload, GlobalRecordIsWrittenAtTheReportedOffsetsInOneUpload) {
         expectVector(bytes, uniformOffset(first, "GlobalAmbientColor"),
                      c.record.GlobalAmbientColor, "GlobalAmbientColor");
         for (int i = 1; i < phGlobalMemberCount; ++i) {
-            EXPECT_EQ(wordAt(bytes, uniformOffset(first, phGlobalMemberNames[i])), c.words[i - 1])
+            EXPECT_EQ(valueAt<uint32_t>(bytes, uniformOffset(first, phGlobalMemberNames[i])),
+                      c.words[i - 1])
                 << phGlobalMemberNames[i];
         }
     }
@@ -208,9 +194,9 @@ TEST_F(LightingUpload, SceneLightsArriveInEyeCoordinates) {
     }
 
     std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
-    EXPECT_EQ(wordAt(bytes, uniformOffset(first, "NumLights")), 4u);
+    EXPECT_EQ(valueAt<uint32_t>(bytes, uniformOffset(first, "NumLights")), 4u);
     expectVector(bytes, uniformOffset(first, "GlobalAmbientColor"), {0.1, 0.1, 0.1}, "ambient");
-    EXPECT_EQ(wordAt(bytes, uniformOffset(first, "UseHalfwayVector")), 0u);
+    EXPECT_EQ(valueAt<uint32_t>(bytes, uniformOffset(first, "UseHalfwayVector")), 0u);
 
     const double c = std::cos(0.25);
     const double s = std::sin(0.25);
@@ -222,29 +208,30 @@ TEST_F(LightingUpload, SceneLightsArriveInEyeCoordinates) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(::testing::Message() << "light " << i);
         const GLint offset = lightMemberOffset(i, "Position");
-        EXPECT_NEAR(floatAt(bytes, offset), positions[i].x, 1e-5);
-        EXPECT_NEAR(floatAt(bytes, offset + 4), positions[i].y, 1e-5);
-        EXPECT_NEAR(floatAt(bytes, offset + 8), positions[i].z, 1e-5);
+        EXPECT_NEAR(valueAt<float>(bytes, offset), positions[i].x, 1e-5);
+        EXPECT_NEAR(valueAt<float>(bytes, offset + 4), positions[i].y, 1e-5);
+        EXPECT_NEAR(valueAt<float>(bytes, offset + 8), positions[i].z, 1e-5);
         expectLight(bytes, i, theLights[i]);
     }
     const GLint spot = lightMemberOffset(3, "SpotDirection");
-    const float direction[3] = {floatAt(bytes, spot), floatAt(bytes, spot + 4),
-                                floatAt(bytes, spot + 8)};
+    const float direction[3] = {valueAt<float>(bytes, spot), valueAt<float>(bytes, spot + 4),
+                                valueAt<float>(bytes, spot + 8)};
     EXPECT_NEAR(direction[0], 0.0, 1e-7);
     EXPECT_NEAR(direction[1], (-c + 0.5 * s) / root, 1e-6);
     EXPECT_NEAR(direction[2], (-s - 0.5 * c) / root, 1e-6);
     EXPECT_NEAR(std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
                           direction[2] * direction[2]),
                 1.0, 1e-6);
-    EXPECT_EQ(wordAt(bytes, lightMemberOffset(3, "SpotCosCutoff")), bitsOf(0.95f));
+    EXPECT_EQ(valueAt<uint32_t>(bytes, lightMemberOffset(3, "SpotCosCutoff")), bitsOf(0.95f));
 
     // Switching light 2 off reaches the buffer with the next update; on again restores it.
     for (bool enabled : {false, true}) {
         theLights[2].IsEnabled = enabled;
         updateLightsEyeSpace();
         bytes = bufferBytes(phUniformBuffer);
-        EXPECT_EQ(wordAt(bytes, lightMemberOffset(2, "IsEnabled")), enabled ? kTrue : 0u);
-        EXPECT_EQ(wordAt(bytes, lightMemberOffset(1, "IsEnabled")), kTrue);
+        EXPECT_EQ(valueAt<uint32_t>(bytes, lightMemberOffset(2, "IsEnabled")),
+                  enabled ? kTrue : 0u);
+        EXPECT_EQ(valueAt<uint32_t>(bytes, lightMemberOffset(1, "IsEnabled")), kTrue);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

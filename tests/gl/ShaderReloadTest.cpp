@@ -63,15 +63,6 @@ std::string withGlobalMemberFirst() {
                     "uniform phGlobal {\n    vec4 ExtraFirst;\n");
 }
 
-uint32_t wordAt(const std::vector<unsigned char>& bytes, GLint offset) {
-    uint32_t word = 0;
-    EXPECT_GE(offset, 0);
-    if (offset >= 0 && static_cast<size_t>(offset) + sizeof word <= bytes.size()) {
-        std::memcpy(&word, bytes.data() + offset, sizeof word);
-    }
-    return word;
-}
-
 std::vector<float> projectionOf(GLuint program) {
     std::vector<float> values(16, 0.0f);
     glGetUniformfv(program, glGetUniformLocation(program, "projectionMatrix"), values.data());
@@ -196,11 +187,11 @@ TEST_F(ShaderReload, PutsNewProgramsAndABufferLaidOutForThemInUseWithEveryRecord
 
     // The records as the keys left them, at the new offsets.
     const std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
-    EXPECT_EQ(wordAt(bytes, phGlobalOffsets[1]), 4u) << "NumLights";
-    EXPECT_EQ(wordAt(bytes, phGlobalOffsets[3]), 0u) << "EnableEmissive";
-    EXPECT_EQ(wordAt(bytes, phGlobalOffsets[4]), 0xFFFFFFFFu) << "EnableDiffuse";
-    EXPECT_EQ(wordAt(bytes, phLightBlockOffset + phLightOffsets[0]), 0xFFFFFFFFu);
-    EXPECT_EQ(wordAt(bytes, phLightBlockOffset + phLightStride + phLightOffsets[0]), 0u)
+    EXPECT_EQ(valueAt<uint32_t>(bytes, phGlobalOffsets[1]), 4u) << "NumLights";
+    EXPECT_EQ(valueAt<uint32_t>(bytes, phGlobalOffsets[3]), 0u) << "EnableEmissive";
+    EXPECT_EQ(valueAt<uint32_t>(bytes, phGlobalOffsets[4]), 0xFFFFFFFFu) << "EnableDiffuse";
+    EXPECT_EQ(valueAt<uint32_t>(bytes, phLightBlockOffset + phLightOffsets[0]), 0xFFFFFFFFu);
+    EXPECT_EQ(valueAt<uint32_t>(bytes, phLightBlockOffset + phLightStride + phLightOffsets[0]), 0u)
         << "light 1 stays off";
     float positionX = 0.0f;
     std::memcpy(&positionX, bytes.data() + phLightBlockOffset + phLightOffsets[4], 4);
@@ -216,7 +207,7 @@ TEST_F(ShaderReload, PutsNewProgramsAndABufferLaidOutForThemInUseWithEveryRecord
     press(GLFW_KEY_2);
     press(GLFW_KEY_RIGHT);
     press(GLFW_KEY_P);
-    EXPECT_EQ(wordAt(bufferBytes(phUniformBuffer), phGlobalOffsets[3]), 0xFFFFFFFFu)
+    EXPECT_EQ(valueAt<uint32_t>(bufferBytes(phUniformBuffer), phGlobalOffsets[3]), 0xFFFFFFFFu)
         << "the keys write into the new buffer";
 }
 

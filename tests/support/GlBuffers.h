@@ -5,6 +5,9 @@
 
 #include <GL/glew.h>
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -21,4 +24,17 @@ std::vector<T> bufferContents(GLuint buffer) {
     std::vector<T> values(bytes.size() / sizeof(T));
     std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
     return values;
+}
+
+// The value of type T at a byte offset of bytes read back from a buffer; 0, and a failure of
+// the calling test, when it does not lie inside them.
+template <typename T>
+T valueAt(const std::vector<unsigned char>& bytes, GLint offset) {
+    T value{};
+    EXPECT_GE(offset, 0);
+    EXPECT_LE(static_cast<size_t>(offset) + sizeof value, bytes.size());
+    if (offset >= 0 && static_cast<size_t>(offset) + sizeof value <= bytes.size()) {
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+    }
+    return value;
 }

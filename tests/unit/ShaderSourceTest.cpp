@@ -535,13 +535,15 @@ TEST(ShaderReload, ReplacesTheWholeRegistryOnlyAfterAGoodRead) {
     cached.blocks()[1].shaderHandle = 7;
     GlShaderMgr::SwapRegistry(cached);
     const std::vector<Block> example = blocksOf(GlShaderMgr::registry());
+    ShaderRegistry previous;
 
     for (const char* broken : {"no-such-file.glsl", "begin-inside.glsl", "empty.glsl"}) {
         SCOPED_TRACE(broken);
         bool reloaded = true;
-        EXPECT_NE(
-            captureStderr([&] { reloaded = GlShaderMgr::ReloadShaderSource(fixture(broken)); }),
-            "");
+        EXPECT_NE(captureStderr([&] {
+                      reloaded = GlShaderMgr::ReloadShaderSource(fixture(broken), previous);
+                  }),
+                  "");
         EXPECT_FALSE(reloaded);
         EXPECT_EQ(blocksOf(GlShaderMgr::registry()), example);
         EXPECT_EQ(GlShaderMgr::registry()[1].shaderHandle, 7u);
@@ -549,8 +551,9 @@ TEST(ShaderReload, ReplacesTheWholeRegistryOnlyAfterAGoodRead) {
 
     // The same file again: the same blocks, as source 0, and no shader of the old file cached.
     bool reloaded = false;
-    EXPECT_EQ(captureStderr(
-                  [&] { reloaded = GlShaderMgr::ReloadShaderSource(fixture("example.glsl")); }),
+    EXPECT_EQ(captureStderr([&] {
+                  reloaded = GlShaderMgr::ReloadShaderSource(fixture("example.glsl"), previous);
+              }),
               "");
     EXPECT_TRUE(reloaded);
     for (const ShdrInfo& info : GlShaderMgr::registry()) {
@@ -559,9 +562,10 @@ TEST(ShaderReload, ReplacesTheWholeRegistryOnlyAfterAGoodRead) {
     }
 
     // Another file: none of the old blocks survives.
-    EXPECT_EQ(
-        captureStderr([&] { reloaded = GlShaderMgr::ReloadShaderSource(fixture("second.glsl")); }),
-        "");
+    EXPECT_EQ(captureStderr([&] {
+                  reloaded = GlShaderMgr::ReloadShaderSource(fixture("second.glsl"), previous);
+              }),
+              "");
     EXPECT_TRUE(reloaded);
     EXPECT_EQ(blocksOf(GlShaderMgr::registry()),
               (std::vector<Block>{{"second1", 3, "one\n"}, {"second2", 1, "two\n"}}));
