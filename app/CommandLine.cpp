@@ -3,6 +3,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include "files/WholeFile.h"
+
 #include <climits>
 #include <cstdio>
 
@@ -196,4 +198,22 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[]) {
         arguments.push_back(argv[index]);
     }
     return parseCommandLine(arguments);
+}
+
+bool refuseUnwritableOutputs(ParsedCommandLine& parsed) {
+    const struct {
+        const char* option;
+        const std::string& path;
+    } outputs[] = {
+        {"--screenshot", parsed.options.screenshot},
+    };
+    for (const auto& output : outputs) {
+        std::string error;
+        if (!output.path.empty() && !isWritableTarget(output.path, error)) {
+            parsed = refused(std::string(output.option) + " " + quotedArgument(output.path) +
+                             ": " + error);
+            return true;
+        }
+    }
+    return false;
 }

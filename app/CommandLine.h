@@ -39,6 +39,9 @@ struct ParsedCommandLine {
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 // Parses main's argc and argv.
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[]);
+// Refuses the options, with the one-line fault, when a file that the run is to write exists and
+// is not a regular file: such a target is refused before a window opens, not after the run.
+bool refuseUnwritableOutputs(ParsedCommandLine& parsed);
 
 // The argument as a message shows it, in single quotes, control characters as \xNN: a message
 // about it stays on one line.

@@ -4,28 +4,17 @@
 
 #include <stb_image_write.h>
 
+#include "files/WholeFile.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
-struct PngSink {
-    std::FILE* file = nullptr;
-    bool failed = false;
-    int errorNumber = 0;
-};
-
-// The encoder hands its output over in pieces; the first short write spoils the file.
-void writePiece(void* context, void* data, int size) {
-    PngSink& sink = *static_cast<PngSink*>(context);
-    if (sink.failed || size <= 0) {
-        return;
-    }
-    if (std::fwrite(data, 1, static_cast<size_t>(size), sink.file) != static_cast<size_t>(size)) {
-        sink.failed = true;
-        sink.errorNumber = errno;
+// The encoder hands its output over in pieces.
+void appendPiece(void* context, void* data, int size) {
+    if (size > 0) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
     }
 }
 
@@ -68,29 +57,15 @@ bool writePng(const std::string& path, const RgbPixels& pixels, std::string& err
         error = "the framebuffer is empty";
         return false;
     }
-    PngSink sink;
-    sink.file = std::fopen(path.c_str(), "wb");
-    if (sink.file == nullptr) {
-        error = std::strerror(errno);
+    // Refused before the picture is encoded, which takes a while for a large one.
+    if (!isWritableTarget(path, error)) {
         return false;
     }
-    const int encoded = stbi_write_png_to_func(writePiece, &sink, pixels.width, pixels.height, 3,
-                                               pixels.rgb.data(), pixels.width * 3);
-    if (std::fflush(sink.file) != 0 && !sink.failed) {
-        sink.failed = true;
-        sink.errorNumber = errno;
-    }
-    if (std::fclose(sink.file) != 0 && !sink.failed) {
-        sink.failed = true;
-        sink.errorNumber = errno;
-    }
-    if (encoded == 0) {
+    std::string png;
+    if (stbi_write_png_to_func(appendPiece, &png, pixels.width, pixels.height, 3,
+                               pixels.rgb.data(), pixels.width * 3) == 0) {
         error = "the picture could not be encoded";
         return false;
     }
-    if (sink.failed) {
-        error = std::strerror(sink.errorNumber);
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, png, error);
 }

@@ -18,6 +18,7 @@ void turnRowsOver(RgbPixels& pixels);
 // top, at the size of the viewport that the last resize set (the framebuffer's size when that
 // frame was drawn). Reuses the pixels' storage.
 void readFramebuffer(RgbPixels& pixels);
-// Writes the pixels as a PNG file; false, with the reason in `error`, when the picture is empty
-// or the file cannot be written completely.
+// Writes the pixels as a PNG file, whole or not at all; false, with the reason in `error`, when
+// the picture is empty, the target is not a regular file or the file cannot be written
+// completely (an old file of that name then stays as it was).
 bool writePng(const std::string& path, const RgbPixels& pixels, std::string& error);

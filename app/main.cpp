@@ -19,8 +19,8 @@ int main(int argc, char* argv[]) {
     // Line by line, so that a pipe or a log file shows each OpenGL error when it happens.
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 
-    const ParsedCommandLine commandLine = parseCommandLine(argc, argv);
-    if (!commandLine.ok) {
+    ParsedCommandLine commandLine = parseCommandLine(argc, argv);
+    if (!commandLine.ok || refuseUnwritableOutputs(commandLine)) {
         fprintf(stderr, "%s\n", commandLine.fault.c_str());
         return 2;
     }

@@ -11,6 +11,8 @@
 #include "TempFolder.h"
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,12 @@ protected:
 }  // namespace
 
 TEST(CommandLineRefusal, OneLineOnStandardErrorStatusTwoNothingStarted) {
+    // Screenshot targets that are not regular files: a FIFO without a reader would hold the
+    // program for ever at the end of the run.
+    const TempFolder folder("phong-refusal");
+    ASSERT_TRUE(folder.ok());
+    const std::string fifo = folder.file("fifo.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         Arguments arguments;
         std::string fault;
@@ -62,6 +70,11 @@ TEST(CommandLineRefusal, OneLineOnStandardErrorStatusTwoNothingStarted) {
         {{"--keys", "w<Home>"},
          "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right>)"},
         {{"--screenshot", "a.png", "b.png"}, "unexpected argument 'b.png'"},
+        {{"--screenshot", fifo}, "--screenshot '" + fifo + "': it is a FIFO, not a regular file"},
+        {{"--screenshot", "/dev/full"},
+         "--screenshot '/dev/full': it is a device, not a regular file"},
+        {{"--frames", "3", "--screenshot", folder.path()},
+         "--screenshot '" + folder.path() + "': it is a folder, not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0]);
@@ -187,6 +200,25 @@ TEST_F(CommandLineOnDisplay, UnwritableScreenshotIsAnErrorAfterTheRun) {
     expectDesignedOutput(demo->stdoutText());
     EXPECT_EQ(demo->stderrText(), "phong-demo: cannot write the screenshot '" + shot +
                                       "': No such file or directory\n");
+}
+
+TEST_F(CommandLineOnDisplay, ScreenshotOnAFullDiskLeavesTheOldPictureAndSaysWhy) {
+    // A full file system of its own, in a mount namespace that ends with the shell: the shell
+    // reports what the program printed on standard error, its status and what is left there.
+    const std::string script =
+        "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 77; cd \"$1\";"
+        " printf 'old picture' > shot.png; head -c 60000 /dev/zero > filler 2>/dev/null;"
+        " cd \"$3\"; \"$2\" --frames 2 --screenshot \"$1/shot.png\" 2>&1 >/dev/null;"
+        " echo \"status $?\"; cat \"$1/shot.png\"; echo; ls -A \"$1\"";
+    const CommandResult result = runCommand({"unshare", "--mount", "sh", "-c", script, "sh",
+                                             shots.path(), PHONG_DEMO_BINARY, PHONG_BUILD_DIR},
+                                            display.name(), kDeadlineSeconds);
+    if (result.status == 77 || result.status == 1) {
+        GTEST_SKIP() << "no mount namespace for a small file system here";
+    }
+    EXPECT_EQ(result.out, "phong-demo: cannot write the screenshot '" + shots.path() +
+                              "/shot.png': No space left on device\nstatus 1\nold picture\n"
+                              "filler\nshot.png\n");
 }
 
 TEST_F(CommandLineOnDisplay, StandardOutputReachesAFileLineByLine) {

@@ -84,9 +84,9 @@ TEST(ScreenshotFile, SaysWhyItCannotBeWritten) {
         std::string reason;
     } cases[] = {
         {folder.file("missing/shot.png"), "No such file or directory"},
-        {folder.path(), "Is a directory"},
-        // The device accepts the open and refuses the bytes: a full disk.
-        {"/dev/full", "No space left on device"},
+        {folder.path(), "it is a folder, not a regular file"},
+        // Refused before a byte goes to it (the full disk itself is the file writer's test).
+        {"/dev/full", "it is a device, not a regular file"},
     };
     for (const auto& c : cases) {
         std::string error;

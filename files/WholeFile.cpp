@@ -1,0 +1,155 @@
+#include "files/WholeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a regular file";
+}
+
+// Writes every byte, going on after a write that took only part of them.
+bool writeAll(int descriptor, const std::string& bytes, int& errorNumber) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (step < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            errorNumber = errno;
+            return false;
+        }
+        written += static_cast<size_t>(step);
+    }
+    return true;
+}
+
+// The file that a path names once its links are followed, so that writing through a link
+// replaces the file it points at and keeps the link. A path whose file does not exist yet stays
+// as it is.
+std::string finalPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool isWritableTarget(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "the file name is empty";
+        return false;
+    }
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        // Nothing there yet (or a folder on the way that is missing, which the write reports).
+        return true;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "it is " + kindOf(info.st_mode) + ", not a regular file";
+        return false;
+    }
+    return true;
+}
+
+bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
+    if (!isWritableTarget(path, error)) {
+        return false;
+    }
+    const std::string target = finalPath(path);
+    const std::string folder = folderOf(target);
+    std::string pattern = folder + "/." + nameOf(target) + ".XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // A new file gets the permissions that the process gives new files; a replaced one keeps its
+    // own.
+    struct stat old;
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    int errorNumber = 0;
+    bool whole = fchmod(descriptor, mode) == 0 || (errorNumber = errno, false);
+    whole = whole && writeAll(descriptor, bytes, errorNumber);
+    // On the disk before the rename, so that a crash leaves the old file or the new one.
+    whole = whole && (fsync(descriptor) == 0 || (errorNumber = errno, false));
+    if (::close(descriptor) != 0 && whole) {
+        whole = false;
+        errorNumber = errno;
+    }
+    if (whole && std::rename(temporary.data(), target.c_str()) != 0) {
+        whole = false;
+        errorNumber = errno;
+    }
+    if (!whole) {
+        ::unlink(temporary.data());
+        error = std::strerror(errorNumber);
+    }
+    return whole;
+}
+
+bool writeStandardOutput(const std::string& bytes, std::string& error) {
+    // A reader that has gone makes a write fail with EPIPE instead of ending the program.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous);
+    int errorNumber = 0;
+    // What the program printed before goes first.
+    bool whole = std::fflush(stdout) == 0 || (errorNumber = errno, false);
+    whole = whole && writeAll(STDOUT_FILENO, bytes, errorNumber);
+    sigaction(SIGPIPE, &previous, nullptr);
+    if (!whole) {
+        error = errorNumber == EPIPE ? "the reader of standard output has gone (Broken pipe)"
+                                     : std::strerror(errorNumber);
+    }
+    return whole;
+}

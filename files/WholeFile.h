@@ -1,0 +1,22 @@
+#pragma once
+// Files that the program writes (screenshots, state files) are written whole or not at all: the
+// bytes go to a temporary file in the target's folder, which is renamed over the target only
+// once every byte is on the disk. A failed write leaves the old file as it was and says why.
+
+#include <string>
+
+// The one name that means standard output instead of a file, where a caller allows it.
+constexpr const char* kStandardOutputName = "-";
+
+// False, with the reason, when the path names something that exists and is not a regular file
+// (a folder, a FIFO, a device, a socket): such a target is refused before anything is written,
+// so that nothing can wait for a FIFO's reader or write into a device.
+bool isWritableTarget(const std::string& path, std::string& error);
+// Writes the bytes to the file at the path, replacing it only when they are all written; false,
+// with the reason, when the target is refused or the bytes cannot all be written (the old file,
+// if any, is then unchanged and no temporary file is left).
+bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error);
+// Writes the bytes to standard output after what the program printed before; false, with the
+// reason, when they cannot all be written, a reader that has gone included (no signal ends the
+// program for it).
+bool writeStandardOutput(const std::string& bytes, std::string& error);

@@ -1,0 +1,306 @@
+// Files written whole or not at all: every way a write can fail leaves the old file as it was,
+// with no temporary file beside it, and says why; targets that are not regular files are
+// refused before anything waits on them; a reader of standard output that has gone is a reason,
+// not the end of the program.
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "files/WholeFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kOld = "the old file, which a failed write must leave as it was\n";
+
+std::string contents(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(listing);
+    }
+    return names;
+}
+
+// Runs the check in a child process, which may change what the test process must not (its user,
+// its mounts), and returns what it found wrong: "" when everything held.
+std::string inChild(const std::function<std::string()>& check) {
+    int report[2];
+    if (pipe(report) != 0) {
+        return "no pipe";
+    }
+    // Nothing that the test printed so far may reach the child's output a second time.
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        const std::string found = check();
+        const ssize_t written = write(report[1], found.data(), found.size());
+        _exit(written == static_cast<ssize_t>(found.size()) ? 0 : 3);
+    }
+    close(report[1]);
+    std::string found;
+    char buffer[256];
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) {
+        found.append(buffer, static_cast<size_t>(got));
+    }
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "the child ended with status " + std::to_string(status) + ": " + found;
+    }
+    return found;
+}
+
+// What a failed write must leave: the reason given, the old file and nothing else.
+std::string expectFailedWrite(const std::string& folder, const std::string& target,
+                              const std::string& bytes, const std::string& reason) {
+    std::string error;
+    if (writeWholeFile(target, bytes, error)) {
+        return "the write succeeded";
+    }
+    if (error != reason) {
+        return "the reason is '" + error + "', not '" + reason + "'";
+    }
+    if (contents(target) != kOld) {
+        return "the old file changed";
+    }
+    if (entries(folder).size() != 1) {
+        return "a temporary file was left behind";
+    }
+    return "";
+}
+
+// In a child: makes a new pipe the standard output; false when that fails.
+bool pipeAsStandardOutput(int (&ends)[2]) {
+    std::fflush(stdout);
+    return pipe(ends) == 0 && dup2(ends[1], STDOUT_FILENO) >= 0 && close(ends[1]) == 0;
+}
+
+}  // namespace
+
+TEST(WholeFile, ReplacesTheOldFileAndKeepsItsPermissions) {
+    const TempFolder folder("phong-whole");
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.write("picture.png", kOld);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    std::string error;
+    ASSERT_TRUE(writeWholeFile(path, "new", error)) << error;
+    EXPECT_EQ(contents(path), "new");
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(folder.path()), std::vector<std::string>{"picture.png"});
+
+    // An empty text is a whole file too.
+    ASSERT_TRUE(writeWholeFile(path, "", error)) << error;
+    EXPECT_EQ(contents(path), "");
+}
+
+TEST(WholeFile, NewFileGetsThePermissionsThatTheProcessGivesNewFiles) {
+    const TempFolder folder("phong-whole");
+    ASSERT_TRUE(folder.ok());
+    const mode_t mask = umask(022);
+    std::string error;
+    const bool written = writeWholeFile(folder.file("state.toml"), "x", error);
+    umask(mask);
+    ASSERT_TRUE(written) << error;
+    struct stat info;
+    ASSERT_EQ(stat(folder.file("state.toml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST(WholeFile, WritingThroughALinkReplacesTheFileItPointsAtAndKeepsTheLink) {
+    const TempFolder folder("phong-whole");
+    ASSERT_TRUE(folder.ok());
+    const std::string real = folder.write("real.toml", kOld);
+    const std::string link = folder.file("link.toml");
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(writeWholeFile(link, "new", error)) << error;
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(contents(real), "new");
+}
+
+TEST(WholeFile, TargetThatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
+    const TempFolder folder("phong-whole");
+    ASSERT_TRUE(folder.ok());
+    // A FIFO with no reader: opening it to write would wait for ever.
+    const std::string fifo = folder.file("fifo.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = folder.file("socket.png");
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string inner = folder.file("folder.png");
+    ASSERT_EQ(mkdir(inner.c_str(), 0700), 0);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {fifo, "it is a FIFO, not a regular file"},
+        {"/dev/full", "it is a device, not a regular file"},
+        {"/dev/null", "it is a device, not a regular file"},
+        {inner, "it is a folder, not a regular file"},
+        {socketPath, "it is a socket, not a regular file"},
+        {"", "the file name is empty"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(isWritableTarget(c.path, error)) << c.path;
+        EXPECT_EQ(error, c.reason) << c.path;
+        error.clear();
+        EXPECT_FALSE(writeWholeFile(c.path, "bytes", error)) << c.path;
+        EXPECT_EQ(error, c.reason) << c.path;
+    }
+    close(listening);
+    struct stat info;
+    ASSERT_EQ(stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is left alone";
+    EXPECT_TRUE(entries(inner).empty());
+    EXPECT_EQ(entries(folder.path()).size(), 3u) << "no temporary file is left";
+}
+
+TEST(WholeFile, MissingFolderSaysSo) {
+    const TempFolder folder("phong-whole");
+    ASSERT_TRUE(folder.ok());
+    std::string error;
+    EXPECT_TRUE(isWritableTarget(folder.file("missing/state.toml"), error))
+        << "only the write can tell";
+    EXPECT_FALSE(writeWholeFile(folder.file("missing/state.toml"), "x", error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_TRUE(entries(folder.path()).empty());
+}
+
+TEST(WholeFile, FolderWithoutWritePermissionLeavesTheOldFile) {
+    const TempFolder folder("phong-whole");
+    ASSERT_TRUE(folder.ok());
+    const std::string target = folder.write("state.toml", kOld);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    // The superuser writes anywhere: the check runs as a user without rights to the folder.
+    const std::string found = inChild([&] {
+        if (geteuid() == 0 && setuid(65534) != 0) {
+            return std::string("cannot become another user: ") + std::strerror(errno);
+        }
+        if (geteuid() != 0) {
+            chmod(folder.path().c_str(), 0555);
+        }
+        return expectFailedWrite(folder.path(), target, "new bytes", "Permission denied");
+    });
+    chmod(folder.path().c_str(), 0700);
+    EXPECT_EQ(found, "");
+    EXPECT_EQ(contents(target), kOld);
+}
+
+TEST(WholeFile, FullDiskLeavesTheOldFile) {
+    const TempFolder folder("phong-whole");
+    ASSERT_TRUE(folder.ok());
+    // A small file system of its own, mounted in a mount namespace of the child alone.
+    const std::string found = inChild([&]() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+            return "skip: " + std::string(std::strerror(errno));
+        }
+        const std::string target = folder.file("picture.png");
+        std::ofstream(target, std::ios::binary) << kOld;
+        const std::string bytes(256 * 1024, 'p');
+        const std::string verdict =
+            expectFailedWrite(folder.path(), target, bytes, "No space left on device");
+        umount(folder.path().c_str());
+        return verdict;
+    });
+    if (found.rfind("skip: ", 0) == 0) {
+        GTEST_SKIP() << "no mount namespace for a small file system here: " << found;
+    }
+    EXPECT_EQ(found, "");
+}
+
+TEST(WholeFile, ReaderOfStandardOutputThatHasGoneIsAReason) {
+    const std::string found = inChild([] {
+        int pipeEnds[2];
+        if (!pipeAsStandardOutput(pipeEnds)) {
+            return std::string("no pipe");
+        }
+        close(pipeEnds[0]);
+        std::string error;
+        if (writeStandardOutput("state text\n", error)) {
+            return std::string("the write succeeded");
+        }
+        return error == "the reader of standard output has gone (Broken pipe)"
+                   ? std::string()
+                   : "the reason is '" + error + "'";
+    });
+    // Had the signal ended the child, it would not have reported at all.
+    EXPECT_EQ(found, "");
+}
+
+TEST(WholeFile, StandardOutputGetsEveryByte) {
+    const std::string found = inChild([] {
+        int pipeEnds[2];
+        if (!pipeAsStandardOutput(pipeEnds)) {
+            return std::string("no pipe");
+        }
+        // More than a pipe holds, read while it is written.
+        const std::string bytes(1 << 20, 's');
+        std::string got;
+        const pid_t reader = fork();
+        if (reader == 0) {
+            close(STDOUT_FILENO);
+            char buffer[4096];
+            size_t total = 0;
+            for (ssize_t step; (step = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+                total += static_cast<size_t>(step);
+            }
+            _exit(total == bytes.size() ? 0 : 1);
+        }
+        close(pipeEnds[0]);
+        std::string error;
+        const bool written = writeStandardOutput(bytes, error);
+        close(STDOUT_FILENO);
+        int status = 0;
+        waitpid(reader, &status, 0);
+        if (!written) {
+            return "the write failed: " + error;
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string()
+                                                             : std::string("bytes were lost");
+    });
+    EXPECT_EQ(found, "");
+}
