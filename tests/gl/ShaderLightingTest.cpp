@@ -8,10 +8,10 @@
 #include "LightingTestPrograms.h"
 #include "LightingReference.h"
 #include "OutputCapture.h"
-#include "VectorMath.h"
 #include "app/App.h"
 #include "lighting/phLighting.h"
 #include "lighting/phMaterial.h"
+#include "math/Vector3.h"
 #include "shader/GlShaderMgr.h"
 
 #include <algorithm>

@@ -1,29 +1,22 @@
 #include "LightingReference.h"
 
-#include "VectorMath.h"
 #include "app/Camera.h"
+#include "lighting/phLightingModel.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kNearDist = 20.0;
 
-// The direction of the spot light as the shader receives it: single precision.
-Vector3 asFloats(const Vector3& v) {
-    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
-}
-
-double clamp01(double value) {
-    return std::min(1.0, std::max(0.0, value));
-}
-
 }  // namespace
 
 double spotCosine(const Vector3& P, const phLight& spot) {
-    const Vector3 L = unit(asFloats(spot.Position) - P);
-    return dot(-L, asFloats(spot.SpotDirection));
+    phGlobalLighting global;
+    global.NumLights = 1;
+    return phEvaluateLighting(P, Vector3(0.0, 0.0, 1.0), phMaterial(), global, &spot, 1)
+        .lights[0]
+        .spotCosine;
 }
 
 bool insideSpotCone(const Vector3& P, const phLight& spot) {
@@ -32,68 +25,8 @@ bool insideSpotCone(const Vector3& P, const phLight& spot) {
 
 ReferenceColour referenceColour(const Vector3& P, const Vector3& N, const phMaterial& material,
                                 const phGlobalLighting& global, const phLight* lights, int count) {
-    const Vector3 V = global.LocalViewer ? unit(-P) : Vector3(0.0, 0.0, 1.0);
-    const Vector3 Ma = asFloats(material.AmbientColor);
-    const Vector3 Md = asFloats(material.DiffuseColor);
-    const Vector3 Ms = asFloats(material.SpecularColor);
-    const double n = material.SpecularExponent;
-
-    Vector3 colour = global.EnableEmissive ? asFloats(material.EmissiveColor) : Vector3();
-    if (global.EnableAmbient) {
-        colour = colour + times(asFloats(global.GlobalAmbientColor), Ma);
-    }
-    for (int i = 0; i < std::min(count, global.NumLights); ++i) {
-        const phLight& light = lights[i];
-        if (!light.IsEnabled) {
-            continue;
-        }
-        Vector3 L;
-        double attenuation = 1.0;
-        if (light.IsDirectional) {
-            L = unit(asFloats(light.Position));
-        } else {
-            const Vector3 D = asFloats(light.Position) - P;
-            const double d = D.length();
-            L = (1.0 / d) * D;
-            if (light.IsAttenuated) {
-                attenuation = 1.0 / (light.ConstantAttenuation + light.LinearAttenuation * d +
-                                     light.QuadraticAttenuation * d * d);
-            }
-        }
-        double spot = 1.0;
-        if (light.IsSpotLight) {
-            const double c = dot(-L, asFloats(light.SpotDirection));
-            spot = c >= light.SpotCosCutoff ? std::pow(c, light.SpotExponent) : 0.0;
-        }
-
-        Vector3 term;
-        if (global.EnableAmbient) {
-            term = term + times(asFloats(light.AmbientColor), Ma);
-        }
-        const double NdotL = dot(N, L);
-        if (global.EnableDiffuse) {
-            term = term + std::max(NdotL, 0.0) * times(asFloats(light.DiffuseColor), Md);
-        }
-        if (global.EnableSpecular && NdotL > 0.0) {
-            const Vector3 H = unit(L + V);
-            double k;
-            if (global.UseHalfwayVector) {
-                k = std::max(dot(N, H), 0.0);
-            } else {
-                const Vector3 R = (2.0 * NdotL) * N - L;
-                k = std::max(dot(R, V), 0.0);
-            }
-            Vector3 F = Ms;
-            if (material.UseFresnel) {
-                const double grazing = std::pow(1.0 - std::max(dot(L, H), 0.0), 5.0);
-                F = Ms + grazing * (Vector3(1.0, 1.0, 1.0) - Ms);
-            }
-            const double highlight = n == 0.0 ? 1.0 : std::pow(k, n);
-            term = term + highlight * times(asFloats(light.SpecularColor), F);
-        }
-        colour = colour + (attenuation * spot) * term;
-    }
-    return {clamp01(colour.x), clamp01(colour.y), clamp01(colour.z)};
+    const Vector3 colour = phEvaluateLighting(P, N, material, global, lights, count).colour;
+    return {colour.x, colour.y, colour.z};
 }
 
 bool ReferenceCamera::floorPointUnderPixel(int x, int y, Vector3& eyePoint) const {

@@ -1,8 +1,8 @@
 #pragma once
-// A CPU evaluation, in double precision, of the lighting model that the shaders compute, and
-// the camera arithmetic that finds which point of the floor lies under a pixel. Pictures of the
-// real program (end-to-end tests) and of the shader file's programs (OpenGL tests) are checked
-// against it.
+// The tests' view of the lighting module's CPU model of the shaders (the colour alone, and the
+// spot light's cone), and the camera arithmetic that finds which point of the floor lies under a
+// pixel. Pictures of the real program (end-to-end tests) and of the shader file's programs
+// (OpenGL tests) are checked against it.
 
 #include "lighting/phLighting.h"
 #include "lighting/phMaterial.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "VectorMath.h"
 #include "geometry/GlGeomCylinder.h"
 #include "geometry/GlGeomSphere.h"
 #include "geometry/GlGeomTorus.h"
+#include "math/Vector3.h"
 
 #include <cmath>
 #include <cstdint>

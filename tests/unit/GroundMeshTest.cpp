@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "VectorMath.h"
 #include "scene/GroundMeshes.h"
+#include "math/Vector3.h"
 
 #include <cmath>
 #include <cstdint>
