@@ -33,6 +33,20 @@ void GlShaderMgr::ClearRegistry() {
     theRegistry.clear();
 }
 
+// The info log of a shader or a program (both kinds of query share their signatures), up to
+// its first zero byte. A driver that reports no length, or a negative one, gives an empty log.
+static std::string infoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter,
+                           PFNGLGETSHADERINFOLOGPROC getLog) {
+    GLint length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<GLchar> log(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    if (length > 0) {
+        getLog(object, length, nullptr, log.data());
+    }
+    log.back() = '\0';
+    return std::string(log.data());
+}
+
 GLuint GlShaderMgr::CompileShader(int numBlocks, const char* const blockNames[]) {
     const int count = numBlocks > 0 ? numBlocks : 0;
     int shaderType = -1;
@@ -81,12 +95,12 @@ GLuint GlShaderMgr::CompileShader(int numBlocks, const char* const blockNames[])
         return blocks[0]->shaderHandle;
     }
 
-    const std::vector<std::string> sources = textsWithFileLines(blocks);
+    // The texts go to the driver as they are, in list order, with nothing between them.
     std::vector<const GLchar*> texts;
     std::vector<GLint> lengths;
-    for (const std::string& source : sources) {
-        texts.push_back(source.data());
-        lengths.push_back(static_cast<GLint>(source.size()));
+    for (const ShdrInfo* block : blocks) {
+        texts.push_back(block->sourceText.data());
+        lengths.push_back(static_cast<GLint>(block->sourceText.size()));
     }
     const GLuint shader = glCreateShader(shaderTypesGl[shaderType]);
     glShaderSource(shader, count, texts.data(), lengths.data());
@@ -98,9 +112,15 @@ GLuint GlShaderMgr::CompileShader(int numBlocks, const char* const blockNames[])
             names += escapedForConsole(blockNames[i]);
         }
         writeShaderMessage("   Above errors from compiling: " + names + ".\n");
-        // Nothing can use a shader that failed: a file that fails at every reload would
-        // otherwise leave one behind each time.
         if (glIsShader(shader)) {
+            // The log counts lines in the joined texts; its messages follow again with their
+            // place in the file, for editors and terminals to jump to.
+            const std::string log = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+            for (const FilePosition& position : filePositionsInLog(log, blocks)) {
+                writeShaderMessageLine(positionLine(position));
+            }
+            // Nothing can use a shader that failed: a file that fails at every reload would
+            // otherwise leave one behind each time.
             glDeleteShader(shader);
         }
         return 0;
@@ -109,20 +129,6 @@ GLuint GlShaderMgr::CompileShader(int numBlocks, const char* const blockNames[])
         theRegistry.blocks()[firstBlock].shaderHandle = shader;
     }
     return shader;
-}
-
-// The info log of a shader or a program (both kinds of query share their signatures), up to
-// its first zero byte. A driver that reports no length, or a negative one, gives an empty log.
-static std::string infoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter,
-                           PFNGLGETSHADERINFOLOGPROC getLog) {
-    GLint length = 0;
-    getParameter(object, GL_INFO_LOG_LENGTH, &length);
-    std::vector<GLchar> log(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-    if (length > 0) {
-        getLog(object, length, nullptr, log.data());
-    }
-    log.back() = '\0';
-    return std::string(log.data());
 }
 
 GLuint GlShaderMgr::check_compile_status(GLuint shader) {

@@ -45,8 +45,9 @@ public:
     static void SwapRegistry(ShaderRegistry& other) { theRegistry.swap(other); }
 
     // Compiles the listed blocks, in list order, into one shader; 0 on failure. A shader made
-    // from a single block is kept in its record and handed out again. Before each block's text
-    // a #line directive names the block's lines in the file, so the driver's log points there.
+    // from a single block is kept in its record and handed out again. After a failure's
+    // messages, each log line that names a position is printed again with its place in the
+    // file ("Lumora.glsl:190: error: ...").
     static GLuint CompileShader(int numBlocks, const char* const blockNames[]);
     // Links the shaders into a program; 0 on failure.
     static GLuint LinkShaderProgram(int numShaders, const GLuint shaders[]);

@@ -4,11 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <iterator>
 #include <utility>
 
 void writeShaderMessage(std::string_view bytes) {
@@ -22,19 +19,81 @@ void writeShaderMessageLine(std::string_view text) {
     writeShaderMessage(line);
 }
 
-std::string escapedForConsole(std::string_view text) {
+namespace {
+
+// The length of the valid UTF-8 sequence that starts the text (shortest form, no surrogate,
+// at most U+10FFFF), or 0 when none starts it.
+size_t utf8SequenceLength(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80;  // the range of the second byte, narrowed where the lead needs
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong form
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;   // no overlong form
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+bool isControlCharacter(std::string_view sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1) {
+        return lead < 0x20 || lead == 0x7F;
+    }
+    // U+0080 to U+009F, which a terminal may take as the eight-bit forms of escape sequences.
+    return sequence.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
+}
+
+void appendEscaped(std::string& out, std::string_view bytes) {
     static const char kHex[] = "0123456789abcdef";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    }
+}
+
+}  // namespace
+
+std::string escapedForConsole(std::string_view text) {
     std::string safe;
     safe.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            safe += c;
-        } else {
-            safe += "\\x";
-            safe += kHex[byte >> 4];
-            safe += kHex[byte & 0xF];
+    while (!text.empty()) {
+        const size_t length = utf8SequenceLength(text);
+        if (length == 0) {
+            appendEscaped(safe, text.substr(0, 1));
+            text.remove_prefix(1);
+            continue;
         }
+        const std::string_view sequence = text.substr(0, length);
+        if (isControlCharacter(sequence)) {
+            appendEscaped(safe, sequence);
+        } else {
+            safe += sequence;
+        }
+        text.remove_prefix(length);
     }
     return safe;
 }
@@ -43,22 +102,6 @@ namespace {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The next run of non-blank characters at or after pos; empty at the end of the line.
-std::string_view nextToken(std::string_view line, size_t& pos) {
-    while (pos < line.size() && isBlank(line[pos])) {
-        ++pos;
-    }
-    const size_t start = pos;
-    while (pos < line.size() && !isBlank(line[pos])) {
-        ++pos;
-    }
-    return line.substr(start, pos - start);
-}
-
-bool startsWith(std::string_view token, std::string_view prefix) {
-    return token.substr(0, prefix.size()) == prefix;
 }
 
 // Lower case by the C locale's rule: only A to Z change, every other byte stays as it is.
@@ -72,26 +115,144 @@ std::string toLowerAscii(std::string_view text) {
     return lower;
 }
 
-// Takes the next line off the front of text, without its line end. A carriage return counts as
-// part of the line end only when a line feed follows it, so a file reads the same with either
-// convention. False when no line is left.
-bool takeLine(std::string_view& text, std::string_view& line) {
-    if (text.empty()) {
-        return false;
+constexpr std::string_view kBeginDirective = "#beginglsl";
+constexpr std::string_view kEndDirective = "#endglsl";
+
+enum class LineKind { Undecided, Text, Begin, End };
+
+// One line of the file as its bytes arrive, in any number of pieces. It keeps only what the
+// loader needs: how the first token begins and, for a begin directive, the type and block
+// names. The bytes of a text line inside a block go straight into that block's text, and
+// nothing else of a line is held, so a line of any length costs memory only when it is kept.
+class LineScan {
+public:
+    // Starts a line; blockText is the text of the open block, or null outside blocks.
+    void start(std::string* blockText) {
+        text = blockText;
+        lineStart = text != nullptr ? text->size() : 0;
+        kind = LineKind::Undecided;
+        prefix.clear();
+        typeName.clear();
+        blockName.clear();
+        token = 1;
+        inToken = true;
     }
-    const size_t lineFeed = text.find('\n');
-    if (lineFeed == std::string_view::npos) {
-        line = text;
-        text = {};
-        return true;
+
+    // Takes the next bytes of the line, which hold no line feed.
+    void take(std::string_view bytes) {
+        size_t i = 0;
+        // Leading blanks and the first characters of the first token decide what the line is.
+        while (kind == LineKind::Undecided && i < bytes.size()) {
+            const char c = bytes[i++];
+            if (text != nullptr) {
+                text->push_back(c);
+            }
+            if (!isBlank(c)) {
+                prefix.push_back(c);
+                decide();
+            } else if (!prefix.empty()) {
+                kind = LineKind::Text;  // the first token ended before it made a directive
+            }
+        }
+        bytes.remove_prefix(i);
+        if (kind == LineKind::Text) {
+            if (text != nullptr) {
+                text->append(bytes);
+            }
+        } else if (kind == LineKind::Begin) {
+            takeNames(bytes);
+        }
     }
-    line = text.substr(0, lineFeed);
-    text.remove_prefix(lineFeed + 1);
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
+
+    // Ends the line, at a line feed or at the end of the file, and says what it was. A text
+    // line inside a block has then been appended to the block's text with one line feed.
+    LineKind finish(bool atLineFeed) {
+        if (kind == LineKind::Undecided) {
+            kind = LineKind::Text;
+        }
+        if (kind == LineKind::Text && text != nullptr) {
+            // A carriage return is part of the line end only when a line feed follows it.
+            if (atLineFeed && text->size() > lineStart && text->back() == '\r') {
+                text->pop_back();
+            }
+            text->push_back('\n');
+        }
+        return kind;
     }
-    return true;
-}
+
+    std::string_view type() const { return typeName; }
+    std::string_view name() const { return blockName; }
+
+private:
+    void decide() {
+        const auto beginsLike = [&](std::string_view directive) {
+            return directive.substr(0, prefix.size()) == prefix;
+        };
+        if (prefix == kBeginDirective) {
+            kind = LineKind::Begin;
+        } else if (prefix == kEndDirective) {
+            kind = LineKind::End;
+        } else if (!beginsLike(kBeginDirective) && !beginsLike(kEndDirective)) {
+            kind = LineKind::Text;
+        }
+        // A directive line belongs to no block's text.
+        if (kind == LineKind::Begin || kind == LineKind::End) {
+            if (text != nullptr) {
+                text->resize(lineStart);
+            }
+        }
+    }
+
+    // The second and third tokens of a begin directive; the rest of the first token and every
+    // token after the third are ignored.
+    void takeNames(std::string_view bytes) {
+        for (const char c : bytes) {
+            if (isBlank(c)) {
+                inToken = false;
+                if (token == 3) {
+                    return;
+                }
+                continue;
+            }
+            if (!inToken) {
+                inToken = true;
+                ++token;
+            }
+            if (token == 2) {
+                typeName.push_back(c);
+            } else if (token == 3) {
+                blockName.push_back(c);
+            } else if (token > 3) {
+                return;
+            }
+        }
+    }
+
+    std::string* text = nullptr;
+    size_t lineStart = 0;
+    LineKind kind = LineKind::Undecided;
+    std::string prefix;  // at most as long as the longer directive
+    std::string typeName;
+    std::string blockName;
+    int token = 1;  // of a begin directive: the token its last byte belonged to
+    bool inToken = true;
+};
+
+constexpr size_t kPieceBytes = size_t{1} << 18;
+
+// Closes a file descriptor when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    ~OpenFile() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    const int fd;
+};
 
 const char* kindOfFile(mode_t mode) {
     if (S_ISDIR(mode)) {
@@ -112,183 +273,69 @@ const char* kindOfFile(mode_t mode) {
     return "not a regular file";
 }
 
-std::string tooLarge() {
-    return "     The file holds more than " + std::to_string(kMaxShaderFileBytes) +
-           " bytes (64 MiB), the most a shader file may hold.";
-}
-
-// Reads a whole regular file of at most kMaxShaderFileBytes into text. Opening never blocks
-// (a FIFO or a device would), and only a regular file is read. On refusal, the reason is
-// returned, to be printed after the designed message.
-bool readWholeFile(const std::string& fileName, std::string& text, std::string& reason) {
-    const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::string("     ") + strerror(errno) + ".";
-        return false;
-    }
-    struct stat status {};
-    if (fstat(fd, &status) != 0) {
-        reason = std::string("     ") + strerror(errno) + ".";
-        close(fd);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        reason = std::string("     It is ") + kindOfFile(status.st_mode) +
-                 ", and only a regular file is read.";
-        close(fd);
-        return false;
-    }
-    const auto size = static_cast<uint64_t>(status.st_size);
-    if (size > kMaxShaderFileBytes) {
-        reason = tooLarge();
-        close(fd);
-        return false;
-    }
-    // The file may grow while it is read: read one byte past the bound to notice.
-    text.resize(size + 1);
-    size_t filled = 0;
-    for (;;) {
-        if (filled == text.size()) {
-            if (text.size() > kMaxShaderFileBytes) {
-                reason = tooLarge();
-                close(fd);
-                return false;
-            }
-            text.resize(std::min<uint64_t>(text.size() * 2, kMaxShaderFileBytes + 1));
-        }
-        const ssize_t got = ::read(fd, &text[filled], text.size() - filled);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            reason = std::string("     Reading failed: ") + strerror(errno) + ".";
-            close(fd);
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        filled += static_cast<size_t>(got);
-    }
-    close(fd);
-    text.resize(filled);
-    return true;
-}
-
-// Where a #line directive may stand in a block's text, and the version the text declares.
-struct DirectivePlace {
-    size_t place = 0;  // npos: nothing but blanks and comments, so no directive is needed
-    int version = 0;   // of a #version line that opens the text; 0 when there is none
-    bool es = false;   // that version line names the ES profile
-};
-
-// The directive follows a #version line that opens the text (only blanks and comments before
-// it), since #version must precede every other directive; otherwise it stands at the start. A
-// text of only blanks and comments gets none, so it may precede a later block's #version.
-DirectivePlace lineDirectivePlace(std::string_view text) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        if (isBlank(text[pos])) {
-            ++pos;
-        } else if (text.compare(pos, 2, "//") == 0) {
-            const size_t lineEnd = text.find('\n', pos);
-            pos = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
-        } else if (text.compare(pos, 2, "/*") == 0) {
-            const size_t close = text.find("*/", pos + 2);
-            pos = close == std::string_view::npos ? text.size() : close + 2;
-        } else {
-            break;
-        }
-    }
-    DirectivePlace result;
-    if (pos == text.size()) {
-        result.place = std::string_view::npos;
-        return result;
-    }
-    if (text[pos] != '#') {
-        return result;
-    }
-    const size_t lineFeed = text.find('\n', pos);
-    const size_t lineEnd = lineFeed == std::string_view::npos ? text.size() : lineFeed;
-    const std::string_view directive = text.substr(pos + 1, lineEnd - pos - 1);
-    size_t at = 0;
-    if (nextToken(directive, at) != "version") {
-        return result;
-    }
-    const std::string_view number = nextToken(directive, at);
-    for (const char digit : number.substr(0, 4)) {
-        if (digit < '0' || digit > '9') {
-            break;
-        }
-        result.version = result.version * 10 + (digit - '0');
-    }
-    result.es = nextToken(directive, at) == "es";
-    result.place = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
-    return result;
-}
-
 }  // namespace
 
-std::vector<std::string> textsWithFileLines(const std::vector<const ShdrInfo*>& blocks) {
-    std::vector<DirectivePlace> places;
-    // The shader's version is the one its first text that is not just comments declares.
-    // Before 3.30 (and ES 3.00) "#line L" names the line after the directive L + 1, later L.
-    int version = -1;
-    bool es = false;
-    for (const ShdrInfo* info : blocks) {
-        places.push_back(lineDirectivePlace(info->sourceText));
-        if (version < 0 && places.back().place != std::string_view::npos) {
-            version = places.back().version;
-            es = places.back().es;
-        }
-    }
-    const bool countsFromNextLine = es ? version < 300 : version < 330;
-
-    std::vector<std::string> texts;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        const std::string_view text = blocks[i]->sourceText;
-        const size_t place = places[i].place;
-        // A record made by hand, without lines in a file, is handed over as it is.
-        if (place == std::string_view::npos || blocks[i]->firstLine == 0) {
-            texts.emplace_back(text);
-            continue;
-        }
-        uint64_t line = blocks[i]->firstLine - (countsFromNextLine ? 1 : 0);
-        line += static_cast<uint64_t>(std::count(text.begin(), text.begin() + place, '\n'));
-        std::string handed(text.substr(0, place));
-        handed +=
-            "#line " + std::to_string(line) + " " + std::to_string(blocks[i]->sourceNumber) + "\n";
-        handed += text.substr(place);
-        texts.push_back(std::move(handed));
-    }
-    return texts;
-}
-
 bool ShaderRegistry::load(const std::string& fileName) {
-    std::string text;
-    std::string reason;
-    if (!readWholeFile(fileName, text, reason)) {
+    const auto failedToOpen = [&] {
         writeShaderMessageLine(
             "GlShaderMgr::LoadShaderSource: Failed to open shader source file " +
             escapedForConsole(fileName) + ".");
-        writeShaderMessageLine(reason);
+        return false;
+    };
+    // Opening never blocks, as it would for a FIFO without a writer or some devices.
+    const OpenFile file(open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (file.fd < 0 || fstat(file.fd, &status) != 0) {
+        return failedToOpen();
+    }
+    // Only a regular file is read: anything else could block the program or never end.
+    if (!S_ISREG(status.st_mode)) {
+        failedToOpen();
+        writeShaderMessageLine(std::string("     It is ") + kindOfFile(status.st_mode) +
+                               ", and only a regular file is read.");
         return false;
     }
-    return parse(text, fileName);
+    std::string buffer(kPieceBytes, '\0');
+    return LoadShaderSource(
+        [&]() -> std::string_view {
+            for (;;) {
+                const ssize_t got = ::read(file.fd, &buffer[0], buffer.size());
+                if (got > 0) {
+                    return std::string_view(buffer.data(), static_cast<size_t>(got));
+                }
+                if (got < 0 && errno == EINTR) {
+                    continue;
+                }
+                // The end of the file; a read error ends it just the same.
+                return {};
+            }
+        },
+        fileName);
 }
 
 bool ShaderRegistry::read(std::istream& in, const std::string& fileName) {
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return parse(text, fileName);
+    std::string buffer(kPieceBytes, '\0');
+    return LoadShaderSource(
+        [&]() -> std::string_view {
+            // A stream that fails part-way hands what it read before; the next read is empty.
+            in.read(&buffer[0], static_cast<std::streamsize>(buffer.size()));
+            return std::string_view(buffer.data(), static_cast<size_t>(in.gcount()));
+        },
+        fileName);
 }
 
-bool ShaderRegistry::parse(std::string_view text, const std::string& fileName) {
+bool ShaderRegistry::read(const std::function<std::string_view()>& next,
+                          const std::string& fileName) {
+    return LoadShaderSource(next, fileName);
+}
+
+bool ShaderRegistry::LoadShaderSource(const std::function<std::string_view()>& next,
+                                      const std::string& fileName) {
     const size_t recordsAtStart = records.size();
-    ++readsStarted;
     uint64_t lineNumber = 1;
     bool insideBlock = false;
 
-    // Prints the message (none when allocate has printed its own) and where it happened.
+    // Prints the message (none when AllocateShdrInfo has printed its own) and where it was.
     auto fail = [&](std::string_view message) {
         if (!message.empty()) {
             writeShaderMessageLine(message);
@@ -298,32 +345,56 @@ bool ShaderRegistry::parse(std::string_view text, const std::string& fileName) {
         return false;
     };
 
-    std::string_view line;
-    for (; takeLine(text, line); ++lineNumber) {
-        size_t pos = 0;
-        const std::string_view first = nextToken(line, pos);
-        if (startsWith(first, "#beginglsl")) {
-            if (insideBlock) {
-                return fail(
-                    "GlShaderMgr::LoadShaderSource: Unexpected #beginglsl while reading source "
-                    "code.");
-            }
-            insideBlock = true;
-            const std::string_view typeName = nextToken(line, pos);
-            const std::string_view blockName = nextToken(line, pos);
-            if (!allocate(typeName, blockName, lineNumber)) {
-                return fail("");
-            }
-        } else if (startsWith(first, "#endglsl")) {
-            if (!insideBlock) {
-                return fail("GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.");
-            }
-            insideBlock = false;
-        } else if (insideBlock) {
-            std::string& blockText = records.back().sourceText;
-            blockText += line;
-            blockText += '\n';
+    LineScan line;
+    line.start(nullptr);
+    // Acts on a whole line; false after an error, which ends the read.
+    auto endLine = [&](bool atLineFeed) {
+        switch (line.finish(atLineFeed)) {
+            case LineKind::Begin:
+                if (insideBlock) {
+                    return fail(
+                        "GlShaderMgr::LoadShaderSource: Unexpected #beginglsl while reading "
+                        "source code.");
+                }
+                insideBlock = true;
+                if (!AllocateShdrInfo(line.type(), line.name(), lineNumber, fileName)) {
+                    return fail("");
+                }
+                break;
+            case LineKind::End:
+                if (!insideBlock) {
+                    return fail("GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.");
+                }
+                insideBlock = false;
+                break;
+            default:
+                break;
         }
+        ++lineNumber;
+        // The open block is always the last record.
+        line.start(insideBlock ? &records.back().sourceText : nullptr);
+        return true;
+    };
+
+    bool lineOpen = false;  // bytes of a line have come, its line feed not yet
+    for (std::string_view piece = next(); !piece.empty(); piece = next()) {
+        while (!piece.empty()) {
+            const size_t lineFeed = piece.find('\n');
+            line.take(piece.substr(0, lineFeed));
+            if (lineFeed == std::string_view::npos) {
+                lineOpen = true;
+                break;
+            }
+            if (!endLine(true)) {
+                return false;
+            }
+            lineOpen = false;
+            piece.remove_prefix(lineFeed + 1);
+        }
+    }
+    // The last line need not end with a line feed.
+    if (lineOpen && !endLine(false)) {
+        return false;
     }
 
     if (insideBlock) {
@@ -336,8 +407,8 @@ bool ShaderRegistry::parse(std::string_view text, const std::string& fileName) {
     return true;
 }
 
-bool ShaderRegistry::allocate(std::string_view typeName, std::string_view blockName,
-                              uint64_t beginLine) {
+bool ShaderRegistry::AllocateShdrInfo(std::string_view typeName, std::string_view blockName,
+                                      uint64_t beginLine, const std::string& fileName) {
     const std::string lowerTypeName = toLowerAscii(typeName);
     int typeIndex = -1;
     for (int i = 0; i < kNumShaderTypes; ++i) {
@@ -362,7 +433,7 @@ bool ShaderRegistry::allocate(std::string_view typeName, std::string_view blockN
     info.typeIndex = typeIndex;
     info.blockName = position->first;
     info.firstLine = beginLine + 1;
-    info.sourceNumber = readsStarted - 1;
+    info.fileName = fileName;
     records.push_back(std::move(info));
     return true;
 }
@@ -375,11 +446,186 @@ size_t ShaderRegistry::find(std::string_view blockName) const {
 void ShaderRegistry::clear() {
     records.clear();
     index.clear();
-    readsStarted = 0;
 }
 
 void ShaderRegistry::swap(ShaderRegistry& other) noexcept {
     records.swap(other.records);
     index.swap(other.index);
-    std::swap(readsStarted, other.readsStarted);
+}
+
+namespace {
+
+bool takeText(std::string_view& text, std::string_view expected) {
+    if (text.substr(0, expected.size()) != expected) {
+        return false;
+    }
+    text.remove_prefix(expected.size());
+    return true;
+}
+
+// A decimal number at the front of the text; false when there is none, or one too long to be
+// a line or column.
+bool takeNumber(std::string_view& text, uint64_t& value) {
+    constexpr size_t kMostDigits = 18;
+    size_t digits = 0;
+    value = 0;
+    for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+        if (digits == kMostDigits) {
+            return false;
+        }
+        value = value * 10 + static_cast<uint64_t>(text[digits] - '0');
+    }
+    text.remove_prefix(digits);
+    return digits > 0;
+}
+
+// The place a log line names, as the driver counts it in the joined texts.
+struct LogPlace {
+    uint64_t line = 0;
+    uint64_t column = 0;
+    std::string message;
+};
+
+bool logPlace(std::string_view text, LogPlace& place) {
+    uint64_t sourceString = 0;
+    // "ERROR: 0:12: message" or "WARNING: 0:12: message".
+    for (const std::string_view severity : {"ERROR", "WARNING"}) {
+        std::string_view rest = text;
+        if (takeText(rest, severity) && takeText(rest, ": ") && takeNumber(rest, sourceString) &&
+            takeText(rest, ":") && takeNumber(rest, place.line) && takeText(rest, ": ")) {
+            place.message = toLowerAscii(severity) + ": " + std::string(rest);
+            return true;
+        }
+    }
+    std::string_view rest = text;
+    if (!takeNumber(rest, sourceString)) {
+        return false;
+    }
+    // "0:12(5): message".
+    if (takeText(rest, ":")) {
+        if (takeNumber(rest, place.line) && takeText(rest, "(") &&
+            takeNumber(rest, place.column) && takeText(rest, "): ")) {
+            place.message = std::string(rest);
+            return true;
+        }
+        return false;
+    }
+    // "0(12) : message".
+    if (takeText(rest, "(") && takeNumber(rest, place.line) && takeText(rest, ") : ")) {
+        place.message = std::string(rest);
+        return true;
+    }
+    return false;
+}
+
+// Whether a line of the text is a #line directive, after which the driver counts lines as
+// the text says rather than as the texts are joined.
+bool setsLineNumbers(std::string_view text) {
+    while (!text.empty()) {
+        const size_t lineFeed = text.find('\n');
+        std::string_view line = text.substr(0, lineFeed);
+        text.remove_prefix(lineFeed == std::string_view::npos ? text.size() : lineFeed + 1);
+        size_t at = 0;
+        while (at < line.size() && isBlank(line[at])) {
+            ++at;
+        }
+        if (at == line.size() || line[at] != '#') {
+            continue;
+        }
+        ++at;
+        while (at < line.size() && isBlank(line[at])) {
+            ++at;
+        }
+        line.remove_prefix(at);
+        if (takeText(line, "line") && (line.empty() || isBlank(line[0]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The n-th line of a text, from 0, without its line feed.
+std::string_view lineOfText(std::string_view text, uint64_t n) {
+    for (; n > 0; --n) {
+        const size_t lineFeed = text.find('\n');
+        if (lineFeed == std::string_view::npos) {
+            return {};
+        }
+        text.remove_prefix(lineFeed + 1);
+    }
+    return text.substr(0, text.find('\n'));
+}
+
+}  // namespace
+
+std::vector<FilePosition> filePositionsInLog(std::string_view log,
+                                             const std::vector<const ShdrInfo*>& blocks) {
+    std::vector<FilePosition> positions;
+    // Where each block's lines begin in the joined texts, and how many lines it holds.
+    struct Span {
+        uint64_t first = 0;
+        uint64_t lines = 0;
+    };
+    std::vector<Span> spans;
+    uint64_t nextLine = 1;
+    for (const ShdrInfo* block : blocks) {
+        const std::string_view text = block->sourceText;
+        if (setsLineNumbers(text)) {
+            return positions;
+        }
+        uint64_t lineFeeds = 0;
+        for (const char c : text) {
+            lineFeeds += c == '\n';
+        }
+        const bool openLine = !text.empty() && text.back() != '\n';
+        spans.push_back({nextLine, lineFeeds + (openLine ? 1 : 0)});
+        nextLine += lineFeeds;
+    }
+
+    while (!log.empty()) {
+        const size_t lineFeed = log.find('\n');
+        std::string_view logLine = log.substr(0, lineFeed);
+        log.remove_prefix(lineFeed == std::string_view::npos ? log.size() : lineFeed + 1);
+        if (!logLine.empty() && logLine.back() == '\r') {
+            logLine.remove_suffix(1);
+        }
+        LogPlace place;
+        if (!logPlace(logLine, place)) {
+            continue;
+        }
+        size_t holder = blocks.size();
+        for (size_t i = 0; i < blocks.size() && holder == blocks.size(); ++i) {
+            if (place.line >= spans[i].first && place.line < spans[i].first + spans[i].lines) {
+                holder = i;
+            }
+        }
+        // The line after the last one is where the source ends: the last block's end
+        // directive, in the file.
+        if (holder == blocks.size() && place.line == nextLine) {
+            for (size_t i = blocks.size(); i-- > 0 && holder == blocks.size();) {
+                if (spans[i].lines > 0) {
+                    holder = i;
+                }
+            }
+        }
+        if (holder == blocks.size() || blocks[holder]->firstLine == 0) {
+            continue;
+        }
+        const uint64_t inBlock = place.line - spans[holder].first;
+        FilePosition position;
+        position.fileName = blocks[holder]->fileName;
+        position.line = blocks[holder]->firstLine + inBlock;
+        position.column = place.column;
+        position.message = std::move(place.message);
+        if (inBlock < spans[holder].lines) {
+            position.sourceLine = std::string(lineOfText(blocks[holder]->sourceText, inBlock));
+        }
+        positions.push_back(std::move(position));
+    }
+    return positions;
+}
+
+std::string positionLine(const FilePosition& position) {
+    return escapedForConsole(position.fileName) + ":" + std::to_string(position.line) + ": " +
+           escapedForConsole(position.message);
 }

@@ -18,8 +18,9 @@ struct ShdrInfo {
     std::string blockName;      // exactly as written in the file
     std::string sourceText;     // every line followed by one line feed
     uint32_t shaderHandle = 0;  // OpenGL shader, set once this block alone has compiled
-    uint64_t firstLine = 0;     // line of the file that holds the first line of sourceText
-    int32_t sourceNumber = 0;   // which read of the registry brought the block, from 0
+    uint64_t firstLine = 0;     // line of the file that holds the first line of sourceText;
+                                // 0 for a block that no file brought
+    std::string fileName;       // the file that brought the block, as it was named to the reader
 };
 
 // Block types by type index; "codeblock" never decides the kind of a shader.
@@ -28,21 +29,20 @@ inline constexpr int kCodeBlockType = 3;
 inline constexpr const char* kShaderTypeNames[kNumShaderTypes] = {"vertexshader", "fragmentshader",
                                                                   "geometryshader", "codeblock"};
 
-// The largest shader file that is read; anything larger is refused before it is read.
-inline constexpr uint64_t kMaxShaderFileBytes = uint64_t{64} << 20;
-
 class ShaderRegistry {
 public:
     static constexpr size_t kNotFound = static_cast<size_t>(-1);
 
-    // Reads a regular file of at most kMaxShaderFileBytes and registers its blocks; true if the
-    // whole file was read without error and registered at least one block. Anything else (a
-    // missing file, a directory, a FIFO, a device, a larger file) is refused with its reason.
+    // Reads a regular file of any size and registers its blocks; true if the whole file was
+    // read without error and registered at least one block. The file is read as a stream and
+    // only the lines of blocks are kept. A directory, a FIFO or a device is refused unread,
+    // with a line that says why; a read error ends the file as its end would.
     bool load(const std::string& fileName);
     // The same for a source that is already open; fileName only appears in messages.
     bool read(std::istream& in, const std::string& fileName);
-    // The same for text in memory.
-    bool parse(std::string_view text, const std::string& fileName);
+    // The same for bytes that arrive piece by piece: each call of next() hands the following
+    // piece, valid until the next call, and an empty piece ends the source.
+    bool read(const std::function<std::string_view()>& next, const std::string& fileName);
 
     // Position of the block with exactly this name, or kNotFound; O(log n) name comparisons,
     // so no choice of names can make a file slow to load.
@@ -53,26 +53,44 @@ public:
     void swap(ShaderRegistry& other) noexcept;
 
 private:
+    // The line by line reading behind load and read, which prints the messages that name it.
+    bool LoadShaderSource(const std::function<std::string_view()>& next,
+                          const std::string& fileName);
     // Registers a new empty block for a begin directive; false (after a message) when the type
     // name is unknown or the block name is taken.
-    bool allocate(std::string_view typeName, std::string_view blockName, uint64_t beginLine);
+    bool AllocateShdrInfo(std::string_view typeName, std::string_view blockName,
+                          uint64_t beginLine, const std::string& fileName);
 
     std::vector<ShdrInfo> records;
     std::map<std::string, size_t, std::less<>> index;
-    int32_t readsStarted = 0;
 };
 
-// The texts of a shader's blocks, in list order, as they are handed to the driver: each with a
-// "#line LINE SOURCE" directive that makes the driver count the block's lines as the file's,
-// under the block's source number. The directive follows a #version line that opens a text,
-// since #version must come first; a text of nothing but blanks and comments gets none.
-std::vector<std::string> textsWithFileLines(const std::vector<const ShdrInfo*>& blocks);
+// A place in a shader file that a line of a driver's compile log names.
+struct FilePosition {
+    std::string fileName;    // as the file was named to the reader
+    uint64_t line = 0;       // line of the file, from 1
+    uint64_t column = 0;     // as the log counts it; 0 when the log names no column
+    std::string message;     // the rest of the log line, e.g. "error: syntax error, ..."
+    std::string sourceLine;  // the text of that line, without its line end
+};
+
+// The log lines that name a position in a shader compiled from these blocks (their texts
+// handed to the driver in this order with nothing between them), each mapped to the line of
+// the file that holds it. The driver counts lines in the joined texts; a log line may name its
+// place as "0:LINE(COLUMN): ", "0(LINE) : " or "ERROR: 0:LINE: ". Lines that name no position,
+// or one that lies outside the blocks, are left out, and so is every line when a block sets
+// the driver's line numbers itself with #line.
+std::vector<FilePosition> filePositionsInLog(std::string_view log,
+                                             const std::vector<const ShdrInfo*>& blocks);
+// The position as editors and terminals jump to it: "Lumora.glsl:190: error: ...", printable.
+std::string positionLine(const FilePosition& position);
 
 // The shader manager's one way to the console: writes the bytes as they are to standard error
 // and flushes, so that each message keeps its place among the driver's logs.
 void writeShaderMessage(std::string_view bytes);
 // The same with a line feed after the text.
 void writeShaderMessageLine(std::string_view text);
-// Text from the file or the caller, made safe to print: every control character and every
-// byte outside ASCII becomes \xHH, so no content can drive the terminal.
+// Text from the file or the caller, made safe to print: every control character (C0, DEL and
+// C1) and every byte that is not part of valid UTF-8 becomes \xHH, so no content can drive the
+// terminal; printable UTF-8 stays as it is.
 std::string escapedForConsole(std::string_view text);

@@ -10,6 +10,8 @@
 #include "lighting/phLighting.h"
 #include "shader/GlShaderMgr.h"
 
+#include <algorithm>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -209,7 +211,29 @@ const char* const kBlocks =
     "#version 330 core\n"
     "vec4 nowhere();\n"
     "void main() { gl_Position = nowhere(); }\n"
+    "#endglsl\n"
+    "#beginglsl vertexshader usesMissing\n"
+    "#version 330 core\n"
+    "vec4 helper();\n"
+    "void main() { gl_Position = helper() + vec4(missingA); }\n"
+    "#endglsl\n"
+    "// between blocks\n"
+    "\n"
+    "#beginglsl codeblock helperMissing\n"
+    "vec4 helper() {\n"
+    "    return vec4(missingB);\n"
+    "}\n"
+    "#endglsl\n"
+    "#beginglsl codeblock otherMissing\n"
+    "float other() { return missingC; }\n"
     "#endglsl\n";
+
+// The line of kBlocks that holds the text.
+int lineOf(const std::string& text) {
+    const std::string blocks = kBlocks;
+    return static_cast<int>(std::count(blocks.begin(), blocks.begin() + blocks.find(text), '\n')) +
+           1;
+}
 
 class ShaderBlocks : public ::testing::Test {
 protected:
@@ -303,8 +327,62 @@ TEST_F(ShaderBlocks, ASyntaxErrorPrintsTheDriverLogAndTheBlockNames) {
     const std::regex expected(
         "GlShaderMgr compilation::Shader compilation failed!\n"
         "[\\s\\S]*\\S[\\s\\S]*\n"
-        "   Above errors from compiling: broken, origin, empty\\.\n");
+        "   Above errors from compiling: broken, origin, empty\\.\n"
+        "(t:" +
+        std::to_string(lineOf("void main() { gl_Position = vec4(1.0) }")) + ": .*\n)+");
     EXPECT_TRUE(std::regex_match(err, expected)) << err;
+}
+
+// The driver's log counts lines in the joined texts of the list, and is printed as it is; then
+// each of its lines that names a position is printed again with the line of the file, wherever
+// in the list and in the file its block stands.
+TEST_F(ShaderBlocks, ACompileErrorIsPrintedAgainWithItsPlaceInTheFile) {
+    const int lineA = lineOf("vec4(missingA)");
+    const int lineB = lineOf("vec4(missingB)");
+    const int lineC = lineOf("missingC;");
+    const struct {
+        std::vector<const char*> names;
+        std::map<int, int> fileLineOfJoinedLine;  // for each line with an error
+    } cases[] = {
+        {{"usesMissing", "helperMissing", "otherMissing"}, {{3, lineA}, {5, lineB}, {7, lineC}}},
+        {{"usesMissing", "otherMissing", "helperMissing"}, {{3, lineA}, {4, lineC}, {6, lineB}}},
+        {{"usesMissing", "origin", "helperMissing"}, {{3, lineA}, {6, lineB}}},
+    };
+    const std::regex logLine(R"(\d+:(\d+)\(\d+\): (.*))");
+    for (const auto& c : cases) {
+        std::string listed;
+        for (const char* name : c.names) {
+            listed += (listed.empty() ? "" : ", ") + std::string(name);
+        }
+        SCOPED_TRACE(listed);
+        GLuint shader = 1;
+        const std::string err = compile(c.names, &shader);
+        EXPECT_EQ(shader, 0u);
+        ASSERT_EQ(err.rfind(kCompileFailedMessage, 0), 0u) << err;
+        const std::string above = "\n   Above errors from compiling: " + listed + ".\n";
+        const size_t aboveAt = err.find(above);
+        ASSERT_NE(aboveAt, std::string::npos) << err;
+        const std::string log = err.substr(std::string(kCompileFailedMessage).size(),
+                                           aboveAt - std::string(kCompileFailedMessage).size());
+        for (const auto& [joined, fileLine] : c.fileLineOfJoinedLine) {
+            EXPECT_NE(log.find("0:" + std::to_string(joined) + "("), std::string::npos)
+                << "the log names no error on line " << joined << ":\n"
+                << log;
+        }
+        std::string places;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch match;
+            if (!std::regex_match(line, match, logLine)) {
+                continue;
+            }
+            const auto found = c.fileLineOfJoinedLine.find(std::stoi(match[1]));
+            ASSERT_NE(found, c.fileLineOfJoinedLine.end()) << line;
+            places += "t:" + std::to_string(found->second) + ": " + match[2].str() + "\n";
+        }
+        EXPECT_EQ(err.substr(aboveAt + above.size()), places);
+    }
+    EXPECT_EQ(drainGlErrors(), 0);
 }
 
 TEST_F(ShaderBlocks, BlocksAreJoinedInListOrderWithNothingMovedOrInserted) {

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <regex>
 #include <set>
@@ -105,12 +107,20 @@ std::string loaderError(const std::string& message, long line) {
            std::to_string(line) + " of Lumora.glsl.\n";
 }
 
+// What a failed compilation of a shader from these blocks prints, in its log and then in the
+// lines that give the log's places in the file.
+struct CompileFailure {
+    std::string logHolds;
+    std::string placesHold;
+};
+using FailureOf = std::function<CompileFailure(const BlockList& blocks)>;
+
 // What building both programs prints when the blocks in `missing` are not registered and the
 // blocks in `broken` do not compile; layoutMessage says whether the first program that links
-// finds a layout that does not fit; each log of a failed compilation holds logHolds.
+// finds a layout that does not fit; failure says what each failed compilation prints.
 ExpectedErrors& expectBuild(ExpectedErrors& expected, const std::set<std::string>& missing,
                             const std::set<std::string>& broken = {}, bool layoutMessage = false,
-                            const std::string& logHolds = "") {
+                            const FailureOf& failure = nullptr) {
     bool layoutLearnt = false;
     for (const std::vector<BlockList>& program : kPrograms) {
         bool linked = true;
@@ -130,9 +140,11 @@ ExpectedErrors& expectBuild(ExpectedErrors& expected, const std::set<std::string
                     compiled = compiled && broken.count(name) == 0;
                 }
                 if (!compiled) {
+                    const CompileFailure printed = failure ? failure(blocks) : CompileFailure();
                     expected.text(kCompileFailedMessage)
-                        .driverLog(logHolds)
-                        .text("\n   Above errors from compiling: " + listed + ".\n");
+                        .driverLog(printed.logHolds)
+                        .text("\n   Above errors from compiling: " + listed + ".\n")
+                        .driverLog(printed.placesHold);
                 }
             }
             linked = linked && compiled;
@@ -175,6 +187,19 @@ BlockSpan findBlock(const std::string& file, const std::string& name) {
         span.end = lineEnd == std::string::npos ? file.size() : lineEnd + 1;
     }
     return span;
+}
+
+// The number of lines of a block's text.
+long linesOfBlock(const std::string& file, const std::string& name) {
+    const BlockSpan span = findBlock(file, name);
+    if (span.endDirective == std::string::npos) {
+        ADD_FAILURE() << "the file has no block " << name;
+        return 0;
+    }
+    const size_t text = file.find('\n', span.begin) + 1;
+    return static_cast<long>(std::count(file.begin() + static_cast<long>(text),
+                                        file.begin() + static_cast<long>(span.endDirective),
+                                        '\n'));
 }
 
 std::string withoutBlock(std::string file, const std::string& name) {
@@ -231,23 +256,31 @@ long linesIn(const std::string& text) {
     return lines + (!text.empty() && text.back() != '\n');
 }
 
-// A "Lumora.glsl" that is refused unread, for the reason given.
-ExpectedErrors refusedFile(const std::string& reason) {
+// A "Lumora.glsl" that is refused unread, for the reason given (none: the designed line alone).
+ExpectedErrors refusedFile(const std::string& reason = "") {
     ExpectedErrors expected;
     expected.text(
-        "GlShaderMgr::LoadShaderSource: Failed to open shader source file Lumora.glsl.\n     " +
-        reason + "\n");
+        "GlShaderMgr::LoadShaderSource: Failed to open shader source file Lumora.glsl.\n" +
+        (reason.empty() ? "" : "     " + reason + "\n"));
     return expectBuild(expected.endOfRead(), kEveryBlock);
+}
+
+// Comment lines of at least the given size in all.
+std::string commentLines(size_t bytes) {
+    std::string lines;
+    for (int i = 0; lines.size() < bytes; ++i) {
+        lines += "// comment line " + std::to_string(i) + " around the blocks\n";
+    }
+    return lines;
 }
 
 }  // namespace
 
 std::vector<HostileCase> hostileCases() {
     std::vector<HostileCase> cases = {
-        {"Missing", [] { return std::nullopt; },
-         [] { return refusedFile("No such file or directory."); }},
-        // Only a regular file of at most 64 MiB is read: nothing else may block or exhaust
-        // the program. Each refusal says why on the line after the designed message.
+        {"Missing", [] { return std::nullopt; }, [] { return refusedFile(); }},
+        // Only a regular file is read: nothing else may block the program or never end. Each
+        // refusal says why on the line after the designed message.
         {"Fifo", [] { return std::nullopt; },
          [] { return refusedFile("It is a FIFO, and only a regular file is read."); }, true,
          [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
@@ -260,17 +293,23 @@ std::vector<HostileCase> hostileCases() {
         {"Directory", [] { return std::nullopt; },
          [] { return refusedFile("It is a directory, and only a regular file is read."); }, true,
          [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }},
-        {"OneByteOver64MiB", [] { return std::nullopt; },
+        // A file of any size is read as a stream that keeps only the blocks.
+        {"SixtyFiveMebibytesOfCommentsAroundTheBlocks",
          [] {
-             return refusedFile(
-                 "The file holds more than 67108864 bytes (64 MiB), the most a shader file may "
-                 "hold.");
+             const std::string comments = commentLines(size_t{65} << 19);
+             return comments + shippedShaderFile() + comments;
+         },
+         [] { return ExpectedErrors(); }, false},
+        // A regular file whose every read fails, the program's own memory from address 0, ends
+        // at once as an empty file does.
+        {"LinkToAFileWhoseReadsFail", [] { return std::nullopt; },
+         [] {
+             ExpectedErrors expected;
+             expected.text(loaderError("File contained no #beginglsl line!", 1)).endOfRead();
+             return expectBuild(expected, kEveryBlock);
          },
          true,
-         [](const std::string& path) {
-             std::ofstream(path, std::ios::binary) << shippedShaderFile();
-             return truncate(path.c_str(), (off_t{64} << 20) + 1) == 0;
-         }},
+         [](const std::string& path) { return symlink("/proc/self/mem", path.c_str()) == 0; }},
         // No byte of the file reaches the terminal as a control sequence.
         {"EscapeSequencesInNames",
          [] { return shippedShaderFile() + "#beginglsl \x1b[2J\x1b]0;owned\x07 x\n#endglsl\n"; },
@@ -280,6 +319,19 @@ std::vector<HostileCase> hostileCases() {
                  .text(
                      "GlShaderMgr::AllocateShdrInfo: Invalid shader type name "
                      "`\\x1b[2j\\x1b]0;owned\\x07'.\n")
+                 .text("     Error on line " + std::to_string(linesIn(shippedShaderFile()) + 1) +
+                       " of Lumora.glsl.\n")
+                 .endOfRead();
+             return expectBuild(expected, {});
+         },
+         false},
+        // Printable UTF-8 is printed as it is.
+        {"PrintableLettersInNames",
+         [] { return shippedShaderFile() + "#beginglsl F\xc3\xa4rg x\n#endglsl\n"; },
+         [] {
+             ExpectedErrors expected;
+             expected
+                 .text("GlShaderMgr::AllocateShdrInfo: Invalid shader type name `f\xc3\xa4rg'.\n")
                  .text("     Error on line " + std::to_string(linesIn(shippedShaderFile()) + 1) +
                        " of Lumora.glsl.\n")
                  .endOfRead();
@@ -454,17 +506,27 @@ std::vector<HostileCase> hostileCases() {
                              ExpectedErrors expected;
                              return expectBuild(expected, {name});
                          }});
-        // The driver's log names the faulty line as the file counts it: "0:LINE(COLUMN)".
-        cases.push_back({"SyntaxErrorIn_" + name,
-                         [name] { return withLineInBlock(shippedShaderFile(), name, kNoGlsl); },
-                         [name] {
-                             const std::string file =
-                                 withLineInBlock(shippedShaderFile(), name, kNoGlsl);
-                             const long line = linesIn(file.substr(0, file.find(kNoGlsl))) + 1;
-                             ExpectedErrors expected;
-                             return expectBuild(expected, {}, {name}, false,
-                                                "0:" + std::to_string(line) + "(");
-                         }});
+        // The driver's log names the faulty line as it counts the joined blocks,
+        // "0:LINE(COLUMN)"; the lines after it name the line of the file.
+        cases.push_back(
+            {"SyntaxErrorIn_" + name,
+             [name] { return withLineInBlock(shippedShaderFile(), name, kNoGlsl); },
+             [name] {
+                 const std::string file = withLineInBlock(shippedShaderFile(), name, kNoGlsl);
+                 const long fileLine = linesIn(file.substr(0, file.find(kNoGlsl))) + 1;
+                 ExpectedErrors expected;
+                 return expectBuild(expected, {}, {name}, false, [=](const BlockList& blocks) {
+                     // The planted line ends its block's text.
+                     long joinedLine = 0;
+                     for (size_t i = 0; i < blocks.size() && (i == 0 || blocks[i - 1] != name);
+                          ++i) {
+                         joinedLine += linesOfBlock(file, blocks[i]);
+                     }
+                     return CompileFailure{
+                         "0:" + std::to_string(joinedLine) + "(",
+                         "Lumora.glsl:" + std::to_string(fileLine) + ": error: "};
+                 });
+             }});
     }
     return cases;
 }

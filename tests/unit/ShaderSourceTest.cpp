@@ -1,22 +1,27 @@
 // Reading the shader source file into a registry of code blocks, without OpenGL: what each
 // file registers, what it prints on standard error and with which line number, which files are
-// refused, and how the blocks' texts name their lines in the file for the driver.
+// refused, how a file of any size is read as a stream, how a read error ends it, and how the
+// lines of a driver's log are mapped back to the lines of the file.
 
 #include <gtest/gtest.h>
 
 #include "OutputCapture.h"
+#include "TempFolder.h"
 #include "shader/GlShaderMgr.h"
 #include "shader/ShaderSource.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -165,8 +170,7 @@ const std::vector<FileCase>& fileCases() {
          {{"unterminated", 3, "the last line has no line feed\n"}}},
         {"no-such-file.glsl",
          false,
-         "GlShaderMgr::LoadShaderSource: Failed to open shader source file {file}.\n"
-         "     No such file or directory.\n",
+         "GlShaderMgr::LoadShaderSource: Failed to open shader source file {file}.\n",
          {}},
     };
     return cases;
@@ -257,8 +261,8 @@ TEST_F(ShaderSource, NamesAndTextsKeepEveryOtherByte) {
     EXPECT_EQ(registryBlocks(), (std::vector<Block>{{"c", 3, "last\r\n"}}));
 }
 
-// No byte of the file can reach the terminal as a control sequence: every control character
-// and every byte outside ASCII of a name, a type or a file name is printed as \xHH.
+// No byte of the file can reach the terminal as a control sequence: the control characters and
+// the bytes that are not valid UTF-8 of a name, a type or a file name are printed as \xHH.
 TEST_F(ShaderSource, ControlCharactersOfNamesAndTypesArePrintedEscaped) {
     const struct {
         const char* what;
@@ -272,14 +276,14 @@ TEST_F(ShaderSource, ControlCharactersOfNamesAndTypesArePrintedEscaped) {
          "#beginglsl codeblock a\x1b]0;owned\x07\n#endglsl\n"
          "#beginglsl codeblock a\x1b]0;owned\x07\n",
          "f", duplicated("a\\x1b]0;owned\\x07") + "     Error on line 3 of f.\n"},
-        {"delete and bytes above ASCII",
+        {"delete, a lone byte above ASCII and a printable letter",
          "#beginglsl codeblock \x7f\x9b\xc3\xa9\n#endglsl\n#beginglsl codeblock "
          "\x7f\x9b\xc3\xa9\n",
-         "f", duplicated("\\x7f\\x9b\\xc3\\xa9") + "     Error on line 3 of f.\n"},
+         "f", duplicated("\\x7f\\x9b\xc3\xa9") + "     Error on line 3 of f.\n"},
         {"escape in the file name", "", "f\x1b[2J",
          kNoBegin + std::string("     Error on line 1 of f\\x1b[2J.\n")},
-        {"a backslash stays", "#beginglsl codeblock a\\b\n#endglsl\n#beginglsl codeblock a\\b\n",
-         "f", duplicated("a\\b") + "     Error on line 3 of f.\n"},
+        {"a printable name and file name", "#beginglsl F\xc3\xa4rg x\n", "f\xc3\xa4rg.glsl",
+         invalidType("f\xc3\xa4rg") + "     Error on line 1 of f\xc3\xa4rg.glsl.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,25 +331,6 @@ TEST_F(ShaderSource, ALineOfMegabytesIsKeptWhole) {
 
 namespace {
 
-// A folder of its own for the files a case makes, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        char folderTemplate[] = "/tmp/phong-source-XXXXXX";
-        if (mkdtemp(folderTemplate) != nullptr) {
-            path = folderTemplate;
-        }
-    }
-    ~ScratchFolder() {
-        if (!path.empty()) {
-            std::system(("rm -rf '" + path + "'").c_str());
-        }
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string path;
-};
-
 // A file of the given size that takes no room on disk: every byte reads as zero.
 bool makeSparseFile(const std::string& path, uint64_t size) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -373,32 +358,31 @@ void asOrdinaryUser(Action action) {
 
 }  // namespace
 
-// Only a regular file of at most 64 MiB is read. Whatever else the name leads to is refused at
-// once, without blocking and without reading it, with the designed message and then a line
-// that says why.
-TEST_F(ShaderSource, AnythingButABoundedRegularFileIsRefusedWithItsReason) {
+// What cannot be opened prints the designed line alone. Whatever else the name leads to but a
+// regular file is refused at once, without blocking and without reading it, with the designed
+// line and then a line that says why.
+TEST_F(ShaderSource, WhatIsNoRegularFileIsRefusedUnread) {
     const struct {
         const char* what;
         std::function<bool(const std::string& path)> make;  // false: the case cannot be made
-        std::string reason;
+        std::string reason;                                 // empty: the designed line alone
         bool asUser = false;
     } cases[] = {
-        {"missing", [](const std::string&) { return true; }, "No such file or directory."},
+        {"missing", [](const std::string&) { return true; }, ""},
         {"no permission",
          [](const std::string& path) {
              std::ofstream(path) << "#beginglsl codeblock c\n#endglsl\n";
              return chmod(path.c_str(), 0) == 0;
          },
-         "Permission denied.", true},
+         "", true},
         {"below a regular file",
          [](const std::string& path) {
              std::ofstream(path) << "x";
              return true;
          },
-         "Not a directory."},
+         ""},
         {"a link to itself",
-         [](const std::string& path) { return symlink(path.c_str(), path.c_str()) == 0; },
-         "Too many levels of symbolic links."},
+         [](const std::string& path) { return symlink(path.c_str(), path.c_str()) == 0; }, ""},
         {"directory", [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; },
          "It is a directory, and only a regular file is read."},
         {"FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; },
@@ -409,15 +393,12 @@ TEST_F(ShaderSource, AnythingButABoundedRegularFileIsRefusedWithItsReason) {
         {"link to a device of random bytes",
          [](const std::string& path) { return symlink("/dev/urandom", path.c_str()) == 0; },
          "It is a character device, and only a regular file is read."},
-        {"one byte over 64 MiB",
-         [](const std::string& path) { return makeSparseFile(path, kMaxShaderFileBytes + 1); },
-         "The file holds more than 67108864 bytes (64 MiB), the most a shader file may hold."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchFolder folder;
-        ASSERT_FALSE(folder.path.empty());
-        const std::string made = folder.path + "/Lumora.glsl";
+        TempFolder folder("phong-source");
+        ASSERT_TRUE(folder.ok());
+        const std::string made = folder.file("Lumora.glsl");
         ASSERT_TRUE(c.make(made));
         const std::string path =
             std::string(c.what) == "below a regular file" ? made + "/x" : made;
@@ -429,102 +410,310 @@ TEST_F(ShaderSource, AnythingButABoundedRegularFileIsRefusedWithItsReason) {
         }
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.err, "GlShaderMgr::LoadShaderSource: Failed to open shader source file " +
-                                  path + ".\n     " + c.reason + "\n");
+                                  path + ".\n" +
+                                  (c.reason.empty() ? "" : "     " + c.reason + "\n"));
         EXPECT_TRUE(registry.blocks().empty());
     }
 }
 
-// At the bound the file is still read: 64 MiB of zero bytes are one line without a directive.
-TEST_F(ShaderSource, AFileOfExactly64MiBIsRead) {
-    ScratchFolder folder;
-    const std::string path = folder.path + "/Lumora.glsl";
-    ASSERT_TRUE(makeSparseFile(path, kMaxShaderFileBytes));
-    const LoadResult result = load(path);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.err, withFileName(kNoBegin + errorLine(2), path));
-}
-
 namespace {
 
-std::vector<std::string> handedTexts(const ShaderRegistry& registry,
-                                     const std::vector<std::string>& names) {
-    std::vector<const ShdrInfo*> blocks;
-    for (const std::string& name : names) {
-        const size_t at = registry.find(name);
-        if (at == ShaderRegistry::kNotFound) {
-            ADD_FAILURE() << "no block " << name;
-            return {};
+// The peak of the process's resident memory, in KiB, from the kernel's accounting.
+long peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
         }
-        blocks.push_back(&registry.blocks()[at]);
     }
-    return textsWithFileLines(blocks);
+    return -1;
+}
+
+// Starts the peak afresh at what the process holds now; false where the kernel does not allow.
+bool resetPeakResident() {
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5\n";
+    clear.flush();
+    return clear.good() && peakResidentKiB() > 0;
 }
 
 }  // namespace
 
-// The driver counts a shader's lines as the file's: before each block's text stands
-// "#line LINE SOURCE", after the #version line where a text opens with one. Before GLSL 3.30
-// (ES 3.00) "#line L" names the next line L + 1, from then on L.
-TEST_F(ShaderSource, EachBlockTellsTheDriverWhereItsLinesAreInTheFile) {
+// There is no limit on the size of a regular file: it is read as a stream, and memory follows
+// what is kept, not the size of the file. 65 MiB of comments around the blocks of a file keep
+// only the blocks; 65 MiB without one line feed are one line.
+TEST_F(ShaderSource, AFileOfAnySizeIsReadAsAStream) {
+    TempFolder folder("phong-source");
+    ASSERT_TRUE(folder.ok());
+    const std::string comments = [] {
+        std::string lines;
+        for (int i = 0; lines.size() < (size_t{65} << 19); ++i) {
+            lines += "// comment line " + std::to_string(i) + " around the blocks\n";
+        }
+        return lines;
+    }();
+    std::ifstream example(fixture("example.glsl"), std::ios::binary);
+    std::ostringstream blocks;
+    blocks << example.rdbuf();
+    const std::string path = folder.write("Lumora.glsl", comments + blocks.str() + comments);
+    auto commentLines = static_cast<uint64_t>(std::count(comments.begin(), comments.end(), '\n'));
+
+    ASSERT_TRUE(resetPeakResident()) << "the peak of resident memory cannot be measured here";
+    const long before = peakResidentKiB();
+    const LoadResult result = load(path);
+    const long grown = peakResidentKiB() - before;
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(registry.blocks().size(), 2u);
+    EXPECT_EQ(registry.blocks()[1].sourceText,
+              "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n");
+    EXPECT_EQ(registry.blocks()[1].firstLine, commentLines + 7);
+    EXPECT_LT(grown, 8 << 10) << "KiB more resident while reading a file of 65 MiB";
+
+    registry.clear();
+    const std::string zeros = folder.file("zeros.glsl");
+    ASSERT_TRUE(makeSparseFile(zeros, (uint64_t{65} << 20) + 1));
+    const LoadResult oneLine = load(zeros);
+    EXPECT_FALSE(oneLine.ok);
+    EXPECT_EQ(oneLine.err, withFileName(kNoBegin + errorLine(2), zeros));
+}
+
+namespace {
+
+// A stream whose source fails after handing out its first bytes, as a disk can part-way
+// through a file. Like a file stream, it tells the failure as the end of its bytes.
+class FailingAfter : public std::streambuf {
+public:
+    explicit FailingAfter(std::string firstBytes) : bytes(std::move(firstBytes)) {
+        setg(&bytes[0], &bytes[0], &bytes[0] + bytes.size());
+    }
+    bool failed = false;
+
+protected:
+    int_type underflow() override {
+        failed = true;
+        return traits_type::eof();
+    }
+
+private:
+    std::string bytes;
+};
+
+}  // namespace
+
+// A read error part-way through ends the file there, as its end would: the blocks read so far
+// stay, with the lines read so far, and the end-of-file rules say what is printed.
+TEST_F(ShaderSource, AReadErrorEndsTheFileWhereItHappens) {
     const struct {
         const char* what;
-        std::string file;
-        std::vector<std::string> names;
-        std::vector<std::string> handed;
+        std::string readBeforeTheError;
+        bool ok;
+        std::string err;
+        std::vector<Block> blocks;
     } cases[] = {
-        {"version line first, then a code block",
-         "// lines 1 and 2 lie outside blocks\n\n"
-         "#beginglsl vertexshader vs\n#version 330 core\nvoid main() {}\n#endglsl\n"
-         "#beginglsl codeblock c\nfloat f();\n#endglsl\n",
-         {"vs", "c"},
-         {"#version 330 core\n#line 5 0\nvoid main() {}\n", "#line 8 0\nfloat f();\n"}},
-        {"comments before the version line",
-         "#beginglsl vertexshader vs\n// about it\n/* more\n*/\n#version 450 core\nx\n#endglsl\n",
-         {"vs"},
-         {"// about it\n/* more\n*/\n#version 450 core\n#line 6 0\nx\n"}},
-        {"blanks inside the version line, ES profile",
-         "#beginglsl vertexshader vs\n  #  version 300 es\nx\n#endglsl\n",
-         {"vs"},
-         {"  #  version 300 es\n#line 3 0\nx\n"}},
-        {"an old version counts from the next line",
-         "#beginglsl vertexshader vs\n#version 150\nx\n#endglsl\n"
-         "#beginglsl codeblock c\ny\n#endglsl\n",
-         {"vs", "c"},
-         {"#version 150\n#line 2 0\nx\n", "#line 5 0\ny\n"}},
-        {"no version line at all is the oldest version",
-         "#beginglsl vertexshader vs\nx\n#endglsl\n",
-         {"vs"},
-         {"#line 1 0\nx\n"}},
-        {"a word that only begins with version",
-         "#beginglsl vertexshader vs\n#versionx 330\n#endglsl\n",
-         {"vs"},
-         {"#line 1 0\n#versionx 330\n"}},
-        {"comments alone and an empty block get nothing, so #version may follow",
-         "#beginglsl codeblock notes\n// only\n\n/* comments */\n#endglsl\n"
-         "#beginglsl codeblock empty\n#endglsl\n"
-         "#beginglsl vertexshader vs\n#version 330 core\nx\n#endglsl\n",
-         {"notes", "empty", "vs"},
-         {"// only\n\n/* comments */\n", "", "#version 330 core\n#line 10 0\nx\n"}},
-        {"a block of nothing but a version line",
-         "#beginglsl vertexshader vs\n#version 330 core\n#endglsl\n",
-         {"vs"},
-         {"#version 330 core\n#line 3 0\n"}},
+        {"inside a block, in the middle of a line",
+         "#beginglsl codeblock done\nx\n#endglsl\n#beginglsl codeblock open\ny\nhalf a li",
+         false,
+         kEof + errorLine(7),
+         {{"done", 3, "x\n"}, {"open", 3, "y\nhalf a li\n"}}},
+        {"after a whole block",
+         "#beginglsl codeblock done\nx\n#endglsl\n// and so",
+         true,
+         "",
+         {{"done", 3, "x\n"}}},
+        {"before any block", "// the first lines\n// and", false, kNoBegin + errorLine(3), {}},
+        {"at once", "", false, kNoBegin + errorLine(1), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         registry.clear();
-        ASSERT_EQ(read(c.file).err, "");
-        EXPECT_EQ(handedTexts(registry, c.names), c.handed);
+        FailingAfter source(c.readBeforeTheError);
+        std::istream in(&source);
+        const LoadResult result = captured([&] { return registry.read(in, "failing"); });
+        EXPECT_TRUE(source.failed);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.err, withFileName(c.err, "failing"));
+        EXPECT_EQ(registryBlocks(), c.blocks);
     }
 
-    // A second file read into the same registry is source 1.
+    // A regular file whose every read fails (the process's own memory at address 0).
     registry.clear();
-    ASSERT_TRUE(load(fixture("example.glsl")).ok);
-    ASSERT_TRUE(load(fixture("second.glsl")).ok);
-    EXPECT_EQ(handedTexts(registry, {"vertexShader_PhongPhong", "second1"}),
-              (std::vector<std::string>{
-                  "#version 330 core\n#line 8 0\nvoid main() { gl_Position = vec4(0.0); }\n",
-                  "#line 2 1\none\n"}));
+    const LoadResult memory = load("/proc/self/mem");
+    EXPECT_FALSE(memory.ok);
+    EXPECT_EQ(memory.err, withFileName(kNoBegin + errorLine(1), "/proc/self/mem"));
+}
+
+// However the bytes arrive, one at a time or a few at once, each file reads as it does whole.
+TEST_F(ShaderSource, PiecesOfAnySizeReadAsTheWholeFile) {
+    for (const FileCase& c : fileCases()) {
+        std::ifstream file(fixture(c.file), std::ios::binary);
+        if (!file) {
+            continue;  // the missing file
+        }
+        std::ostringstream whole;
+        whole << file.rdbuf();
+        const std::string text = whole.str();
+        for (const size_t size : {size_t{1}, size_t{2}, size_t{3}, size_t{7}}) {
+            SCOPED_TRACE(std::string(c.file) + " in pieces of " + std::to_string(size));
+            registry.clear();
+            size_t at = 0;
+            const LoadResult result = captured([&] {
+                return registry.read(
+                    [&]() -> std::string_view {
+                        const std::string_view piece = std::string_view(text).substr(at, size);
+                        at += piece.size();
+                        return piece;
+                    },
+                    "pieces");
+            });
+            EXPECT_EQ(result.ok, c.ok);
+            EXPECT_EQ(result.err, withFileName(c.err, "pieces"));
+            EXPECT_EQ(registryBlocks(), c.blocks);
+        }
+    }
+}
+
+namespace {
+
+struct Position {
+    std::string fileName;
+    uint64_t line;
+    uint64_t column;
+    std::string message;
+    std::string sourceLine;
+
+    bool operator==(const Position& other) const {
+        return fileName == other.fileName && line == other.line && column == other.column &&
+               message == other.message && sourceLine == other.sourceLine;
+    }
+};
+
+void PrintTo(const Position& p, std::ostream* os) {
+    *os << p.fileName << ":" << p.line << ":" << p.column << " "
+        << ::testing::PrintToString(p.message) << " " << ::testing::PrintToString(p.sourceLine);
+}
+
+const char* const kMainFile =
+    "// outside any block\n"              // 1
+    "#beginglsl vertexshader vs\n"        // 2
+    "#version 330 core\n"                 // 3
+    "void main() {\n"                     // 4
+    "#endglsl\n"                          // 5
+    "\n"                                  // 6
+    "#beginglsl codeblock empty\n"        // 7
+    "#endglsl\n"                          // 8
+    "#beginglsl codeblock c\r\n"          // 9
+    "float f() {\r\n"                     // 10
+    "  return 1.0;\n"                     // 11
+    "}\n"                                 // 12
+    "#endglsl\n"                          // 13
+    "#beginglsl codeblock numbered\n"     // 14
+    "  #  line 20\n"                      // 15
+    "#endglsl\n"                          // 16
+    "#beginglsl codeblock notNumbered\n"  // 17
+    "#lines 20\n"                         // 18
+    "#endglsl\n";                         // 19
+const char* const kLibraryFile =
+    "#beginglsl codeblock lib\n"  // 1
+    "vec3 g();\n"                 // 2
+    "#endglsl";                   // 3
+
+}  // namespace
+
+// The driver counts lines in the joined texts of a shader's blocks; each log line that names a
+// position maps to the file and line that hold it, whichever block and file that is.
+TEST_F(ShaderSource, LogPositionsMapToTheLinesOfTheFile) {
+    ASSERT_EQ(read(kMainFile, "a.glsl").err, "");
+    ASSERT_EQ(read(kLibraryFile, "lib.glsl").err, "");
+    const std::vector<std::string> three = {"vs", "empty", "c"};
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::string log;
+        std::vector<Position> positions;
+    } cases[] = {
+        {"the first block",
+         three,
+         "0:1(10): error: a\n",
+         {{"a.glsl", 3, 10, "error: a", "#version 330 core"}}},
+        {"a block after an empty one, a log without a last line feed",
+         three,
+         "0:3(1): error: b",
+         {{"a.glsl", 10, 1, "error: b", "float f() {"}}},
+        {"several lines in log order",
+         three,
+         "0:5(2): warning: w\n0:4(3): error: e\n",
+         {{"a.glsl", 12, 2, "warning: w", "}"}, {"a.glsl", 11, 3, "error: e", "  return 1.0;"}}},
+        {"the end of the source is the last block's end directive",
+         three,
+         "0:6(1): error: syntax error, unexpected end of file\n",
+         {{"a.glsl", 13, 1, "error: syntax error, unexpected end of file", ""}}},
+        {"outside the source", three, "0:7(1): error: beyond\n0:0(1): error: before\n", {}},
+        {"lines that name no position",
+         three,
+         "error: linking failed\n  0:1(1): indented\n0:x(1): error: x\n0:3: error: no column\n"
+         "0:3(4) error: no colon\n0:99999999999999999999(1): error: too long\n",
+         {}},
+        {"the reference compiler's form",
+         three,
+         "ERROR: 0:2: 'main' : syntax error \nWARNING: 0:3: 'f' : unused\n"
+         "ERROR: 1 compilation errors.  No code generated.\n",
+         {{"a.glsl", 4, 0, "error: 'main' : syntax error ", "void main() {"},
+          {"a.glsl", 10, 0, "warning: 'f' : unused", "float f() {"}}},
+        {"a form without a column",
+         three,
+         "0(4) : error C0000: syntax error\n",
+         {{"a.glsl", 11, 0, "error C0000: syntax error", "  return 1.0;"}}},
+        {"a log with carriage returns",
+         three,
+         "0:1(1): error: a\r\n",
+         {{"a.glsl", 3, 1, "error: a", "#version 330 core"}}},
+        {"blocks of two files",
+         {"vs", "lib"},
+         "0:3(5): error: in lib\n0:4(1): error: end\n",
+         {{"lib.glsl", 2, 5, "error: in lib", "vec3 g();"}, {"lib.glsl", 3, 1, "error: end", ""}}},
+        {"the list's order, not the file's",
+         {"c", "vs"},
+         "0:1(1): error: x\n0:4(1): error: y\n",
+         {{"a.glsl", 10, 1, "error: x", "float f() {"},
+          {"a.glsl", 3, 1, "error: y", "#version 330 core"}}},
+        {"a block that numbers its lines itself", {"vs", "numbered"}, "0:1(1): error: x\n", {}},
+        {"a directive that only begins with line",
+         {"vs", "notNumbered"},
+         "0:3(1): error: x\n",
+         {{"a.glsl", 18, 1, "error: x", "#lines 20"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<const ShdrInfo*> blocks;
+        for (const std::string& name : c.names) {
+            ASSERT_NE(registry.find(name), ShaderRegistry::kNotFound) << name;
+            blocks.push_back(&registry.blocks()[registry.find(name)]);
+        }
+        std::vector<Position> found;
+        for (const FilePosition& p : filePositionsInLog(c.log, blocks)) {
+            found.push_back({p.fileName, p.line, p.column, p.message, p.sourceLine});
+        }
+        EXPECT_EQ(found, c.positions);
+    }
+
+    // A block that no file brought has no place in one.
+    ShdrInfo byHand;
+    byHand.sourceText = "x\n";
+    EXPECT_TRUE(filePositionsInLog("0:1(1): error: x\n", {&byHand}).empty());
+}
+
+TEST(ShaderLogPosition, IsPrintedAsEditorsJumpToIt) {
+    FilePosition position;
+    position.fileName = "Lumora.glsl";
+    position.line = 190;
+    position.column = 12;
+    position.message = "error: syntax error";
+    EXPECT_EQ(positionLine(position), "Lumora.glsl:190: error: syntax error");
+    position.fileName = "a\x1b[2J.glsl";
+    position.message = "error: `f\xc3\xa4rg' \x9b";
+    EXPECT_EQ(positionLine(position), "a\\x1b[2J.glsl:190: error: `f\xc3\xa4rg' \\x9b");
 }
 
 // A reload replaces the manager's registry wholesale, and only after the new file has read
@@ -558,7 +747,7 @@ TEST(ShaderReload, ReplacesTheWholeRegistryOnlyAfterAGoodRead) {
     EXPECT_TRUE(reloaded);
     for (const ShdrInfo& info : GlShaderMgr::registry()) {
         EXPECT_EQ(info.shaderHandle, 0u);
-        EXPECT_EQ(info.sourceNumber, 0);
+        EXPECT_EQ(info.fileName, fixture("example.glsl"));
     }
 
     // Another file: none of the old blocks survives.
