@@ -1,12 +1,16 @@
 // Reading a shader source file of many blocks: the time must grow with the size of the file
 // alone, whatever the number of blocks already registered and whatever their names are. Names
 // built to share one std::hash value load as fast as random names of the same size (read
-// "ratio" of BM_CollidingNamesOverRandomNames).
+// "ratio" of BM_CollidingNamesOverRandomNames). A large file of comments around the program's
+// blocks loads at a rate near that of reading its bytes (read "ratio" of
+// BM_LargeFileOverReadingIt), holding little more than the blocks ("peak_KiB").
 
 #include <benchmark/benchmark.h>
 
 #include "shader/GlShaderMgr.h"
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -216,3 +220,85 @@ BENCHMARK(BM_LoadShaderSource)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+namespace {
+
+// The program's shader file between comment lines, `mebibytes` in all.
+std::string writeLargeFile(int mebibytes) {
+    std::ifstream shipped(std::string(PHONG_BUILD_DIR) + "/Lumora.glsl", std::ios::binary);
+    const std::string blocks{std::istreambuf_iterator<char>(shipped),
+                             std::istreambuf_iterator<char>()};
+    std::string comments;
+    for (int i = 0; comments.size() < (size_t{static_cast<unsigned>(mebibytes)} << 19); ++i) {
+        comments += "// comment line " + std::to_string(i) + " around the blocks\n";
+    }
+    const std::string path = "/tmp/phong-bench-" + std::to_string(getpid()) + "-large.glsl";
+    std::ofstream(path, std::ios::binary) << comments << blocks << comments;
+    return blocks.empty() ? std::string() : path;
+}
+
+// Seconds to read every byte of the file in pieces of the reader's size, doing nothing else.
+double timedRead(const std::string& path) {
+    const Clock::time_point start = Clock::now();
+    const int fd = open(path.c_str(), O_RDONLY);
+    std::vector<char> piece(size_t{1} << 18);
+    while (fd >= 0 && read(fd, piece.data(), piece.size()) > 0) {
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long peakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A file of comment lines around the program's blocks, loaded into an empty registry, against
+// reading the same bytes from the page cache, alternately. "peak_KiB" is how much the process's
+// peak of resident memory grew over a load.
+static void BM_LargeFileOverReadingIt(benchmark::State& state) {
+    const std::string path = writeLargeFile(static_cast<int>(state.range(0)));
+    if (path.empty()) {
+        state.SkipWithError("no Lumora.glsl beside the program");
+        return;
+    }
+    double loadSeconds = 0.0;
+    double readSeconds = 0.0;
+    long peakGrowth = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5\n";
+        const long before = peakResidentKiB();
+        const double loaded = timedLoad(path);
+        peakGrowth = std::max(peakGrowth, peakResidentKiB() - before);
+        const double read = timedRead(path);
+        if (loaded < 0.0) {
+            state.SkipWithError("the generated file did not load");
+            break;
+        }
+        loadSeconds += loaded;
+        readSeconds += read;
+        state.SetIterationTime(loaded);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = 1000.0 * loadSeconds / runs;
+    state.counters["read_ms"] = 1000.0 * readSeconds / runs;
+    state.counters["ratio"] = loadSeconds / readSeconds;
+    state.counters["peak_KiB"] = static_cast<double>(peakGrowth);
+    GlShaderMgr::ClearRegistry();
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LargeFileOverReadingIt)
+    ->UseManualTime()
+    ->Arg(60)
+    ->Arg(65)
+    ->Unit(benchmark::kMillisecond);

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(registry.find(block.blockName) == i);
         require(block.sourceText.empty() || block.sourceText.back() == '\n');
         require(block.shaderHandle == 0);
-        require(block.fileName == "fuzz.glsl");
+        require(block.fileName != nullptr && *block.fileName == "fuzz.glsl");
         require(block.firstLine >= 2);
     }
     require(!outcome.ok || !outcome.blocks.empty());

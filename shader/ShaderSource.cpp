@@ -131,7 +131,9 @@ public:
         text = blockText;
         lineStart = text != nullptr ? text->size() : 0;
         kind = LineKind::Undecided;
-        prefix.clear();
+        prefixLength = 0;
+        mayBeBegin = true;
+        mayBeEnd = true;
         typeName.clear();
         blockName.clear();
         token = 1;
@@ -148,9 +150,8 @@ public:
                 text->push_back(c);
             }
             if (!isBlank(c)) {
-                prefix.push_back(c);
-                decide();
-            } else if (!prefix.empty()) {
+                decide(c);
+            } else if (prefixLength > 0) {
                 kind = LineKind::Text;  // the first token ended before it made a directive
             }
         }
@@ -184,15 +185,17 @@ public:
     std::string_view name() const { return blockName; }
 
 private:
-    void decide() {
-        const auto beginsLike = [&](std::string_view directive) {
-            return directive.substr(0, prefix.size()) == prefix;
-        };
-        if (prefix == kBeginDirective) {
+    // Follows the first token one character at a time: it makes a directive when its first
+    // characters are all those of one.
+    void decide(char c) {
+        mayBeBegin = mayBeBegin && kBeginDirective[prefixLength] == c;
+        mayBeEnd = mayBeEnd && kEndDirective[prefixLength] == c;
+        ++prefixLength;
+        if (mayBeBegin && prefixLength == kBeginDirective.size()) {
             kind = LineKind::Begin;
-        } else if (prefix == kEndDirective) {
+        } else if (mayBeEnd && prefixLength == kEndDirective.size()) {
             kind = LineKind::End;
-        } else if (!beginsLike(kBeginDirective) && !beginsLike(kEndDirective)) {
+        } else if (!mayBeBegin && !mayBeEnd) {
             kind = LineKind::Text;
         }
         // A directive line belongs to no block's text.
@@ -231,7 +234,9 @@ private:
     std::string* text = nullptr;
     size_t lineStart = 0;
     LineKind kind = LineKind::Undecided;
-    std::string prefix;  // at most as long as the longer directive
+    size_t prefixLength = 0;  // characters of the first token seen while undecided
+    bool mayBeBegin = true;
+    bool mayBeEnd = true;
     std::string typeName;
     std::string blockName;
     int token = 1;  // of a begin directive: the token its last byte belonged to
@@ -332,6 +337,7 @@ bool ShaderRegistry::read(const std::function<std::string_view()>& next,
 bool ShaderRegistry::LoadShaderSource(const std::function<std::string_view()>& next,
                                       const std::string& fileName) {
     const size_t recordsAtStart = records.size();
+    const auto sharedFileName = std::make_shared<const std::string>(fileName);
     uint64_t lineNumber = 1;
     bool insideBlock = false;
 
@@ -357,7 +363,7 @@ bool ShaderRegistry::LoadShaderSource(const std::function<std::string_view()>& n
                         "source code.");
                 }
                 insideBlock = true;
-                if (!AllocateShdrInfo(line.type(), line.name(), lineNumber, fileName)) {
+                if (!AllocateShdrInfo(line.type(), line.name(), lineNumber, sharedFileName)) {
                     return fail("");
                 }
                 break;
@@ -408,7 +414,8 @@ bool ShaderRegistry::LoadShaderSource(const std::function<std::string_view()>& n
 }
 
 bool ShaderRegistry::AllocateShdrInfo(std::string_view typeName, std::string_view blockName,
-                                      uint64_t beginLine, const std::string& fileName) {
+                                      uint64_t beginLine,
+                                      const std::shared_ptr<const std::string>& fileName) {
     const std::string lowerTypeName = toLowerAscii(typeName);
     int typeIndex = -1;
     for (int i = 0; i < kNumShaderTypes; ++i) {
@@ -608,12 +615,13 @@ std::vector<FilePosition> filePositionsInLog(std::string_view log,
                 }
             }
         }
-        if (holder == blocks.size() || blocks[holder]->firstLine == 0) {
+        if (holder == blocks.size() || blocks[holder]->firstLine == 0 ||
+            blocks[holder]->fileName == nullptr) {
             continue;
         }
         const uint64_t inBlock = place.line - spans[holder].first;
         FilePosition position;
-        position.fileName = blocks[holder]->fileName;
+        position.fileName = *blocks[holder]->fileName;
         position.line = blocks[holder]->firstLine + inBlock;
         position.column = place.column;
         position.message = std::move(place.message);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,9 @@ struct ShdrInfo {
     uint32_t shaderHandle = 0;  // OpenGL shader, set once this block alone has compiled
     uint64_t firstLine = 0;     // line of the file that holds the first line of sourceText;
                                 // 0 for a block that no file brought
-    std::string fileName;       // the file that brought the block, as it was named to the reader
+    // The file that brought the block, as it was named to the reader; one name for all its
+    // blocks, so that a file of many blocks does not hold its name many times.
+    std::shared_ptr<const std::string> fileName;
 };
 
 // Block types by type index; "codeblock" never decides the kind of a shader.
@@ -59,7 +62,7 @@ private:
     // Registers a new empty block for a begin directive; false (after a message) when the type
     // name is unknown or the block name is taken.
     bool AllocateShdrInfo(std::string_view typeName, std::string_view blockName,
-                          uint64_t beginLine, const std::string& fileName);
+                          uint64_t beginLine, const std::shared_ptr<const std::string>& fileName);
 
     std::vector<ShdrInfo> records;
     std::map<std::string, size_t, std::less<>> index;

@@ -747,7 +747,8 @@ TEST(ShaderReload, ReplacesTheWholeRegistryOnlyAfterAGoodRead) {
     EXPECT_TRUE(reloaded);
     for (const ShdrInfo& info : GlShaderMgr::registry()) {
         EXPECT_EQ(info.shaderHandle, 0u);
-        EXPECT_EQ(info.fileName, fixture("example.glsl"));
+        ASSERT_NE(info.fileName, nullptr);
+        EXPECT_EQ(*info.fileName, fixture("example.glsl"));
     }
 
     // Another file: none of the old blocks survives.
