@@ -3,14 +3,13 @@
 // built to share one std::hash value load as fast as random names of the same size (read
 // "ratio" of BM_CollidingNamesOverRandomNames). A large file of comments around the program's
 // blocks loads at a rate near that of reading its bytes (read "ratio" of
-// BM_LargeFileOverReadingIt), holding little more than the blocks ("peak_KiB").
+// BM_LargeFileOverReadingIt).
 
 #include <benchmark/benchmark.h>
 
 #include "shader/GlShaderMgr.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -250,21 +249,11 @@ double timedRead(const std::string& path) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-long peakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
-}
-
 }  // namespace
 
 // A file of comment lines around the program's blocks, loaded into an empty registry, against
-// reading the same bytes from the page cache, alternately. "peak_KiB" is how much the process's
-// peak of resident memory grew over a load.
+// reading the same bytes from the page cache, alternately. (That memory does not grow with the
+// file is a unit test's.)
 static void BM_LargeFileOverReadingIt(benchmark::State& state) {
     const std::string path = writeLargeFile(static_cast<int>(state.range(0)));
     if (path.empty()) {
@@ -273,13 +262,8 @@ static void BM_LargeFileOverReadingIt(benchmark::State& state) {
     }
     double loadSeconds = 0.0;
     double readSeconds = 0.0;
-    long peakGrowth = 0;
     for (auto _ : state) {
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5\n";
-        const long before = peakResidentKiB();
         const double loaded = timedLoad(path);
-        peakGrowth = std::max(peakGrowth, peakResidentKiB() - before);
         const double read = timedRead(path);
         if (loaded < 0.0) {
             state.SkipWithError("the generated file did not load");
@@ -293,7 +277,6 @@ static void BM_LargeFileOverReadingIt(benchmark::State& state) {
     state.counters["load_ms"] = 1000.0 * loadSeconds / runs;
     state.counters["read_ms"] = 1000.0 * readSeconds / runs;
     state.counters["ratio"] = loadSeconds / readSeconds;
-    state.counters["peak_KiB"] = static_cast<double>(peakGrowth);
     GlShaderMgr::ClearRegistry();
     std::remove(path.c_str());
 }
