@@ -2,7 +2,7 @@
 // alone, whatever the number of blocks already registered and whatever their names are. Names
 // built to share one std::hash value load as fast as random names of the same size (read
 // "ratio" of BM_CollidingNamesOverRandomNames). A large file of comments around the program's
-// blocks loads at a rate near that of reading its bytes (read "ratio" of
+// blocks is compared with reading its bytes and nothing else (read "ratio" of
 // BM_LargeFileOverReadingIt).
 
 #include <benchmark/benchmark.h>
