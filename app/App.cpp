@@ -1,8 +1,9 @@
 #include "app/App.h"
 
-#include "app/Camera.h"
-#include "app/Keyboard.h"
-#include "app/Mouse.h"
+#include "app/WindowEvents.h"
+#include "camera/Camera.h"
+#include "draw_state/DrawState.h"
+#include "draw_state/GlErrors.h"
 #include "lighting/phLighting.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
@@ -10,6 +11,7 @@
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
 #include "shader/GlShaderMgr.h"
+#include "shader_reload/ShaderPrograms.h"
 
 #include <cstdio>
 
@@ -53,27 +55,6 @@ bool glewReady(GLenum glewResult) {
 
 void onGlfwError(int, const char* description) {
     fputs(description, stderr);
-}
-
-const char* glErrorName(GLenum error) {
-    switch (error) {
-        case GL_INVALID_ENUM:
-            return "GL_INVALID_ENUM";
-        case GL_INVALID_VALUE:
-            return "GL_INVALID_VALUE";
-        case GL_INVALID_OPERATION:
-            return "GL_INVALID_OPERATION";
-        case GL_STACK_OVERFLOW:
-            return "GL_STACK_OVERFLOW";
-        case GL_STACK_UNDERFLOW:
-            return "GL_STACK_UNDERFLOW";
-        case GL_OUT_OF_MEMORY:
-            return "GL_OUT_OF_MEMORY";
-        case GL_INVALID_FRAMEBUFFER_OPERATION:
-            return "GL_INVALID_FRAMEBUFFER_OPERATION";
-        default:
-            return "Unknown OpenGL error";
-    }
 }
 
 GLFWwindow* createDemoWindow(int width, int height, bool visible) {
@@ -123,49 +104,6 @@ void setFixedGlState() {
     glEnable(GL_CULL_FACE);
 }
 
-bool reportGlErrors() {
-    int count = 0;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-        ++count;
-        printf("OpenGL ERROR: %s.\n", glErrorName(error));
-    }
-    return count > 0;
-}
-
-namespace {
-const char* const kGouraudVertex[] = {"vertexShader_PhongGouraud", "calcPhongLighting"};
-const char* const kGouraudFragment[] = {"fragmentShader_PhongGouraud", "applyTextureMap"};
-const char* const kPhongVertex[] = {"vertexShader_PhongPhong"};
-const char* const kPhongFragment[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
-                                      "applyTextureMap"};
-
-template <int N, int M>
-constexpr ProgramBlockLists blockLists(const char* const (&vertex)[N],
-                                       const char* const (&fragment)[M]) {
-    return {N, vertex, M, fragment};
-}
-}  // namespace
-
-const ProgramBlockLists kGouraudBlocks = blockLists(kGouraudVertex, kGouraudFragment);
-const ProgramBlockLists kPhongBlocks = blockLists(kPhongVertex, kPhongFragment);
-
-GLuint buildProgram(const ProgramBlockLists& blocks, bool freeJoinedShaders) {
-    const GLuint shaders[2] = {
-        GlShaderMgr::CompileShader(blocks.numVertexBlocks, blocks.vertexBlocks),
-        GlShaderMgr::CompileShader(blocks.numFragmentBlocks, blocks.fragmentBlocks)};
-    const GLuint program = GlShaderMgr::LinkShaderProgram(2, shaders);
-    if (freeJoinedShaders) {
-        const int blockCounts[2] = {blocks.numVertexBlocks, blocks.numFragmentBlocks};
-        for (int i = 0; i < 2; ++i) {
-            // An attached shader is only flagged; it is deleted with its program.
-            if (blockCounts[i] > 1 && shaders[i] != 0) {
-                glDeleteShader(shaders[i]);
-            }
-        }
-    }
-    return program;
-}
-
 void initScene() {
     initGroundVaos();
     buildFloorMesh();
@@ -189,8 +127,7 @@ void initScene() {
     phongProgram = buildProgram(kPhongBlocks);
     phRegisterShaderProgram(phongProgram);
 
-    modelviewMatLoc =
-        glGetUniformLocation(useGouraud ? gouraudProgram : phongProgram, "modelviewMatrix");
+    findModelviewLocation();
     setupLighting();
     setupMaterials();
     reportGlErrors();
@@ -221,7 +158,7 @@ void drawFrame() {
     glClearBufferfv(GL_COLOR, 0, clearColor);
     glClearBufferfv(GL_DEPTH, 0, &clearDepth);
 
-    glUseProgram(useGouraud ? gouraudProgram : phongProgram);
+    glUseProgram(programInUse());
     drawFloorMesh();
     drawRippleMesh();
     reportGlErrors();

@@ -1,31 +1,12 @@
 #pragma once
-// The application shell's globals and the two halves of the program's life that main runs:
-// the set-up sequence and one frame of the loop. The OpenGL tests and the benchmarks open their
-// windows and set up the scene through the same steps, and build programs from the same lists.
+// The application shell: the window and its context, the start-up output, and the two halves
+// of the program's life that main runs: the set-up sequence and one frame of the loop. The
+// OpenGL tests and the benchmarks open their windows and set up the scene through the same
+// steps.
 
 #include <GL/glew.h>
 
 #include <GLFW/glfw3.h>
-
-#include "app/DrawState.h"
-// The file of GLSL code blocks, read from the working directory.
-constexpr const char* kShaderFileName = "Lumora.glsl";
-
-// The code blocks of the shader file that make one program, in the order they are joined.
-struct ProgramBlockLists {
-    int numVertexBlocks;
-    const char* const* vertexBlocks;
-    int numFragmentBlocks;
-    const char* const* fragmentBlocks;
-};
-extern const ProgramBlockLists kGouraudBlocks;  // lighting per vertex
-extern const ProgramBlockLists kPhongBlocks;    // lighting per fragment
-
-// Compiles the vertex and the fragment shader from their block lists and links them; 0 when
-// either step fails (the shader manager prints why). With freeJoinedShaders, a shader joined
-// from several blocks, which nothing else can use, goes when the program goes (at once when
-// there is no program); a shader of one block stays with the registry that keeps it.
-GLuint buildProgram(const ProgramBlockLists& blocks, bool freeJoinedShaders = false);
 
 // Installs the error callback, initialises GLFW and opens the window "Phong Demo", 800 by 600
 // unless told otherwise, with a current 3.3 core context; null when the window cannot be
@@ -39,10 +20,6 @@ void printStartupInfo();
 void setFixedGlState();
 // Writes GLFW's description to standard error unchanged.
 void onGlfwError(int error, const char* description);
-// The name printed for a value returned by glGetError.
-const char* glErrorName(GLenum error);
-// Prints every pending OpenGL error, one line each; true if there was at least one.
-bool reportGlErrors();
 // The set-up sequence: meshes, view, shaders, lighting and materials.
 void initScene();
 // What main does between the start-up information and the frame loop: installs the

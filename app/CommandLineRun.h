@@ -7,8 +7,8 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/CommandLine.h"
-#include "app/Screenshot.h"
+#include "commandline/CommandLine.h"
+#include "commandline/Screenshot.h"
 
 class CommandLineRun {
 public:

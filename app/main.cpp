@@ -7,11 +7,11 @@
 #include <GLFW/glfw3.h>
 
 #include "app/App.h"
-#include "app/CommandLine.h"
 #include "app/CommandLineRun.h"
-#include "app/Panel.h"
-#include "app/ShaderReload.h"
+#include "app/PanelWindow.h"
+#include "commandline/CommandLine.h"
 #include "scene/SceneObjects.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <cstdio>
 

@@ -1,7 +1,9 @@
 #include "FrameContext.h"
 
 #include "app/App.h"
-#include "app/Keyboard.h"
+#include "app/WindowEvents.h"
+#include "draw_state/DrawState.h"
+#include "input/Keyboard.h"
 #include "scene/GroundMeshes.h"
 
 #include <unistd.h>

@@ -8,7 +8,8 @@
 
 #include "FrameContext.h"
 #include "app/App.h"
-#include "app/Panel.h"
+#include "app/PanelWindow.h"
+#include "panel/Panel.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 
 #include "FrameContext.h"
 #include "app/App.h"
-#include "app/ShaderReload.h"
-#include "app/ShaderWatch.h"
+#include "shader_reload/ShaderPrograms.h"
+#include "shader_reload/ShaderReload.h"
+#include "shader_reload/ShaderWatch.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 #pragma once
-// The half and full turn, in double precision for the view and the animation (app/Keyboard,
+// The half and full turn, in double precision for the view and the animation (camera/,
 // scene/SceneObjects) and as the nearest floats for the mesh generators (geometry/,
 // scene/GroundMeshes), with the sine and cosine those generators take of a float angle.
 

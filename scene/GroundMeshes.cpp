@@ -1,6 +1,6 @@
 #include "scene/GroundMeshes.h"
 
-#include "app/DrawState.h"
+#include "draw_state/DrawState.h"
 #include "math/Angles.h"
 #include "scene/SceneMaterials.h"
 

@@ -2,7 +2,8 @@
 // The two ground meshes, generated on the CPU from the mesh resolution: the flat floor grid and
 // the rippled surface of revolution. Each is drawn as rows of triangle strips from buffers of
 // its own; index 0 of the object arrays is the floor, index 1 the ripple surface. The set-up
-// sequence builds them, the mesh keys rebuild them, the frame draws them (all in app/).
+// sequence (app/App) builds them, the mesh keys (input/Keyboard) rebuild them, the frame
+// (app/App) draws them.
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 #include "scene/LightMarkers.h"
 
-#include "app/DrawState.h"
+#include "draw_state/DrawState.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneObjects.h"
 

@@ -1,6 +1,6 @@
 #include "scene/SceneLights.h"
 
-#include "app/DrawState.h"
+#include "draw_state/DrawState.h"
 
 phGlobalLighting theGlobalLighting;
 phLight theLights[kNumLights];

@@ -1,7 +1,7 @@
 #pragma once
 // The scene's lighting state: the global settings and four lights (three coloured point lights
 // and a white spot light), kept in eye coordinates and reloaded whenever the view changes. Set
-// up by the set-up sequence (app/App); the keyboard (app/Keyboard) switches and reloads them,
+// up by the set-up sequence (app/App); the key commands (input/Keyboard) switch and reload them,
 // and the light markers read them.
 
 #include "lighting/phLighting.h"

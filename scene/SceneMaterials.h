@@ -1,7 +1,7 @@
 #pragma once
 // The four materials of the scene, each shared by the objects drawn in one colour. The set-up
-// sequence and the Fresnel key (app/) assign them; the ground meshes and the scene objects
-// load them before they draw.
+// sequence (app/App) and the Fresnel key (input/Keyboard) assign them; the ground meshes and the
+// scene objects load them before they draw.
 
 #include "lighting/phMaterial.h"
 

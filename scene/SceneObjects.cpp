@@ -1,6 +1,6 @@
 #include "scene/SceneObjects.h"
 
-#include "app/DrawState.h"
+#include "draw_state/DrawState.h"
 #include "math/Angles.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneMaterials.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The animated group: two crossed bars (cylinder), a ring (torus) and an orbiting ellipsoid
 // (sphere), with the animation state that the keyboard changes. The set-up sequence and the
-// mesh keys pass the resolution on, the frame draws the group (all in app/); the light markers
-// draw the same sphere.
+// mesh keys (input/Keyboard) pass the resolution on, the frame (app/App) draws the group; the
+// light markers draw the same sphere.
 
 #include "geometry/GlGeomCylinder.h"
 #include "geometry/GlGeomSphere.h"

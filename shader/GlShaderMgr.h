@@ -1,12 +1,12 @@
 #pragma once
 // Shader manager: holds the program's registry of named GLSL code blocks (read by the shader
-// file reader, ShaderSource.h), compiles shaders from ordered lists of block names and links
+// file reader, shader_source/), compiles shaders from ordered lists of block names and links
 // programs. Called by the set-up sequence and the live reload. Class-wide state only; never
 // instantiated. Messages go to standard error, each beginning with the reporting operation.
 
 #include <GL/glew.h>
 
-#include "shader/ShaderSource.h"
+#include "shader_source/ShaderSource.h"
 
 #include <cstddef>
 #include <cstdint>

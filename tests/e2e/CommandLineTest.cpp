@@ -9,7 +9,7 @@
 #include "PngFile.h"
 #include "ScenePixels.h"
 #include "TempFolder.h"
-#include "app/CommandLine.h"
+#include "commandline/CommandLine.h"
 
 #include <sys/stat.h>
 

@@ -8,7 +8,7 @@
 
 #include "DemoProcess.h"
 #include "ScenePixels.h"
-#include "app/Panel.h"
+#include "panel/Panel.h"
 
 #include <memory>
 #include <string>

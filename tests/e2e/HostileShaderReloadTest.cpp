@@ -10,7 +10,7 @@
 #include "DemoProcess.h"
 #include "HostileShaderFiles.h"
 #include "TempFolder.h"
-#include "app/ShaderReload.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <cstdio>
 #include <optional>

@@ -6,7 +6,8 @@
 #include "DemoProcess.h"
 #include "LightingReference.h"
 #include "ScenePixels.h"
-#include "app/Keyboard.h"
+#include "camera/Camera.h"
+#include "input/Keyboard.h"
 #include "scene/SceneLights.h"
 
 #include <string>

@@ -9,8 +9,9 @@
 #include "LightingReference.h"
 #include "ScenePixels.h"
 #include "TempFolder.h"
-#include "app/Keyboard.h"
-#include "app/ShaderReload.h"
+#include "camera/Camera.h"
+#include "input/Keyboard.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,7 +6,8 @@
 #include "LightingTestPrograms.h"
 #include "OutputCapture.h"
 #include "app/App.h"
-#include "app/Camera.h"
+#include "app/WindowEvents.h"
+#include "camera/Camera.h"
 
 namespace {
 

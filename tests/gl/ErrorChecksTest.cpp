@@ -11,8 +11,9 @@
 #include "OutputCapture.h"
 #include "SceneSetUp.h"
 #include "app/App.h"
-#include "app/Camera.h"
-#include "app/Keyboard.h"
+#include "app/WindowEvents.h"
+#include "camera/Camera.h"
+#include "input/Keyboard.h"
 #include "lighting/phLighting.h"
 #include "scene/GroundMeshes.h"
 

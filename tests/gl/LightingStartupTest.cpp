@@ -9,7 +9,8 @@
 #include "LightingTestPrograms.h"
 #include "OutputCapture.h"
 #include "app/App.h"
-#include "app/Camera.h"
+#include "app/WindowEvents.h"
+#include "camera/Camera.h"
 #include "lighting/phLighting.h"
 
 #include <unistd.h>

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "lighting/phLighting.h"
 #include "shader/GlShaderMgr.h"
+#include "shader_reload/ShaderPrograms.h"
 
 #include <fstream>
 #include <sstream>

@@ -8,7 +8,7 @@
 #include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
-#include "app/Camera.h"
+#include "camera/Camera.h"
 #include "lighting/phLighting.h"
 #include "scene/SceneLights.h"
 

@@ -11,15 +11,17 @@
 #include "LightingTestPrograms.h"
 #include "SceneSetUp.h"
 #include "app/App.h"
-#include "app/Camera.h"
-#include "app/Keyboard.h"
-#include "app/Mouse.h"
-#include "app/Panel.h"
-#include "app/ShaderReload.h"
+#include "app/PanelWindow.h"
+#include "app/WindowEvents.h"
+#include "camera/Camera.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "panel/Panel.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <unistd.h>
 
@@ -138,7 +140,7 @@ TEST_F(Panel, EachSwitchShowsTheStateItsKeyChanges) {
         // What a click on the checkbox runs, once to switch and once to switch back.
         for (int click = 0; click < 2; ++click) {
             const bool on = item.isOn();
-            applyKeyCommand(window, item.key, on ? item.modsToTurnOff : item.modsToTurnOn);
+            applyKeyCommand(item.key, on ? item.modsToTurnOff : item.modsToTurnOn);
             std::vector<bool> expected = before;
             expected[row] = click == 0 ? !before[row] : before[row];
             EXPECT_EQ(switchStates(), expected);
@@ -188,19 +190,19 @@ TEST_F(Panel, EachButtonRunsTheCommandOfItsKey) {
         const int r = meshRes;
         const double e = viewElevation;
         const double a = viewAzimuth;
-        applyKeyCommand(window, button.key, button.mods);
+        applyKeyCommand(button.key, button.mods);
         EXPECT_TRUE(expected[i].done(s, r, e, a));
     }
     animSpeed = speed;
     meshRes = res;
-    applyKeyCommand(window, GLFW_KEY_M, GLFW_MOD_SHIFT);
-    applyKeyCommand(window, GLFW_KEY_M, 0);
+    applyKeyCommand(GLFW_KEY_M, GLFW_MOD_SHIFT);
+    applyKeyCommand(GLFW_KEY_M, 0);
     changeView(elevation, azimuth);
     EXPECT_EQ(meshRes, res);
 }
 
 TEST_F(Panel, DrawsWithoutErrorOverTheSceneAndLeavesItsStateAsItWas) {
-    applyKeyCommand(window, GLFW_KEY_W, 0);  // fill, as the panel itself draws
+    applyKeyCommand(GLFW_KEY_W, 0);  // fill, as the panel itself draws
     togglePanel();
     ASSERT_TRUE(panelShown());
     for (int frame = 0; frame < 3; ++frame) {
@@ -217,7 +219,7 @@ TEST_F(Panel, DrawsWithoutErrorOverTheSceneAndLeavesItsStateAsItWas) {
                  GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 0) << "the panel's background, not the scene's";
     togglePanel();
-    applyKeyCommand(window, GLFW_KEY_W, 0);
+    applyKeyCommand(GLFW_KEY_W, 0);
 }
 
 TEST_F(Panel, TakesItsCallbacksOutOfTheInputPathWhileHidden) {
@@ -263,10 +265,10 @@ TEST_F(Panel, ADragTurnsTheViewAsTheArrowKeysDoAndOnlyWhileTheLeftButtonIsDown) 
 
     changeView(elevation, azimuth);
     for (int i = 0; i < 30; ++i) {
-        applyKeyCommand(window, GLFW_KEY_LEFT, 0);
+        applyKeyCommand(GLFW_KEY_LEFT, 0);
     }
     for (int i = 0; i < 20; ++i) {
-        applyKeyCommand(window, GLFW_KEY_UP, 0);
+        applyKeyCommand(GLFW_KEY_UP, 0);
     }
     EXPECT_EQ(draggedElevation, viewElevation);
     EXPECT_EQ(draggedAzimuth, viewAzimuth);
@@ -303,9 +305,9 @@ TEST_F(Panel, LightingEditsSurviveTheFresnelKeyAndAReloadAndTheResetRestoresThem
 
     materialRed.SpecularExponent = 10.0f;
     materialRed.DiffuseColor = {0.0, 1.0, 0.0};
-    applyKeyCommand(window, GLFW_KEY_F, 0);
+    applyKeyCommand(GLFW_KEY_F, 0);
     EXPECT_EQ(materialYellow.UseFresnel, useFresnel);
-    applyKeyCommand(window, GLFW_KEY_F, 0);
+    applyKeyCommand(GLFW_KEY_F, 0);
     EXPECT_EQ(materialRed.SpecularExponent, 10.0f) << "F changes the Fresnel flag only";
     EXPECT_EQ(materialRed.DiffuseColor.y, 1.0);
 
@@ -320,8 +322,8 @@ TEST_F(Panel, LightingEditsSurviveTheFresnelKeyAndAReloadAndTheResetRestoresThem
     EXPECT_EQ(materialRed.SpecularExponent, 10.0f) << "a reload keeps the edited records";
     EXPECT_EQ(materialRed.DiffuseColor.y, 1.0);
     EXPECT_EQ(bufferBytes(phUniformBuffer), edited) << "and loads them into the new buffer";
-    applyKeyCommand(window, GLFW_KEY_4, 0);  // a switch, which the reset leaves alone
-    applyKeyCommand(window, GLFW_KEY_E, 0);
+    applyKeyCommand(GLFW_KEY_4, 0);  // a switch, which the reset leaves alone
+    applyKeyCommand(GLFW_KEY_E, 0);
     restoreDesignedLighting();
     setupMaterials();
     EXPECT_EQ(materialRed.SpecularExponent, red.SpecularExponent);
@@ -333,8 +335,8 @@ TEST_F(Panel, LightingEditsSurviveTheFresnelKeyAndAReloadAndTheResetRestoresThem
     EXPECT_EQ(theLights[3].DiffuseColor.x, spot.DiffuseColor.x);
     EXPECT_EQ(theLights[3].IsEnabled, !spot.IsEnabled);
 
-    applyKeyCommand(window, GLFW_KEY_4, 0);
-    applyKeyCommand(window, GLFW_KEY_E, 0);
+    applyKeyCommand(GLFW_KEY_4, 0);
+    applyKeyCommand(GLFW_KEY_E, 0);
     EXPECT_EQ(bufferBytes(phUniformBuffer), lights)
         << "the designed values reach the buffer again";
 }

@@ -5,6 +5,7 @@
 #include "GlTestContext.h"
 #include "OutputCapture.h"
 #include "app/App.h"
+#include "draw_state/GlErrors.h"
 
 TEST(ReportGlErrors, NothingPendingPrintsNothing) {
     drainGlErrors();

@@ -9,7 +9,7 @@
 #include "GlTestContext.h"
 #include "SceneSetUp.h"
 #include "app/App.h"
-#include "app/Camera.h"
+#include "camera/Camera.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
 #include "scene/SceneLights.h"

@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "lighting/phLighting.h"
 #include "shader/GlShaderMgr.h"
+#include "shader_reload/ShaderPrograms.h"
 
 #include <algorithm>
 #include <map>

@@ -14,11 +14,12 @@
 #include "SceneSetUp.h"
 #include "TempFolder.h"
 #include "app/App.h"
-#include "app/Camera.h"
-#include "app/Keyboard.h"
-#include "app/ShaderReload.h"
+#include "app/WindowEvents.h"
+#include "camera/Camera.h"
+#include "input/Keyboard.h"
 #include "lighting/phLighting.h"
 #include "scene/SceneLights.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <unistd.h>
 

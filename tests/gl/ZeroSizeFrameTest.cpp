@@ -8,8 +8,9 @@
 #include "OutputCapture.h"
 #include "SceneSetUp.h"
 #include "app/App.h"
-#include "app/Camera.h"
-#include "app/Keyboard.h"
+#include "app/WindowEvents.h"
+#include "camera/Camera.h"
+#include "input/Keyboard.h"
 #include "scene/GroundMeshes.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoProcess.h"
-#include "app/Keyboard.h"
+#include "input/Keyboard.h"
 #include "scene/GroundMeshes.h"
 
 #include <stdlib.h>

@@ -5,6 +5,7 @@
 #include "ConsoleMessages.h"
 #include "DemoProcess.h"
 #include "app/App.h"
+#include "shader_reload/ShaderPrograms.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "LightingReference.h"
 
-#include "app/Camera.h"
+#include "camera/Camera.h"
 #include "lighting/phLightingModel.h"
 
 #include <cmath>

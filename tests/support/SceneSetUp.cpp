@@ -2,8 +2,9 @@
 
 #include "GlTestContext.h"
 #include "app/App.h"
-#include "app/Camera.h"
-#include "app/Keyboard.h"
+#include "app/WindowEvents.h"
+#include "camera/Camera.h"
+#include "input/Keyboard.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Camera.h"
+#include "camera/Camera.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "app/CommandLine.h"
+#include "commandline/CommandLine.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Keyboard.h"
+#include "camera/Camera.h"
+#include "input/Keyboard.h"
 
 #include <cfloat>
 #include <cmath>

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Camera.h"
-#include "app/Keyboard.h"
-#include "app/Mouse.h"
-#include "app/Panel.h"
+#include "camera/Camera.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "panel/Panel.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Camera.h"
+#include "camera/Camera.h"
 #include "scene/SceneLights.h"
 
 #include <cmath>

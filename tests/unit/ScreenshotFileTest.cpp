@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
-#include "app/Screenshot.h"
+#include "commandline/Screenshot.h"
 
 #include <stb_image.h>
 

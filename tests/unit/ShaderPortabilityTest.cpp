@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 #include "app/App.h"
 #include "shader/GlShaderMgr.h"
+#include "shader_reload/ShaderPrograms.h"
 
 #include <fstream>
 #include <sstream>

@@ -8,7 +8,7 @@
 #include "OutputCapture.h"
 #include "TempFolder.h"
 #include "shader/GlShaderMgr.h"
-#include "shader/ShaderSource.h"
+#include "shader_source/ShaderSource.h"
 
 #include <fcntl.h>
 #include <malloc.h>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
-#include "app/ShaderWatch.h"
+#include "shader_reload/ShaderWatch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "commandline/CommandLine.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

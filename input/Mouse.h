@@ -1,11 +1,8 @@
 #pragma once
 // The mouse over the scene: dragging with the left button orbits the view by the arrow keys'
-// step per pixel, the scroll wheel moves the eye closer or farther. main installs the three
-// callbacks; the rules that turn pointer travel into view changes are pure and tested alone.
-
-#include <GL/glew.h>
-
-#include <GLFW/glfw3.h>
+// step per pixel, the scroll wheel moves the eye closer or farther. The shell's mouse
+// callbacks use these; the rules that turn pointer travel into view changes are pure and
+// tested alone.
 
 // The two view angles, as the arrow keys change them.
 struct ViewAngles {
@@ -51,8 +48,8 @@ private:
 // halved four notches closer and doubled four notches farther.
 double viewDistanceAtZoom(int step);
 
-// GLFW callbacks, installed by main. A press over the control panel starts no drag, and the
-// wheel over it scrolls the panel, not the view.
-void onMouseButton(GLFWwindow* window, int button, int action, int mods);
-void onCursorPos(GLFWwindow* window, double x, double y);
-void onScroll(GLFWwindow* window, double xOffset, double yOffset);
+// The zoom step the wheel has reached: run-time state, 0 at start.
+extern ZoomSteps viewZoom;
+// A turn of the wheel over the scene: when the step changes, the eye moves to its distance and
+// the view, the lights and the projection follow.
+void scrollView(double offset);

@@ -4,8 +4,8 @@
 // of saves that leave size and time stamp as they were, and one stat of the name catches the
 // rest (and is all there is where the events are missing). Asked once per frame by the shell.
 
-#include "app/DirectoryEvents.h"
-#include "app/FileStamp.h"
+#include "shader_reload/DirectoryEvents.h"
+#include "shader_reload/FileStamp.h"
 
 #include <memory>
 #include <string>

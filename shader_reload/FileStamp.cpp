@@ -1,4 +1,4 @@
-#include "app/FileStamp.h"
+#include "shader_reload/FileStamp.h"
 
 #include <sys/stat.h>
 

@@ -1,11 +1,12 @@
-#include "app/ShaderReload.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <GL/glew.h>
 
-#include "app/App.h"
-#include "app/Camera.h"
-#include "app/Keyboard.h"
-#include "app/ShaderWatch.h"
+#include "camera/Camera.h"
+#include "draw_state/DrawState.h"
+#include "draw_state/GlErrors.h"
+#include "shader_reload/ShaderPrograms.h"
+#include "shader_reload/ShaderWatch.h"
 #include "lighting/phLighting.h"
 #include "scene/SceneLights.h"
 #include "shader/GlShaderMgr.h"
@@ -106,8 +107,7 @@ bool reloadShaders() {
     theGlobalLighting.load();
     updateLightsEyeSpace();
     sendProjection();
-    modelviewMatLoc =
-        glGetUniformLocation(useGouraud ? gouraudProgram : phongProgram, "modelviewMatrix");
+    findModelviewLocation();
     reportGlErrors();
     fputs(kShadersReloadedMessage, stdout);
     lastOutcome = ShaderReloadOutcome::Reloaded;

@@ -1,12 +1,14 @@
-#include "app/Camera.h"
+#include "camera/Camera.h"
 
-#include "app/App.h"
+#include "draw_state/GlErrors.h"
+#include "math/Angles.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 Matrix4 projMatrix;
-double viewElevation = 0.25;
-double viewAzimuth = 0.0;
+double viewElevation = kStartViewElevation;
+double viewAzimuth = kStartViewAzimuth;
 double viewDistance = kStartViewDistance;
 
 namespace {
@@ -15,7 +17,29 @@ constexpr double kNearDist = 20.0;
 constexpr double kFarDist = 38.0;
 constexpr double kMinHalfWidth = 8.0;
 constexpr double kMinHalfHeight = 6.0;
+
+// The framebuffer's size as the last resize gave it.
+int framebufferWidth = 0;
+int framebufferHeight = 0;
 }  // namespace
+
+double raisedElevation(double elevation) {
+    return std::min(elevation + kViewStep, kMaxViewElevation);
+}
+
+double loweredElevation(double elevation) {
+    return std::max(elevation - kViewStep, -kMaxViewElevation);
+}
+
+double azimuthTurnedRight(double azimuth) {
+    const double turned = azimuth + kViewStep;
+    return turned > kPi ? turned - kTwoPi : turned;
+}
+
+double azimuthTurnedLeft(double azimuth) {
+    const double turned = azimuth - kViewStep;
+    return turned < -kPi ? turned + kTwoPi : turned;
+}
 
 FrustumHalfExtents frustumHalfExtents(int width, int height) {
     // A minimised window reports 0 by 0; treating it as 1 by 1 avoids a division by zero.
@@ -59,10 +83,16 @@ void sendProjection() {
     }
 }
 
-void onFramebufferResize(GLFWwindow*, int width, int height) {
-    glViewport(0, 0, width, height);
-    projMatrix = framebufferProjection(width, height, viewDistance);
+void updateProjection() {
+    projMatrix = framebufferProjection(framebufferWidth, framebufferHeight, viewDistance);
     // Both programs get the projection now, so switching between them never needs to send it.
     sendProjection();
     reportGlErrors();
+}
+
+void resizeFramebuffer(int width, int height) {
+    glViewport(0, 0, width, height);
+    framebufferWidth = width;
+    framebufferHeight = height;
+    updateProjection();
 }

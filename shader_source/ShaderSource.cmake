@@ -2,13 +2,12 @@
 # and the fuzzer's build (fuzz/, with clang) both make it from here, so both use one target.
 set(PHONG_SHADER_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# phong_shader_source_library(NAME INCLUDE_ROOT): the library NAME, whose users see only its
-# header, as "shader/ShaderSource.h", through a folder made under INCLUDE_ROOT.
+# phong_shader_source_library(NAME INCLUDE_ROOT): the library NAME, whose users see its header
+# as "shader_source/ShaderSource.h", through a link to this folder made under INCLUDE_ROOT.
 function(phong_shader_source_library name include_root)
-    file(MAKE_DIRECTORY ${include_root}/shader)
-    if(NOT EXISTS ${include_root}/shader/ShaderSource.h)
-        file(CREATE_LINK ${PHONG_SHADER_SOURCE_DIR}/ShaderSource.h
-            ${include_root}/shader/ShaderSource.h SYMBOLIC)
+    file(MAKE_DIRECTORY ${include_root})
+    if(NOT EXISTS ${include_root}/shader_source)
+        file(CREATE_LINK ${PHONG_SHADER_SOURCE_DIR} ${include_root}/shader_source SYMBOLIC)
     endif()
     add_library(${name} STATIC ${PHONG_SHADER_SOURCE_DIR}/ShaderSource.cpp)
     target_include_directories(${name} PUBLIC ${include_root})

@@ -1,6 +1,6 @@
 #pragma once
 // The live reload of the shader file: the programs are built afresh from "Lumora.glsl" while
-// the program runs, on F5 (app/Keyboard) and whenever the file is saved (the frame loop asks
+// the program runs, on F5 (input/Keyboard) and whenever the file is saved (the frame loop asks
 // the watch). A reload that fails anywhere keeps the programs, buffer and layout in use.
 
 // Printed on standard output after a reload that put new programs in use.

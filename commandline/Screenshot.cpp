@@ -1,4 +1,4 @@
-#include "app/Screenshot.h"
+#include "commandline/Screenshot.h"
 
 #include <GL/glew.h>
 

@@ -1,12 +1,9 @@
 #pragma once
 // The control panel: a window over the scene (Dear ImGui) that shows every switch of the key
 // table beside its key and runs the key's own command when clicked, the frame rate, and the
-// lighting parameters as live controls. F1 shows and hides it; main draws it after each frame.
-// Until it is first shown the library is not even set up, and while hidden it does nothing.
-
-#include <GL/glew.h>
-
-#include <GLFW/glfw3.h>
+// lighting parameters as live controls. F1 shows and hides it; the shell draws it after each
+// frame through its window-system back end (app/PanelWindow). Until it is first shown the
+// library is not even set up, and while hidden it does nothing.
 
 // One row of the panel's switch table: a switch of the key table and its key.
 struct PanelSwitch {
@@ -51,13 +48,19 @@ float panelScale(float contentScale, int windowWidth, int framebufferWidth);
 bool panelShown();
 // F1.
 void togglePanel();
-// Draws the panel over the frame just drawn when it is shown; does nothing when hidden.
-void drawPanel(GLFWwindow* window);
-// True while the panel edits a text field: keys other than Escape go to it then.
-bool panelHasKeyboard();
-// True while the panel is shown and either uses the pointer or covers the point (window
-// coordinates, in screen units): the point is asked too, because a press can come before the
-// frame that would have seen the pointer arrive over the panel.
-bool panelHasMouse(double x, double y);
-// Releases the library and its OpenGL objects; main calls it while the context exists.
-void releasePanel();
+
+// The library: its context, the fonts drawn for `scale` and the OpenGL back end.
+bool panelLibraryReady();
+float panelLibraryScale();
+void setUpPanelLibrary(float scale);
+// Releases the library and its OpenGL objects, after the window-system back end.
+void releasePanelLibrary();
+// One frame of the panel over the frame just drawn: the OpenGL back end's new frame, then the
+// window system's (windowSystemNewFrame), then the panel built and drawn.
+void drawPanelFrame(float scale, void (*windowSystemNewFrame)());
+// Whether the panel's window, as the last frame drew it, covers the point (window coordinates,
+// in screen units).
+bool panelCovers(double x, double y);
+// The library wants the keys for a text field, or the pointer.
+bool panelWantsTextInput();
+bool panelWantsMouse();

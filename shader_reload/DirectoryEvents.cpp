@@ -1,4 +1,4 @@
-#include "app/DirectoryEvents.h"
+#include "shader_reload/DirectoryEvents.h"
 
 #if defined(__linux__)
 

@@ -1,16 +1,21 @@
-#include "app/Panel.h"
+#include "panel/Panel.h"
 
-#include "app/App.h"
-#include "app/Camera.h"
-#include "app/Keyboard.h"
-#include "app/ShaderReload.h"
+#include <GL/glew.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "camera/Camera.h"
+#include "draw_state/DrawState.h"
+#include "input/Keyboard.h"
 #include "math/Angles.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "shader_reload/ShaderPrograms.h"
+#include "shader_reload/ShaderReload.h"
 
-#include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
@@ -69,9 +74,7 @@ constexpr float kInsideCheckbox = 8.0f;
 // then the lights' header and, when open, the global ambient light.
 const int kLightsRow = kPanelSwitchCount + 6;
 
-bool shown = false;
-bool libraryReady = false;      // context, fonts and the OpenGL back end
-bool callbacksInFront = false;  // the GLFW back end, whose callbacks chain to the program's
+bool libraryReady = false;  // context, fonts and the OpenGL back end
 float builtScale = 0.0f;
 // Where the panel's window was in the last frame drawn, in screen units.
 ImVec2 panelMin;
@@ -89,37 +92,6 @@ const MaterialEntry kMaterials[] = {
 };
 const char* const kLightNames[4] = {"Light 1 (white)", "Light 2 (yellow)", "Light 3 (cyan)",
                                     "Light 4 (spot)"};
-
-void setUpLibrary(float scale) {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    // Nothing is written to the working directory.
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    ImGui::StyleColorsDark();
-    ImGui::GetStyle().ScaleAllSizes(scale);
-    // The built-in font drawn at the scaled size stays sharp, where scaling its pixels would blur.
-    ImFontConfig font;
-    font.SizePixels = kFontSize * scale;
-    font.OversampleH = 1;
-    font.OversampleV = 1;
-    font.PixelSnapH = true;
-    io.Fonts->AddFontDefault(&font);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-    builtScale = scale;
-    libraryReady = true;
-}
-
-// The program's callbacks stay installed; the back end's run first and call them in turn.
-// Taken out while the panel is hidden, so that no input piles up for frames never drawn.
-void setCallbacksInFront(GLFWwindow* window, bool inFront) {
-    if (inFront && !callbacksInFront) {
-        ImGui_ImplGlfw_InitForOpenGL(window, true);
-    } else if (!inFront && callbacksInFront) {
-        ImGui_ImplGlfw_Shutdown();
-    }
-    callbacksInFront = inFront;
-}
 
 void colourEdit(const char* label, Vector3& colour, bool& changed) {
     float values[3] = {static_cast<float>(colour.x), static_cast<float>(colour.y),
@@ -164,7 +136,7 @@ void keyText(int row, const char* keys, float scale) {
     ImGui::TextUnformatted(keys);
 }
 
-void switchTable(GLFWwindow* window, float scale) {
+void switchTable(float scale) {
     ImGui::TextDisabled("key");
     ImGui::SameLine(kSwitchColumnX * scale);
     ImGui::TextDisabled("switch (click = key)");
@@ -176,13 +148,13 @@ void switchTable(GLFWwindow* window, float scale) {
         bool on = item.isOn();
         // The checkbox shows the state; the key's command changes it.
         if (ImGui::Checkbox(item.label, &on)) {
-            applyKeyCommand(window, item.key, on ? item.modsToTurnOn : item.modsToTurnOff);
+            applyKeyCommand(item.key, on ? item.modsToTurnOn : item.modsToTurnOff);
         }
         ImGui::PopID();
     }
 }
 
-void stepCommands(GLFWwindow* window, float scale) {
+void stepCommands(float scale) {
     const char* rowKeys[] = {"X / x", "M / m", "arrows"};
     for (int i = 0; i < 3; ++i) {
         keyText(kPanelSwitchCount + i, rowKeys[i], scale);
@@ -193,7 +165,7 @@ void stepCommands(GLFWwindow* window, float scale) {
         toRow(kPanelSwitchCount + button.row, kSwitchColumnX + button.column * kButtonPitch,
               scale);
         if (ImGui::Button(button.label, ImVec2(kButtonWidth * scale, 0.0f))) {
-            applyKeyCommand(window, button.key, button.mods);
+            applyKeyCommand(button.key, button.mods);
         }
     }
     const float valueColumn = kSwitchColumnX + 2 * kButtonPitch;
@@ -277,7 +249,7 @@ void materialParameters() {
     }
 }
 
-void buildPanel(GLFWwindow* window, float scale) {
+void buildPanel(float scale) {
     ImGui::SetNextWindowPos(ImVec2(kWindowX * scale, kWindowY * scale), ImGuiCond_FirstUseEver);
     const float height =
         std::min(kWindowHeight * scale, ImGui::GetIO().DisplaySize.y - 2 * kWindowY * scale);
@@ -289,8 +261,8 @@ void buildPanel(GLFWwindow* window, float scale) {
         // Colour edits and sliders leave room for their labels.
         ImGui::PushItemWidth(-kLabelWidth * scale);
         frameLine();
-        switchTable(window, scale);
-        stepCommands(window, scale);
+        switchTable(scale);
+        stepCommands(scale);
         lightParameters(scale);
         materialParameters();
         if (ImGui::Button("Reset lights and materials")) {
@@ -336,64 +308,66 @@ float panelScale(float contentScale, int windowWidth, int framebufferWidth) {
 }
 
 bool panelShown() {
-    return shown;
+    return showPanel;
 }
 
 void togglePanel() {
-    shown = !shown;
+    showPanel = !showPanel;
 }
 
-void drawPanel(GLFWwindow* window) {
-    if (!shown) {
-        if (callbacksInFront) {
-            setCallbacksInFront(window, false);
-        }
-        return;
-    }
-    float contentScale = 1.0f;
-    glfwGetWindowContentScale(window, &contentScale, nullptr);
-    int windowWidth = 0;
-    int framebufferWidth = 0;
-    glfwGetWindowSize(window, &windowWidth, nullptr);
-    glfwGetFramebufferSize(window, &framebufferWidth, nullptr);
-    const float scale = panelScale(contentScale, windowWidth, framebufferWidth);
-    // Fonts are drawn for one size: a new scale builds the library again.
-    if (libraryReady && std::fabs(scale - builtScale) > 0.01f) {
-        releasePanel();
-    }
-    if (!libraryReady) {
-        setUpLibrary(scale);
-    }
-    setCallbacksInFront(window, true);
-
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplGlfw_NewFrame();
-    ImGui::NewFrame();
-    buildPanel(window, scale);
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+bool panelLibraryReady() {
+    return libraryReady;
 }
 
-bool panelHasKeyboard() {
-    return shown && callbacksInFront && ImGui::GetIO().WantTextInput;
+float panelLibraryScale() {
+    return builtScale;
 }
 
-bool panelHasMouse(double x, double y) {
-    if (!shown || !callbacksInFront) {
-        return false;
-    }
-    const bool covered = x >= panelMin.x && x < panelMax.x && y >= panelMin.y && y < panelMax.y;
-    return covered || ImGui::GetIO().WantCaptureMouse;
+void setUpPanelLibrary(float scale) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // Nothing is written to the working directory.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().ScaleAllSizes(scale);
+    // The built-in font drawn at the scaled size stays sharp, where scaling its pixels would blur.
+    ImFontConfig font;
+    font.SizePixels = kFontSize * scale;
+    font.OversampleH = 1;
+    font.OversampleV = 1;
+    font.PixelSnapH = true;
+    io.Fonts->AddFontDefault(&font);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    builtScale = scale;
+    libraryReady = true;
 }
 
-void releasePanel() {
-    if (callbacksInFront) {
-        ImGui_ImplGlfw_Shutdown();
-        callbacksInFront = false;
-    }
+void releasePanelLibrary() {
     if (libraryReady) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext();
         libraryReady = false;
     }
+}
+
+void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
+    ImGui_ImplOpenGL3_NewFrame();
+    windowSystemNewFrame();
+    ImGui::NewFrame();
+    buildPanel(scale);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool panelCovers(double x, double y) {
+    return x >= panelMin.x && x < panelMax.x && y >= panelMin.y && y < panelMax.y;
+}
+
+bool panelWantsTextInput() {
+    return libraryReady && ImGui::GetIO().WantTextInput;
+}
+
+bool panelWantsMouse() {
+    return libraryReady && ImGui::GetIO().WantCaptureMouse;
 }

@@ -1,14 +1,18 @@
-#include "app/Keyboard.h"
+#include "input/Keyboard.h"
 
-#include "app/App.h"
-#include "app/Camera.h"
-#include "app/Panel.h"
-#include "app/ShaderReload.h"
-#include "math/Angles.h"
+#include <GL/glew.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "camera/Camera.h"
+#include "draw_state/DrawState.h"
+#include "draw_state/GlErrors.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -16,11 +20,9 @@
 
 bool fillMode = false;
 bool cullBackFaces = true;
-bool useGouraud = true;
+bool showPanel = false;
 
 namespace {
-
-constexpr double kViewStep = 0.01;
 
 // Both ground meshes are rebuilt at once; the primitives only learn the new counts and rebuild
 // themselves at their next draw.
@@ -66,24 +68,6 @@ int loweredMeshRes(int meshResValue) {
     return meshResValue > kMinMeshRes + 1 ? meshResValue - 1 : kMinMeshRes;
 }
 
-double raisedElevation(double elevation) {
-    return std::min(elevation + kViewStep, kMaxViewElevation);
-}
-
-double loweredElevation(double elevation) {
-    return std::max(elevation - kViewStep, -kMaxViewElevation);
-}
-
-double azimuthTurnedRight(double azimuth) {
-    const double turned = azimuth + kViewStep;
-    return turned > kPi ? turned - kTwoPi : turned;
-}
-
-double azimuthTurnedLeft(double azimuth) {
-    const double turned = azimuth - kViewStep;
-    return turned < -kPi ? turned + kTwoPi : turned;
-}
-
 double fasterAnimSpeed(double speed) {
     // Without the bound the speed would overflow to infinity and the phase become NaN.
     return std::min(speed * std::sqrt(2.0), DBL_MAX);
@@ -94,25 +78,13 @@ double slowerAnimSpeed(double speed) {
     return std::max(speed * std::sqrt(0.5), DBL_MIN);
 }
 
-void onKey(GLFWwindow* window, int key, int, int action, int mods) {
-    if (action == GLFW_RELEASE) {
-        return;
-    }
-    // While the control panel edits a text field the keys are typed into it; Escape still quits.
-    if (key != GLFW_KEY_ESCAPE && panelHasKeyboard()) {
-        return;
-    }
-    applyKeyCommand(window, key, mods);
-}
-
-void applyKeyCommand(GLFWwindow* window, int key, int mods) {
+bool applyKeyCommand(int key, int mods) {
     // Only Shift tells an upper-case command from a lower-case one: Caps Lock, Control and Alt
     // play no part.
     const bool shift = (mods & GLFW_MOD_SHIFT) != 0;
     switch (key) {
         case GLFW_KEY_ESCAPE:
-            glfwSetWindowShouldClose(window, GLFW_TRUE);
-            break;
+            return true;
         case GLFW_KEY_R:
             animRunning = !animRunning;
             break;
@@ -139,8 +111,7 @@ void applyKeyCommand(GLFWwindow* window, int key, int mods) {
             // The projection is already in both programs; only the model-view location of the
             // program the next frame uses is needed.
             useGouraud = !useGouraud;
-            modelviewMatLoc = glGetUniformLocation(useGouraud ? gouraudProgram : phongProgram,
-                                                   "modelviewMatrix");
+            findModelviewLocation();
             break;
         case GLFW_KEY_E:
             toggleGlobalSwitch(theGlobalLighting.EnableEmissive);
@@ -185,7 +156,7 @@ void applyKeyCommand(GLFWwindow* window, int key, int mods) {
             changeView(viewElevation, azimuthTurnedLeft(viewAzimuth));
             break;
         case GLFW_KEY_F1:
-            togglePanel();
+            showPanel = !showPanel;
             break;
         case GLFW_KEY_F5:
             reloadShaders();
@@ -193,4 +164,5 @@ void applyKeyCommand(GLFWwindow* window, int key, int mods) {
         default:
             break;
     }
+    return false;
 }

@@ -1,10 +1,19 @@
-#include "app/DrawState.h"
+#include "draw_state/DrawState.h"
 
 GLuint gouraudProgram = 0;
 GLuint phongProgram = 0;
+bool useGouraud = true;
 GLint modelviewMatLoc = 0;
 float matrixFloats[16] = {};
 Matrix4 viewMatrix;
+
+GLuint programInUse() {
+    return useGouraud ? gouraudProgram : phongProgram;
+}
+
+void findModelviewLocation() {
+    modelviewMatLoc = glGetUniformLocation(programInUse(), "modelviewMatrix");
+}
 
 void sendModelviewMatrix(const Matrix4& modelview) {
     modelview.dumpByColumns(matrixFloats);

@@ -1,8 +1,6 @@
-#include "app/Mouse.h"
+#include "input/Mouse.h"
 
-#include "app/Camera.h"
-#include "app/Keyboard.h"
-#include "app/Panel.h"
+#include "camera/Camera.h"
 #include "scene/SceneLights.h"
 
 #include <algorithm>
@@ -13,15 +11,6 @@ namespace {
 // More pixels than any screen has; a larger jump in one event is cut to this, so a bogus
 // position from the window system cannot keep the program stepping for long.
 constexpr double kMaxPixelsPerMove = 16384.0;
-
-bool dragging = false;
-PixelTravel dragTravel;
-// Where the last motion event put the pointer. A press is taken from there: asking the window
-// system instead would give where the pointer is now, after events not yet handled.
-bool pointerKnown = false;
-double pointerX = 0.0;
-double pointerY = 0.0;
-ZoomSteps zoom;
 
 // Whole pixels from an anchor to a position, moving the anchor by as much.
 int wholePixels(double& anchor, double position) {
@@ -39,19 +28,9 @@ int wholePixels(double& anchor, double position) {
     return static_cast<int>(whole);
 }
 
-// The eye moves along its line of sight; the projection follows, so that the depth range
-// stays around the centre of the view and the angle of view stays the same.
-void changeViewDistance(GLFWwindow* window, double distance) {
-    viewDistance = distance;
-    updateViewMatrix();
-    updateLightsEyeSpace();
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
-    onFramebufferResize(window, width, height);
-}
-
 }  // namespace
+
+ZoomSteps viewZoom;
 
 ViewAngles viewDraggedBy(ViewAngles view, int pixelsRight, int pixelsDown) {
     // Step by step, so that a drag of n pixels ends exactly where n key presses end.
@@ -96,47 +75,14 @@ double viewDistanceAtZoom(int step) {
     return kStartViewDistance * std::pow(2.0, -step / 4.0);
 }
 
-void onMouseButton(GLFWwindow* window, int button, int action, int) {
-    if (button != GLFW_MOUSE_BUTTON_LEFT) {
+void scrollView(double offset) {
+    if (!viewZoom.scroll(offset)) {
         return;
     }
-    if (action == GLFW_RELEASE) {
-        dragging = false;
-        return;
-    }
-    if (action != GLFW_PRESS) {
-        return;
-    }
-    if (!pointerKnown) {
-        glfwGetCursorPos(window, &pointerX, &pointerY);
-        pointerKnown = true;
-    }
-    if (!panelHasMouse(pointerX, pointerY)) {
-        dragTravel.start(pointerX, pointerY);
-        dragging = true;
-    }
-}
-
-void onCursorPos(GLFWwindow*, double x, double y) {
-    pointerKnown = true;
-    pointerX = x;
-    pointerY = y;
-    if (!dragging) {
-        return;
-    }
-    int pixelsRight = 0;
-    int pixelsDown = 0;
-    dragTravel.moveTo(x, y, pixelsRight, pixelsDown);
-    if (pixelsRight == 0 && pixelsDown == 0) {
-        return;
-    }
-    const ViewAngles turned = viewDraggedBy({viewElevation, viewAzimuth}, pixelsRight, pixelsDown);
-    changeView(turned.elevation, turned.azimuth);
-}
-
-void onScroll(GLFWwindow* window, double, double yOffset) {
-    if (panelHasMouse(pointerX, pointerY) || !zoom.scroll(yOffset)) {
-        return;
-    }
-    changeViewDistance(window, viewDistanceAtZoom(zoom.step()));
+    // The eye moves along its line of sight; the projection follows, so that the depth range
+    // stays around the centre of the view and the angle of view stays the same.
+    viewDistance = viewDistanceAtZoom(viewZoom.step());
+    updateViewMatrix();
+    updateLightsEyeSpace();
+    updateProjection();
 }

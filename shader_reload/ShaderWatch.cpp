@@ -1,4 +1,4 @@
-#include "app/ShaderWatch.h"
+#include "shader_reload/ShaderWatch.h"
 
 ShaderWatch::ShaderWatch(const std::string& folder, const std::string& name, bool withEvents)
     : path(folder + "/" + name),

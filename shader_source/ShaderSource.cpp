@@ -1,4 +1,4 @@
-#include "shader/ShaderSource.h"
+#include "shader_source/ShaderSource.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,0 +1,80 @@
+#include "app/WindowEvents.h"
+
+#include "app/PanelWindow.h"
+#include "camera/Camera.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+
+namespace {
+
+bool dragging = false;
+PixelTravel dragTravel;
+// Where the last motion event put the pointer. A press is taken from there: asking the window
+// system instead would give where the pointer is now, after events not yet handled.
+bool pointerKnown = false;
+double pointerX = 0.0;
+double pointerY = 0.0;
+
+}  // namespace
+
+void onKey(GLFWwindow* window, int key, int, int action, int mods) {
+    if (action == GLFW_RELEASE) {
+        return;
+    }
+    // While the control panel edits a text field the keys are typed into it; Escape still quits.
+    if (key != GLFW_KEY_ESCAPE && panelHasKeyboard()) {
+        return;
+    }
+    if (applyKeyCommand(key, mods)) {
+        glfwSetWindowShouldClose(window, GLFW_TRUE);
+    }
+}
+
+void onMouseButton(GLFWwindow* window, int button, int action, int) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT) {
+        return;
+    }
+    if (action == GLFW_RELEASE) {
+        dragging = false;
+        return;
+    }
+    if (action != GLFW_PRESS) {
+        return;
+    }
+    if (!pointerKnown) {
+        glfwGetCursorPos(window, &pointerX, &pointerY);
+        pointerKnown = true;
+    }
+    if (!panelHasMouse(pointerX, pointerY)) {
+        dragTravel.start(pointerX, pointerY);
+        dragging = true;
+    }
+}
+
+void onCursorPos(GLFWwindow*, double x, double y) {
+    pointerKnown = true;
+    pointerX = x;
+    pointerY = y;
+    if (!dragging) {
+        return;
+    }
+    int pixelsRight = 0;
+    int pixelsDown = 0;
+    dragTravel.moveTo(x, y, pixelsRight, pixelsDown);
+    if (pixelsRight == 0 && pixelsDown == 0) {
+        return;
+    }
+    const ViewAngles turned = viewDraggedBy({viewElevation, viewAzimuth}, pixelsRight, pixelsDown);
+    changeView(turned.elevation, turned.azimuth);
+}
+
+void onScroll(GLFWwindow*, double, double yOffset) {
+    if (panelHasMouse(pointerX, pointerY)) {
+        return;
+    }
+    scrollView(yOffset);
+}
+
+void onFramebufferResize(GLFWwindow*, int width, int height) {
+    resizeFramebuffer(width, height);
+}

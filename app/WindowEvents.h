@@ -1,0 +1,19 @@
+#pragma once
+// The GLFW callbacks of the window, installed by the set-up (setUpDemo): keys run the key
+// commands (input/Keyboard), the mouse orbits and zooms the view (input/Mouse), a new
+// framebuffer size goes to the camera. The set-up also calls the resize handler once itself.
+
+#include <GL/glew.h>
+
+#include <GLFW/glfw3.h>
+
+// Press and repeat act alike, release does nothing. While the control panel edits a text
+// field, every key but Escape goes to the panel instead.
+void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+// A press over the control panel starts no drag, and the wheel over it scrolls the panel, not
+// the view.
+void onMouseButton(GLFWwindow* window, int button, int action, int mods);
+void onCursorPos(GLFWwindow* window, double x, double y);
+void onScroll(GLFWwindow* window, double xOffset, double yOffset);
+// Sets the viewport and the projection, and sends the projection to both programs.
+void onFramebufferResize(GLFWwindow* window, int width, int height);
