@@ -4,23 +4,13 @@
 #include <GLFW/glfw3.h>
 
 #include "files/WholeFile.h"
+#include "shader_source/ConsoleText.h"
 
 #include <climits>
 #include <cstdio>
 
 std::string quotedArgument(const std::string& text) {
-    std::string result = "'";
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            result += escaped;
-        } else {
-            result += c;
-        }
-    }
-    return result + "'";
+    return "'" + escapedForConsole(text) + "'";
 }
 
 namespace {
@@ -119,7 +109,15 @@ bool parseKeys(const std::string& text, std::vector<KeyPress>& keys, std::string
             at = close + 1;
             continue;
         } else {
-            fault = "--keys has " + quotedArgument(std::string(1, c)) +
+            // A character beyond ASCII is named whole: its first byte and the continuation
+            // bytes that follow it.
+            size_t length = 1;
+            while (static_cast<unsigned char>(c) >= 0x80 && length < 4 &&
+                   at + length < text.size() &&
+                   (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) {
+                ++length;
+            }
+            fault = "--keys has " + quotedArgument(text.substr(at, length)) +
                     ", which is not a letter, a digit or an arrow key";
             return false;
         }

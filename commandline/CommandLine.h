@@ -43,8 +43,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[]);
 // is not a regular file: such a target is refused before a window opens, not after the run.
 bool refuseUnwritableOutputs(ParsedCommandLine& parsed);
 
-// The argument as a message shows it, in single quotes, control characters as \xNN: a message
-// about it stays on one line.
+// The argument as a message shows it, in single quotes, with control characters and bytes that
+// are not valid UTF-8 as \xHH: a message about it stays on one line and cannot drive the
+// terminal.
 std::string quotedArgument(const std::string& text);
 // The synopsis, one line without a line feed.
 const char* usageLine();

@@ -1,5 +1,7 @@
 #include "shader/GlShaderMgr.h"
 
+#include "shader_source/ConsoleText.h"
+
 #include <string_view>
 
 const GLenum GlShaderMgr::shaderTypesGl[kNumShaderTypes - 1] = {

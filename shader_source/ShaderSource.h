@@ -93,7 +93,3 @@ std::string positionLine(const FilePosition& position);
 void writeShaderMessage(std::string_view bytes);
 // The same with a line feed after the text.
 void writeShaderMessageLine(std::string_view text);
-// Text from the file or the caller, made safe to print: every control character (C0, DEL and
-// C1) and every byte that is not part of valid UTF-8 becomes \xHH, so no content can drive the
-// terminal; printable UTF-8 stays as it is.
-std::string escapedForConsole(std::string_view text);

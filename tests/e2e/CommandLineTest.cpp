@@ -70,6 +70,8 @@ TEST(CommandLineRefusal, OneLineOnStandardErrorStatusTwoNothingStarted) {
         {{"--keys", "w<Home>"},
          "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right>)"},
         {{"--screenshot", "a.png", "b.png"}, "unexpected argument 'b.png'"},
+        // Printable UTF-8 as it is; a byte that is not valid UTF-8 escaped.
+        {{"--f\xc3\xa4rg\x9b"}, "unknown option '--f\xc3\xa4rg\\x9b'"},
         {{"--screenshot", fifo}, "--screenshot '" + fifo + "': it is a FIFO, not a regular file"},
         {{"--screenshot", "/dev/full"},
          "--screenshot '/dev/full': it is a device, not a regular file"},

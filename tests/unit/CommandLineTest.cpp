@@ -156,11 +156,27 @@ TEST(CommandLine, RefusesWithOneLineNamingTheFaultAndTheUsage) {
         {{"--keys", "w<Up"}, "--keys has '<Up' without a closing '>'"},
         {{"--keys", "w p"}, "--keys has ' ', which is not a letter, a digit or an arrow key"},
         {{"--keys", ">"}, "--keys has '>', which is not a letter, a digit or an arrow key"},
-        {{"--keys", "w\xc3\xa9"},
-         "--keys has '\xc3', which is not a letter, a digit or an arrow key"},
-        // Control characters are shown escaped, so the message stays one line.
+        // A character beyond ASCII is named whole, and printable UTF-8 is shown as it is.
+        {{"--keys", "w\xc3\xa9p"},
+         "--keys has '\xc3\xa9', which is not a letter, a digit or an arrow key"},
+        {{"--keys", "\xf0\x9f\x8c\x88"},
+         "--keys has '\xf0\x9f\x8c\x88', which is not a letter, a digit or an arrow key"},
+        {{"--f\xc3\xa4rg"}, "unknown option '--f\xc3\xa4rg'"},
+        {{"--frames", "\xe2\x91\xa2"},
+         "--frames needs a whole number from 1 to 2147483647, not '\xe2\x91\xa2'"},
+        // Control characters and bytes that are not valid UTF-8 are shown escaped, so the
+        // message stays one line and cannot drive the terminal.
         {{"--keys", "w\n"}, "--keys has '\\x0a', which is not a letter, a digit or an arrow key"},
         {{"--bad\noption\r"}, "unknown option '--bad\\x0aoption\\x0d'"},
+        {{"--keys", "\x9b"}, "--keys has '\\x9b', which is not a letter, a digit or an arrow key"},
+        {{"--keys", "\xc3"}, "--keys has '\\xc3', which is not a letter, a digit or an arrow key"},
+        {{"--\xc2\x9b"
+          "2J"},
+         "unknown option '--\\xc2\\x9b2J'"},
+        {{"--size",
+          "800\xff"
+          "600"},
+         "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '800\\xff600'"},
     };
     for (const auto& c : cases) {
         std::string shown;
