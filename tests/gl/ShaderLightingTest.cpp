@@ -8,11 +8,11 @@
 #include "LightingTestPrograms.h"
 #include "LightingReference.h"
 #include "OutputCapture.h"
+#include "ShaderRegistryScope.h"
 #include "app/App.h"
 #include "lighting/phLighting.h"
 #include "lighting/phMaterial.h"
 #include "math/Vector3.h"
-#include "shader/GlShaderMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,10 +141,12 @@ struct GlState {
 class ShaderLighting : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlShaderMgr::ClearRegistry();
         drainGlErrors();
         saved = GlState::current();
-        ASSERT_EQ(captureStderr([&] { buildLumoraPrograms(&gouraud, &phong); }), "");
+        const std::string err = captureStderr([&] { buildLumoraPrograms(&gouraud, &phong); });
+        registry.deleteAtEnd(gouraud);
+        registry.deleteAtEnd(phong);
+        ASSERT_EQ(err, "");
         ASSERT_NE(gouraud, 0u);
         ASSERT_NE(phong, 0u);
 
@@ -182,8 +184,6 @@ protected:
         glDeleteVertexArrays(1, &vao);
         glDeleteRenderbuffers(1, &colorbuffer);
         glDeleteFramebuffers(1, &framebuffer);
-        glDeleteProgram(gouraud);
-        glDeleteProgram(phong);
         saved.restore();
     }
 
@@ -363,6 +363,7 @@ protected:
         EXPECT_EQ(wrong, 0) << first;
     }
 
+    ShaderRegistryScope registry;
     GLuint gouraud = 0, phong = 0;
     GLuint framebuffer = 0, colorbuffer = 0, vao = 0, vbo = 0, ubo = 0;
     GlState saved;

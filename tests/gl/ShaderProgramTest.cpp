@@ -6,6 +6,7 @@
 #include "ConsoleMessages.h"
 #include "GlTestContext.h"
 #include "OutputCapture.h"
+#include "ShaderRegistryScope.h"
 #include "app/App.h"
 #include "lighting/phLighting.h"
 #include "shader/GlShaderMgr.h"
@@ -35,15 +36,17 @@ Programs buildDemoPrograms() {
 class DemoShaderFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlShaderMgr::ClearRegistry();
         drainGlErrors();
         const std::string err = captureStderr([&] {
             loaded = GlShaderMgr::LoadShaderSource(kLumora);
             programs = buildDemoPrograms();
         });
         EXPECT_EQ(err, "");
+        registry.deleteAtEnd(programs.gouraud);
+        registry.deleteAtEnd(programs.phong);
     }
 
+    ShaderRegistryScope registry;
     bool loaded = false;
     Programs programs;
 };
@@ -239,42 +242,45 @@ int lineOf(const std::string& text) {
 class ShaderBlocks : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlShaderMgr::ClearRegistry();
         drainGlErrors();
         std::istringstream in(kBlocks);
         ASSERT_EQ(captureStderr([&] { ASSERT_TRUE(GlShaderMgr::ReadShaderSource(in, "t")); }), "");
     }
 
     // Compiles the list and returns what was printed; the shader lands in *shader.
-    static std::string compile(std::vector<const char*> names, GLuint* shader = nullptr) {
+    std::string compile(std::vector<const char*> names, GLuint* shader = nullptr) {
         GLuint result = 0;
         const std::string err = captureStderr([&] {
             result = GlShaderMgr::CompileShader(static_cast<int>(names.size()), names.data());
         });
+        registry.deleteAtEnd(result);
         if (shader != nullptr) {
             *shader = result;
         }
         return err;
     }
 
-    static std::string link(std::vector<GLuint> shaders, GLuint* program = nullptr) {
+    std::string link(std::vector<GLuint> shaders, GLuint* program = nullptr) {
         GLuint result = 0;
         const std::string err = captureStderr([&] {
             result =
                 GlShaderMgr::LinkShaderProgram(static_cast<int>(shaders.size()), shaders.data());
         });
+        registry.deleteAtEnd(result);
         if (program != nullptr) {
             *program = result;
         }
         return err;
     }
 
-    static GLuint compiled(std::vector<const char*> names) {
+    GLuint compiled(std::vector<const char*> names) {
         GLuint shader = 0;
         EXPECT_EQ(compile(names, &shader), "");
         EXPECT_NE(shader, 0u);
         return shader;
     }
+
+    ShaderRegistryScope registry;
 };
 
 }  // namespace
@@ -427,6 +433,7 @@ TEST_F(ShaderBlocks, LinkRefusesInvalidShadersAndRepeatedTypes) {
     const GLuint fs = compiled({"fs"});
     // A shader object that exists but did not compile.
     const GLuint failed = glCreateShader(GL_FRAGMENT_SHADER);
+    registry.deleteAtEnd(failed);
     const char* text = "not glsl";
     glShaderSource(failed, 1, &text, nullptr);
     glCompileShader(failed);

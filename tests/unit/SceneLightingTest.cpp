@@ -7,6 +7,8 @@
 #include "scene/SceneLights.h"
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 namespace {
 
@@ -26,6 +28,61 @@ protected:
     }
     void TearDown() override { SetUp(); }
 };
+
+// The lights as they are meant to be, written out here rather than read from the scene, so that a
+// changed colour, position, cone or exponent fails.
+struct DesignedLight {
+    const char* name;
+    Vector3 worldPosition;
+    Vector3 ambient;
+    Vector3 diffuse;
+    Vector3 specular;
+    bool spot;
+    float spotCosCutoff;
+    float spotExponent;
+};
+const DesignedLight kDesignedLights[] = {
+    {"white",
+     {-5.0, 7.0, 0.0},
+     {0.1, 0.1, 0.1},
+     {0.4, 0.4, 0.4},
+     {0.9, 0.9, 0.9},
+     false,
+     0.0f,
+     0.0f},
+    {"yellow",
+     {0.0, 7.0, 0.0},
+     {0.05, 0.05, 0.0},
+     {0.2, 0.2, 0.0},
+     {0.7, 0.7, 0.0},
+     false,
+     0.0f,
+     0.0f},
+    {"cyan",
+     {5.0, 7.0, 0.0},
+     {0.0, 0.1, 0.1},
+     {0.0, 0.4, 0.4},
+     {0.0, 0.7, 0.7},
+     false,
+     0.0f,
+     0.0f},
+    {"spot",
+     {0.0, 6.0, 4.0},
+     {0.0, 0.0, 0.0},
+     {0.6, 0.6, 0.6},
+     {0.0, 0.0, 0.0},
+     true,
+     0.95f,
+     1.0f},
+};
+const Vector3 kDesignedSpotWorldDirection{0.0, -1.0, -0.5};
+const Vector3 kDesignedGlobalAmbient{0.1, 0.1, 0.1};
+
+void expectEqual(const Vector3& actual, const Vector3& expected, const char* what) {
+    EXPECT_EQ(actual.x, expected.x) << what;
+    EXPECT_EQ(actual.y, expected.y) << what;
+    EXPECT_EQ(actual.z, expected.z) << what;
+}
 
 }  // namespace
 
@@ -60,19 +117,41 @@ TEST_F(SceneLighting, SpotDirectionStaysAUnitVectorWhateverTheView) {
 
 TEST_F(SceneLighting, InitialValuesOfTheGlobalRecordAndTheLights) {
     EXPECT_EQ(theGlobalLighting.NumLights, 4);
-    expectNear(theGlobalLighting.GlobalAmbientColor, {0.1, 0.1, 0.1}, 0.0);
+    expectEqual(theGlobalLighting.GlobalAmbientColor, kDesignedGlobalAmbient, "global ambient");
     EXPECT_FALSE(theGlobalLighting.UseHalfwayVector);
     EXPECT_FALSE(theGlobalLighting.LocalViewer);
+    EXPECT_TRUE(theGlobalLighting.EnableEmissive);
+    EXPECT_TRUE(theGlobalLighting.EnableDiffuse);
+    EXPECT_TRUE(theGlobalLighting.EnableAmbient);
+    EXPECT_TRUE(theGlobalLighting.EnableSpecular);
 
-    const float cutoff = 0.95f;
-    EXPECT_EQ(theLights[3].SpotCosCutoff, cutoff);
-    EXPECT_TRUE(theLights[3].IsSpotLight);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(theLights[i].IsSpotLight) << i;
-    }
-    for (const phLight& light : theLights) {
+    // A view that only translates by nothing: every eye coordinate is the world coordinate.
+    viewMatrix.setTranslation(0.0, 0.0, 0.0);
+    updateLightsEyeSpace();
+    ASSERT_EQ(std::size(kDesignedLights), static_cast<size_t>(kNumLights));
+    for (int i = 0; i < kNumLights; ++i) {
+        const DesignedLight& designed = kDesignedLights[i];
+        const phLight& light = theLights[i];
+        SCOPED_TRACE(designed.name);
         EXPECT_TRUE(light.IsEnabled);
         EXPECT_FALSE(light.IsAttenuated);
+        EXPECT_FALSE(light.IsDirectional);
+        EXPECT_EQ(light.IsSpotLight, designed.spot);
+        expectEqual(light.Position, designed.worldPosition, "position");
+        expectEqual(light.AmbientColor, designed.ambient, "ambient");
+        expectEqual(light.DiffuseColor, designed.diffuse, "diffuse");
+        expectEqual(light.SpecularColor, designed.specular, "specular");
+        EXPECT_EQ(light.SpotCosCutoff, designed.spotCosCutoff);
+        EXPECT_EQ(light.SpotExponent, designed.spotExponent);
+        EXPECT_EQ(light.ConstantAttenuation, 1.0f);
+        EXPECT_EQ(light.LinearAttenuation, 0.0f);
+        EXPECT_EQ(light.QuadraticAttenuation, 0.0f);
+    }
+    Vector3 spotDirection = kDesignedSpotWorldDirection;
+    spotDirection.normalize();
+    expectNear(theLights[kSpotLight].SpotDirection, spotDirection);
+    for (int i = 0; i < kNumPointLights; ++i) {
+        expectEqual(theLights[i].SpotDirection, {0.0, 0.0, -1.0}, "a point light's direction");
     }
 }
 
