@@ -2,6 +2,8 @@
 
 #include "shader/GlShaderMgr.h"
 
+#include <algorithm>
+
 namespace {
 const char* const kGouraudVertex[] = {"vertexShader_PhongGouraud", "calcPhongLighting"};
 const char* const kGouraudFragment[] = {"fragmentShader_PhongGouraud", "applyTextureMap"};
@@ -34,4 +36,37 @@ GLuint buildProgram(const ProgramBlockLists& blocks, bool freeJoinedShaders) {
         }
     }
     return program;
+}
+
+void deletePrograms(const std::vector<GLuint>& programs, const ShaderRegistry& registry) {
+    std::vector<GLuint> shaders;
+    for (const GLuint program : programs) {
+        if (!glIsProgram(program)) {
+            continue;
+        }
+        GLint attached = 0;
+        glGetProgramiv(program, GL_ATTACHED_SHADERS, &attached);
+        std::vector<GLuint> names(static_cast<size_t>(std::max(attached, 0)));
+        GLsizei count = 0;
+        if (!names.empty()) {
+            glGetAttachedShaders(program, attached, &count, names.data());
+        }
+        shaders.insert(shaders.end(), names.begin(), names.begin() + count);
+    }
+    for (const ShdrInfo& block : registry.blocks()) {
+        shaders.push_back(block.shaderHandle);
+    }
+    std::sort(shaders.begin(), shaders.end());
+    shaders.erase(std::unique(shaders.begin(), shaders.end()), shaders.end());
+    for (const GLuint program : programs) {
+        if (glIsProgram(program)) {
+            glDeleteProgram(program);
+        }
+    }
+    // A shader flagged for deletion went with its program; the name no longer is a shader.
+    for (const GLuint shader : shaders) {
+        if (shader != 0 && glIsShader(shader)) {
+            glDeleteShader(shader);
+        }
+    }
 }

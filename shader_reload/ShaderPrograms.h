@@ -5,6 +5,10 @@
 
 #include <GL/glew.h>
 
+#include <vector>
+
+class ShaderRegistry;
+
 // The file of GLSL code blocks, read from the working directory.
 constexpr const char* kShaderFileName = "Lumora.glsl";
 
@@ -23,3 +27,8 @@ extern const ProgramBlockLists kPhongBlocks;    // lighting per fragment
 // from several blocks, which nothing else can use, goes when the program goes (at once when
 // there is no program); a shader of one block stays with the registry that keeps it.
 GLuint buildProgram(const ProgramBlockLists& blocks, bool freeJoinedShaders = false);
+
+// Deletes programs that are no longer needed, with every shader attached to them and the
+// single-block shaders the registry keeps; a shader two of them share is deleted once, and a
+// name that is no program is skipped.
+void deletePrograms(const std::vector<GLuint>& programs, const ShaderRegistry& registry);

@@ -11,52 +11,14 @@
 #include "scene/SceneLights.h"
 #include "shader/GlShaderMgr.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <initializer_list>
 #include <memory>
-#include <vector>
 
 namespace {
 
 std::unique_ptr<ShaderWatch> shaderWatch;
 ShaderReloadOutcome lastOutcome = ShaderReloadOutcome::None;
 int reloadsTried = 0;
-
-// Deletes programs that are no longer needed, with every shader attached to them and the
-// single-block shaders the registry keeps; a shader two of them share is deleted once.
-void deletePrograms(std::initializer_list<GLuint> programs, const ShaderRegistry& registry) {
-    std::vector<GLuint> shaders;
-    for (const GLuint program : programs) {
-        if (!glIsProgram(program)) {
-            continue;
-        }
-        GLint attached = 0;
-        glGetProgramiv(program, GL_ATTACHED_SHADERS, &attached);
-        std::vector<GLuint> names(static_cast<size_t>(std::max(attached, 0)));
-        GLsizei count = 0;
-        if (!names.empty()) {
-            glGetAttachedShaders(program, attached, &count, names.data());
-        }
-        shaders.insert(shaders.end(), names.begin(), names.begin() + count);
-    }
-    for (const ShdrInfo& block : registry.blocks()) {
-        shaders.push_back(block.shaderHandle);
-    }
-    std::sort(shaders.begin(), shaders.end());
-    shaders.erase(std::unique(shaders.begin(), shaders.end()), shaders.end());
-    for (const GLuint program : programs) {
-        if (glIsProgram(program)) {
-            glDeleteProgram(program);
-        }
-    }
-    // A shader flagged for deletion went with its program; the name no longer is a shader.
-    for (const GLuint shader : shaders) {
-        if (shader != 0 && glIsShader(shader)) {
-            glDeleteShader(shader);
-        }
-    }
-}
 
 bool keepPrevious() {
     fputs(kShadersKeptMessage, stderr);

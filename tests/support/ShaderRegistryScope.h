@@ -6,7 +6,7 @@
 
 #include <GL/glew.h>
 
-#include "shader/ShaderSource.h"
+#include "shader_source/ShaderSource.h"
 
 #include <vector>
 
