@@ -8,6 +8,7 @@
 #include "geometry/GlGeomSphere.h"
 #include "geometry/GlGeomTorus.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
