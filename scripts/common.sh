@@ -4,8 +4,10 @@
 PHONG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev libimgui-dev libstb-dev)
 PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick libgl1-mesa-dri)
-# libFuzzer and its sanitizers come with clang: the test suite fuzzes the shader file reader.
-PHONG_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# libFuzzer and its sanitizers come with clang: the test suite fuzzes the shader file reader. The
+# distribution's default clang and its run-time libraries, whichever version that is; they
+# install the plain clang++ that the build looks for.
+PHONG_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The Wayland and HiDPI test: a headless compositor, and what GLFW's Wayland build (unpacked by
 # scripts/glfw-wayland, not installed) needs at run time.
 PHONG_WAYLAND_PACKAGES=(weston libegl1 libegl-mesa0 libwayland-client0 libwayland-cursor0
