@@ -1,7 +1,8 @@
-// The real program on a Wayland compositor at scale 2, through the distribution's Wayland build
-// of GLFW: a headless compositor in a runtime folder of its own, the program driven by its
-// command line (the headless compositor has no keyboard), and its screenshots checked against
-// the lighting model at the framebuffer's size, twice the window's in each direction.
+// The real program on a Wayland compositor at scale 2, through a GLFW that speaks Wayland (the
+// system's own where it serves both window systems, else the distribution's Wayland build
+// unpacked beside it): a headless compositor in a runtime folder of its own, the program driven
+// by its command line (the headless compositor has no keyboard), and its screenshots checked
+// against the lighting model at the framebuffer's size, twice the window's in each direction.
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ public:
         const Clock::time_point start = Clock::now();
         const std::string path = runtimeFolder.file(socket);
         while (secondsSince(start) < kDeadlineSeconds) {
-            struct stat info {};
+            struct stat info = {};
             if (stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
                 return true;
             }
@@ -144,14 +145,17 @@ protected:
                                                      << compositor.log();
     }
 
-    // Runs the program to its end on the compositor with GLFW's Wayland build and returns its
+    // Runs the program to its end on the compositor with a Wayland-speaking GLFW and returns its
     // screenshot.
     Image screenshot(std::vector<std::string> arguments, const std::string& name) {
         const std::string shot = compositor.folder().file(name);
         arguments.insert(arguments.end(), {"--screenshot", shot});
         std::vector<std::string> environment = compositor.clientEnvironment();
-        environment.push_back("LD_LIBRARY_PATH=" PHONG_GLFW_WAYLAND_DIR "/lib");
-        // No X display: with the X11 build of GLFW the program could not open a window at all.
+        const std::string waylandGlfw = PHONG_GLFW_WAYLAND_LIB;
+        if (!waylandGlfw.empty()) {
+            environment.push_back("LD_LIBRARY_PATH=" + waylandGlfw);
+        }
+        // No X display: a GLFW that only knows X11 could not open a window at all.
         DemoProcess demo("", PHONG_BUILD_DIR, environment, arguments);
         EXPECT_TRUE(demo.waitForExit(kDeadlineSeconds)) << "the program did not end";
         EXPECT_EQ(demo.exitStatus(), 0) << demo.stderrText() << "\nweston's log:\n"
@@ -171,7 +175,10 @@ protected:
 }  // namespace
 
 TEST_F(OnWayland, ScreenshotAtScaleTwoIsTwiceTheWindowAndItsFloorMatchesTheLightingModel) {
-    const struct { int width, height; } sizes[] = {{800, 600}, {640, 480}};
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{800, 600}, {640, 480}};
     for (const auto& size : sizes) {
         const std::string text = std::to_string(size.width) + "x" + std::to_string(size.height);
         SCOPED_TRACE(text);
