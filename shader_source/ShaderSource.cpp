@@ -212,7 +212,7 @@ bool ShaderRegistry::load(const std::string& fileName) {
     };
     // Opening never blocks, as it would for a FIFO without a writer or some devices.
     const OpenFile file(open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat status {};
+    struct stat status = {};
     if (file.fd < 0 || fstat(file.fd, &status) != 0) {
         return failedToOpen();
     }

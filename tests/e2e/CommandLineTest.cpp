@@ -162,7 +162,10 @@ TEST_F(CommandLineOnDisplay, KeysTakeThePathOfRealKeyPresses) {
 }
 
 TEST_F(CommandLineOnDisplay, ScreenshotFloorMatchesTheLightingModelAtEverySize) {
-    const struct { int width, height; } sizes[] = {{800, 600}, {1000, 500}, {600, 800}};
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{800, 600}, {1000, 500}, {600, 800}};
     for (const auto& size : sizes) {
         const std::string text = std::to_string(size.width) + "x" + std::to_string(size.height);
         SCOPED_TRACE(text);

@@ -30,10 +30,11 @@ TEST_F(ScenePicture, PhongFloorMatchesTheLightingModelUnderEverySwitch) {
     expectFloorMatches(base, camera, scene, "filled, Phong");
 
     // Each switch alone, and back: the picture changes and the floor still follows the model.
+    using Switch = bool phGlobalLighting::*;
     const struct {
         const char* key;
         const char* undo;
-        bool phGlobalLighting::*flag;
+        Switch flag;
     } switches[] = {
         {"v", "v", &phGlobalLighting::LocalViewer},
         {"shift+h", "h", &phGlobalLighting::UseHalfwayVector},

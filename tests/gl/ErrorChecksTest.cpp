@@ -22,19 +22,23 @@
 namespace {
 
 // A call of the recorded entry points, counted from the start of the step; count 0 stands for
-// the moment before the step begins.
+// the moment before the step begins. Where the count depends on the scene, `base` says how many
+// calls come first; it is asked for before the step runs.
 struct CallPoint {
     GlEntry entry;
     int count;
+    int (*base)() = nullptr;
+
+    int countNow() const { return (base != nullptr ? base() : 0) + count; }
 };
 
 // A step, the call after which the error is planted, and the call by which it must have been
-// reported; without one, by the end of the step. The points are asked for before the step runs.
+// reported; without one ({}), by the end of the step.
 struct ErrorCheck {
     const char* name;
     void (*step)();
-    CallPoint (*raisedAfter)();
-    CallPoint (*reportedBy)();
+    CallPoint raisedAfter;
+    CallPoint reportedBy;
 };
 
 // The program's set-up as main runs it, the first and only one of the process.
@@ -78,21 +82,21 @@ TEST_P(ErrorChecks, AnErrorOfTheStepIsReportedOnceBeforeTheNextStep) {
         ASSERT_TRUE(setUpSceneOnce()) << "the program's set-up must build both programs";
     }
     drainGlErrors();
-    const CallPoint raised = check.raisedAfter();
-    const CallPoint reported =
-        check.reportedBy != nullptr ? check.reportedBy() : CallPoint{GlEntry::GenBuffers, 0};
+    const int raisedCount = check.raisedAfter.countNow();
+    const int reportedCount = check.reportedBy.countNow();
     GLenum pendingThen = GL_NO_ERROR;
     std::string out;
     {
         GlCallRecorder recorder;
-        if (raised.count > 0) {
-            recorder.after(raised.entry, raised.count, plantGlError);
+        if (raisedCount > 0) {
+            recorder.after(check.raisedAfter.entry, raisedCount, plantGlError);
         }
-        if (reported.count > 0) {
-            recorder.after(reported.entry, reported.count, [&] { pendingThen = glGetError(); });
+        if (reportedCount > 0) {
+            recorder.after(check.reportedBy.entry, reportedCount,
+                           [&] { pendingThen = glGetError(); });
         }
         out = captureStdout([&] {
-            if (raised.count == 0) {
+            if (raisedCount == 0) {
                 plantGlError();
             }
             check.step();
@@ -108,54 +112,23 @@ TEST_P(ErrorChecks, AnErrorOfTheStepIsReportedOnceBeforeTheNextStep) {
 // projection to both programs.
 INSTANTIATE_TEST_SUITE_P(
     , ErrorChecks,
-    ::testing::Values(ErrorCheck{"SetUpFixedState", setUpOnce,
-                                 [] {
-                                     return CallPoint{GlEntry::GenBuffers, 0};
-                                 },
-                                 [] {
-                                     return CallPoint{GlEntry::GenVertexArrays, 1};
-                                 }},
-                      ErrorCheck{"SetUpGroundMeshes", setUpOnce,
-                                 [] {
-                                     return CallPoint{GlEntry::BufferData, 4};
-                                 },
-                                 [] {
-                                     return CallPoint{GlEntry::BufferData, 5};
-                                 }},
-                      ErrorCheck{"SetUpPrimitives", setUpOnce,
-                                 [] {
-                                     return CallPoint{GlEntry::BufferData, 10};
-                                 },
-                                 [] {
-                                     return CallPoint{GlEntry::CreateShader, 1};
-                                 }},
-                      ErrorCheck{"SetUpLightingAndMaterials", setUpOnce,
-                                 [] {
-                                     return CallPoint{GlEntry::BufferSubData, 5};
-                                 },
-                                 [] {
-                                     return CallPoint{GlEntry::UniformMatrix4fv, 1};
-                                 }},
-                      ErrorCheck{"Resize", resize,
-                                 [] {
-                                     return CallPoint{GlEntry::UniformMatrix4fv, 2};
-                                 },
-                                 nullptr},
-                      ErrorCheck{"MeshChange", raiseMeshResolution,
-                                 [] {
-                                     return CallPoint{GlEntry::BufferData, 4};
-                                 },
-                                 nullptr},
-                      ErrorCheck{"FrameGround", drawFrame,
-                                 [] {
-                                     return CallPoint{GlEntry::DrawElements, groundDraws()};
-                                 },
-                                 [] {
-                                     return CallPoint{GlEntry::DrawElements, groundDraws() + 1};
-                                 }},
-                      ErrorCheck{"FrameObjectsAndMarkers", drawFrame,
-                                 [] {
-                                     return CallPoint{GlEntry::DrawElements, frameDraws()};
-                                 },
-                                 nullptr}),
+    ::testing::Values(
+        ErrorCheck{
+            "SetUpFixedState", setUpOnce, {GlEntry::GenBuffers, 0}, {GlEntry::GenVertexArrays, 1}},
+        ErrorCheck{
+            "SetUpGroundMeshes", setUpOnce, {GlEntry::BufferData, 4}, {GlEntry::BufferData, 5}},
+        ErrorCheck{
+            "SetUpPrimitives", setUpOnce, {GlEntry::BufferData, 10}, {GlEntry::CreateShader, 1}},
+        ErrorCheck{"SetUpLightingAndMaterials",
+                   setUpOnce,
+                   {GlEntry::BufferSubData, 5},
+                   {GlEntry::UniformMatrix4fv, 1}},
+        ErrorCheck{"Resize", resize, {GlEntry::UniformMatrix4fv, 2}, {}},
+        ErrorCheck{"MeshChange", raiseMeshResolution, {GlEntry::BufferData, 4}, {}},
+        ErrorCheck{"FrameGround",
+                   drawFrame,
+                   {GlEntry::DrawElements, 0, groundDraws},
+                   {GlEntry::DrawElements, 1, groundDraws}},
+        ErrorCheck{
+            "FrameObjectsAndMarkers", drawFrame, {GlEntry::DrawElements, 0, frameDraws}, {}}),
     [](const ::testing::TestParamInfo<ErrorCheck>& info) { return info.param.name; });

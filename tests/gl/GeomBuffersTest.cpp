@@ -190,7 +190,7 @@ TEST(GeomBuffers, ContentsEqualWhatTheGeneratorWritesIntoPlainArrays) {
 }
 
 template <typename Primitive, typename Remesh>
-void expectOneRebuildForTheLastCounts(Primitive& p, Remesh remesh, int changes) {
+void expectOneRebuildForTheLastCounts(Primitive& p, int changes, Remesh remesh) {
     drainGlErrors();
     p.buildBuffers(0, 1, 2);
     ASSERT_EQ(p.builds, 1);
@@ -221,23 +221,21 @@ TEST(GeomDraw, CountsChangedSeveralTimesRebuildOnceAtTheNextDraw) {
     {
         SCOPED_TRACE("sphere");
         Counting<GlGeomSphere> sphere(6, 6);
-        expectOneRebuildForTheLastCounts(
-            sphere, [](auto& p, int n) { p.remesh(n, n + 1); }, 3);
+        expectOneRebuildForTheLastCounts(sphere, 3, [](auto& p, int n) { p.remesh(n, n + 1); });
         EXPECT_EQ(std::pair(sphere.numSlices, sphere.numStacks), std::pair(15, 16));
     }
     {
         SCOPED_TRACE("cylinder");
         Counting<GlGeomCylinder> cylinder(3, 1, 1);
-        expectOneRebuildForTheLastCounts(
-            cylinder, [](auto& p, int n) { p.remesh(n, n - 2, n - 1); }, 4);
+        expectOneRebuildForTheLastCounts(cylinder, 4,
+                                         [](auto& p, int n) { p.remesh(n, n - 2, n - 1); });
         EXPECT_EQ(std::make_tuple(cylinder.numSlices, cylinder.numStacks, cylinder.numRings),
                   std::make_tuple(19, 17, 18));
     }
     {
         SCOPED_TRACE("torus");
         Counting<GlGeomTorus> torus(6, 6, 0.05f);
-        expectOneRebuildForTheLastCounts(
-            torus, [](auto& p, int n) { p.remesh(n + 1, n); }, 2);
+        expectOneRebuildForTheLastCounts(torus, 2, [](auto& p, int n) { p.remesh(n + 1, n); });
         EXPECT_EQ(std::pair(torus.numSides, torus.numRings), std::pair(12, 11));
     }
 }

@@ -178,9 +178,10 @@ TEST_F(Keyboard, RunTogglesTheAnimationOnPressAndRepeat) {
 }
 
 TEST_F(Keyboard, LightingSwitchesReachTheSharedBuffer) {
+    using Switch = bool phGlobalLighting::*;
     const struct {
         int key;
-        bool phGlobalLighting::*flag;
+        Switch flag;
         const char* member;
     } cases[] = {
         {GLFW_KEY_E, &phGlobalLighting::EnableEmissive, "EnableEmissive"},

@@ -28,7 +28,7 @@ void setModified(const std::string& path, const struct timespec& modified) {
 }
 
 struct timespec modifiedOf(const std::string& path) {
-    struct stat status {};
+    struct stat status = {};
     EXPECT_EQ(stat(path.c_str(), &status), 0);
     return status.st_mtim;
 }
