@@ -8,7 +8,7 @@ PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick libgl1-mesa-dri)
 # distribution's default clang and its run-time libraries, whichever version that is; they
 # install the plain clang++ that the build looks for.
 PHONG_FUZZ_PACKAGES=(clang libclang-rt-dev)
-# The Wayland and HiDPI test: a headless compositor, and what GLFW's Wayland build (unpacked by
+# The Wayland and HiDPI test: the compositor, and what GLFW's Wayland build (unpacked by
 # scripts/glfw-wayland, not installed) needs at run time.
 PHONG_WAYLAND_PACKAGES=(weston libegl1 libegl-mesa0 libwayland-client0 libwayland-cursor0
     libwayland-egl1 libxkbcommon0)

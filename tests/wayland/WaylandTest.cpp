@@ -1,8 +1,8 @@
 // The real program on a Wayland compositor at scale 2, through a GLFW that speaks Wayland (the
 // system's own where it serves both window systems, else the distribution's Wayland build
-// unpacked beside it): a headless compositor in a runtime folder of its own, the program driven
-// by its command line (the headless compositor has no keyboard), and its screenshots checked
-// against the lighting model at the framebuffer's size, twice the window's in each direction.
+// unpacked beside it): a compositor in a runtime folder of its own, the program driven by its
+// command line, and its screenshots checked against the lighting model at the framebuffer's
+// size, twice the window's in each direction.
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,16 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
-// A headless compositor with a pixman renderer and one output at the scale, listening on a
-// socket in a runtime folder that only this test uses. It runs in a process group of its own,
-// with the helper clients it starts, and the whole group ends with it.
-class HeadlessCompositor {
+// A compositor with a pixman renderer and one output at the scale, listening on a socket in a
+// runtime folder that only this test uses. Its output is a window on a private virtual X
+// display, which gives it a seat with a keyboard and a pointer as a desktop has: GLFW 3.4
+// crashes in its initialisation on a compositor without any seat, as a headless one is. It runs
+// in a process group of its own, with the helper clients it starts, and the whole group ends
+// with it. The program itself never sees the X display.
+class Compositor {
 public:
-    HeadlessCompositor() {
-        if (!runtimeFolder.ok()) {
+    Compositor() {
+        if (!runtimeFolder.ok() || !xDisplay.ok()) {
             return;
         }
         const std::string& runtimeDir = runtimeFolder.path();
@@ -62,9 +65,9 @@ public:
         if (pid == 0) {
             setpgid(0, 0);
             setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-            unsetenv("DISPLAY");
+            setenv("DISPLAY", xDisplay.name().c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
-            execlp("weston", "weston", "--backend=headless-backend.so", "--use-pixman",
+            execlp("weston", "weston", "--backend=x11-backend.so", "--use-pixman",
                    scaleOption.c_str(), "--width=1280", "--height=1024", socketOption.c_str(),
                    "--idle-time=0", "--no-config", logOption.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -74,7 +77,7 @@ public:
         }
     }
 
-    ~HeadlessCompositor() {
+    ~Compositor() {
         if (pid > 0) {
             kill(-pid, SIGTERM);
             if (!waitForEnd(10.0)) {
@@ -84,8 +87,8 @@ public:
         }
     }
 
-    HeadlessCompositor(const HeadlessCompositor&) = delete;
-    HeadlessCompositor& operator=(const HeadlessCompositor&) = delete;
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
 
     // Waits until the compositor listens on its socket; false when it ends or the deadline
     // passes first.
@@ -134,6 +137,7 @@ private:
     const std::string socket = "phong-test";
     // Made before the compositor starts and removed after it has ended.
     TempFolder runtimeFolder{"phong-wayland"};
+    VirtualDisplay xDisplay;
     pid_t pid = -1;
 };
 
@@ -169,7 +173,7 @@ protected:
         return picture;
     }
 
-    HeadlessCompositor compositor;
+    Compositor compositor;
 };
 
 }  // namespace
