@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/WindowEvents.h"
+#include "app/WindowSystem.h"
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
 #include "draw_state/GlErrors.h"
@@ -14,6 +15,7 @@
 #include "shader_reload/ShaderPrograms.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -59,6 +61,15 @@ void onGlfwError(int, const char* description) {
 
 GLFWwindow* createDemoWindow(int width, int height, bool visible) {
     glfwSetErrorCallback(onGlfwError);
+#ifdef GLFW_PLATFORM
+    // From GLFW 3.4 on, one library may serve several window systems and picks one when it
+    // initialises.
+    if (preferredWindowSystem(getenv("DISPLAY"), getenv("WAYLAND_DISPLAY")) ==
+            WindowSystemChoice::X11 &&
+        glfwPlatformSupported(GLFW_PLATFORM_X11) == GLFW_TRUE) {
+        glfwInitHint(GLFW_PLATFORM, GLFW_PLATFORM_X11);
+    }
+#endif
     // Without GLFW every hint would only add a "not initialized" message; the window creation
     // below still fails and reports it once.
     if (glfwInit() == GLFW_TRUE) {

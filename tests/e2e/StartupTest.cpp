@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoProcess.h"
+#include "TempFolder.h"
 
 #include <regex>
 #include <string>
@@ -70,14 +71,33 @@ TEST_F(Startup, WindowIsTitledPhongDemo) {
     EXPECT_EQ(demo.stop(), 0);
 }
 
+TEST_F(Startup, SaysNothingOnStandardErrorOnX11WithoutARuntimeFolder) {
+    // As in a container or a bare system: a GLFW that tried Wayland first would have the Wayland
+    // client library complain on standard error that the runtime folder is missing.
+    ASSERT_TRUE(display.ok());
+    DemoProcess demo(display.name(), PHONG_BUILD_DIR, {"XDG_RUNTIME_DIR"}, {"--frames", "2"});
+    ASSERT_TRUE(demo.waitForExit());
+    EXPECT_EQ(demo.exitStatus(), 0) << demo.stderrText();
+    EXPECT_EQ(demo.stderrText(), "");
+}
+
 TEST(StartupWithoutDisplay, ReportsTheFailedWindowAndExitsWith255) {
-    DemoProcess demo("");
+    // An empty runtime folder: no window system of any kind is there, and nothing but GLFW
+    // speaks on standard error.
+    const TempFolder runtimeFolder("phong-runtime");
+    ASSERT_TRUE(runtimeFolder.ok());
+    DemoProcess demo("", PHONG_BUILD_DIR, {"XDG_RUNTIME_DIR=" + runtimeFolder.path()});
     ASSERT_TRUE(demo.waitForExit());
     EXPECT_EQ(demo.exitStatus(), 255);
     EXPECT_EQ(demo.stdoutText(), "Failed to create GLFW window!\n");
-    // GLFW's own descriptions, unchanged and without line ends: the failed initialisation, then
-    // the window request that cannot happen; nothing is asked of GLFW in between.
-    EXPECT_EQ(demo.stderrText(),
-              "X11: The DISPLAY environment variable is missing"
-              "The GLFW library is not initialized");
+    // GLFW's own descriptions, unchanged and without line ends: the failed initialisation, in
+    // the words of the GLFW version at hand, then once the window request that cannot happen;
+    // nothing is asked of GLFW in between.
+    const std::string notInitialized = "The GLFW library is not initialized";
+    const std::string err = demo.stderrText();
+    ASSERT_GT(err.size(), notInitialized.size()) << "no description of the failed initialisation";
+    const std::size_t last = err.size() - notInitialized.size();
+    EXPECT_EQ(err.substr(last), notInitialized) << err;
+    EXPECT_EQ(err.find(notInitialized), last) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos) << err;
 }

@@ -31,7 +31,8 @@ void sleepMs(int milliseconds) {
 }
 
 // Environment of a child: ours, with DISPLAY replaced (or removed), no Wayland display, and the
-// extra "NAME=value" entries in place of ours of the same name.
+// extra "NAME=value" entries in place of ours of the same name; an extra "NAME" alone removes
+// ours.
 std::vector<std::string> childEnvironment(const std::string& display,
                                           const std::vector<std::string>& extra) {
     std::vector<std::string> env;
@@ -40,7 +41,7 @@ std::vector<std::string> childEnvironment(const std::string& display,
         const std::string name = text.substr(0, text.find('=') + 1);
         bool replaced = name == "DISPLAY=" || name == "WAYLAND_DISPLAY=" || name == "XAUTHORITY=";
         for (const std::string& setting : extra) {
-            replaced = replaced || setting.rfind(name, 0) == 0;
+            replaced = replaced || (setting + "=").rfind(name, 0) == 0;
         }
         if (!replaced) {
             env.push_back(text);
@@ -49,7 +50,11 @@ std::vector<std::string> childEnvironment(const std::string& display,
     if (!display.empty()) {
         env.push_back("DISPLAY=" + display);
     }
-    env.insert(env.end(), extra.begin(), extra.end());
+    for (const std::string& setting : extra) {
+        if (setting.find('=') != std::string::npos) {
+            env.push_back(setting);
+        }
+    }
     return env;
 }
 

@@ -71,7 +71,8 @@ class DisplayConnection;
 class DemoProcess {
 public:
     // Starts the program in workDir on the display, with the command-line arguments; ""
-    // starts it with no display at all.
+    // starts it with no display at all. extraEnvironment's "NAME=value" entries replace the
+    // child's NAME, and a "NAME" alone removes it.
     explicit DemoProcess(const std::string& display, const std::string& workDir = PHONG_BUILD_DIR,
                          const std::vector<std::string>& extraEnvironment = {},
                          const std::vector<std::string>& arguments = {});
