@@ -457,9 +457,10 @@ TEST_F(ShaderSource, AFileOfAnySizeIsReadAsAStream) {
     std::ostringstream blocks;
     blocks << example.rdbuf();
     const std::string path = folder.write("Lumora.glsl", comments + blocks.str() + comments);
-    auto commentLines = static_cast<uint64_t>(std::count(comments.begin(), comments.end(), '\n'));
+    const auto commentLines =
+        static_cast<uint64_t>(std::count(comments.begin(), comments.end(), '\n'));
 
-    ASSERT_TRUE(resetPeakResident()) << "the peak of resident memory cannot be measured here";
+    const bool measured = resetPeakResident();
     const long before = peakResidentKiB();
     const LoadResult result = load(path);
     const long grown = peakResidentKiB() - before;
@@ -469,7 +470,9 @@ TEST_F(ShaderSource, AFileOfAnySizeIsReadAsAStream) {
     EXPECT_EQ(registry.blocks()[1].sourceText,
               "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n");
     EXPECT_EQ(registry.blocks()[1].firstLine, commentLines + 7);
-    EXPECT_LT(grown, 8 << 10) << "KiB more resident while reading a file of 65 MiB";
+    if (measured) {
+        EXPECT_LT(grown, 8 << 10) << "KiB more resident while reading a file of 65 MiB";
+    }
 
     registry.clear();
     const std::string zeros = folder.file("zeros.glsl");
@@ -477,6 +480,9 @@ TEST_F(ShaderSource, AFileOfAnySizeIsReadAsAStream) {
     const LoadResult oneLine = load(zeros);
     EXPECT_FALSE(oneLine.ok);
     EXPECT_EQ(oneLine.err, withFileName(kNoBegin + errorLine(2), zeros));
+    if (!measured) {
+        GTEST_SKIP() << "the peak of resident memory cannot be measured here";
+    }
 }
 
 namespace {
