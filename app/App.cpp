@@ -5,6 +5,7 @@
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
 #include "draw_state/GlErrors.h"
+#include "inspect/ViewPrograms.h"
 #include "lighting/phLighting.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
@@ -169,7 +170,14 @@ void drawFrame() {
     glClearBufferfv(GL_COLOR, 0, clearColor);
     glClearBufferfv(GL_DEPTH, 0, &clearDepth);
 
-    glUseProgram(programInUse());
+    // A view of the terms draws with programs of its own; the lit colour with the designed ones.
+    const ViewProgram view = useViewProgram(useGouraud, projMatrix);
+    const GLint designedModelviewLoc = modelviewMatLoc;
+    if (view.program == 0) {
+        glUseProgram(programInUse());
+    } else {
+        modelviewMatLoc = view.modelviewLocation;
+    }
     drawFloorMesh();
     drawRippleMesh();
     reportGlErrors();
@@ -177,4 +185,5 @@ void drawFrame() {
     drawSceneObjects();
     drawLightMarkers();
     reportGlErrors();
+    modelviewMatLoc = designedModelviewLoc;
 }

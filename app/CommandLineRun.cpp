@@ -1,9 +1,14 @@
 #include "app/CommandLineRun.h"
 
 #include "app/App.h"
+#include "camera/Camera.h"
+#include "draw_state/DrawState.h"
+#include "inspect/Inspection.h"
+#include "inspect/ViewPrograms.h"
 #include "scene/SceneObjects.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -18,6 +23,19 @@ bool sizeChangedSince(const RgbPixels& frame) {
 }
 
 }  // namespace
+
+void CommandLineRun::setUpInspection() const {
+    currentView = phViews[options.view].view;
+    if (options.viewLight >= 0) {
+        viewLight = options.viewLight;
+    }
+    arrowsShown = options.arrows;
+    coneShown = options.cone;
+    // The arrows stand at the last pixel probed; the window's probe shows it too.
+    if (!options.probes.empty()) {
+        startProbe(options.probes.back().x, options.probes.back().y);
+    }
+}
 
 void CommandLineRun::pressKeys(GLFWwindow* window) const {
     if (options.keys.empty()) {
@@ -49,7 +67,7 @@ void CommandLineRun::frameDrawn(GLFWwindow* window) {
 }
 
 bool CommandLineRun::finish(GLFWwindow* window) {
-    if (options.screenshot.empty()) {
+    if (options.screenshot.empty() && options.probes.empty()) {
         return true;
     }
     // The last frame is drawn again, with the animation held still, until one is drawn at a
@@ -59,15 +77,32 @@ bool CommandLineRun::finish(GLFWwindow* window) {
     const bool animationWasRunning = animRunning;
     animRunning = false;
     RgbPixels picture;
+    std::vector<ProbeReport> reports;
     for (int redraw = 0; redraw == 0 || (redraw < kMaxRedraws && sizeChangedSince(picture));
          ++redraw) {
         drawFrame();
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        reports.clear();
+        float projection[16];
+        for (const PixelPosition& pixel : options.probes) {
+            reports.push_back(probeFramePixel(pixel.x, pixel.y, viewport[2], viewport[3],
+                                              projMatrix.dumpByColumns(projection), useGouraud,
+                                              currentView, viewLight));
+        }
+        inspectFrame(projMatrix, useGouraud);
         readFramebuffer(picture);
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);
     }
     animRunning = animationWasRunning;
 
+    for (const ProbeReport& report : reports) {
+        fputs(probeReportText(report).c_str(), stdout);
+    }
+    if (options.screenshot.empty()) {
+        return true;
+    }
     std::string error;
     if (writePng(options.screenshot, picture, error)) {
         return true;

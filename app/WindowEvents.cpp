@@ -4,6 +4,8 @@
 #include "camera/Camera.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "inspect/Inspection.h"
+#include "panel/Panel.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ void onKey(GLFWwindow* window, int key, int, int action, int mods) {
     }
 }
 
-void onMouseButton(GLFWwindow* window, int button, int action, int) {
+void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) {
         return;
     }
@@ -45,10 +47,23 @@ void onMouseButton(GLFWwindow* window, int button, int action, int) {
         glfwGetCursorPos(window, &pointerX, &pointerY);
         pointerKnown = true;
     }
-    if (!panelHasMouse(pointerX, pointerY)) {
-        dragTravel.start(pointerX, pointerY);
-        dragging = true;
+    if (panelHasMouse(pointerX, pointerY)) {
+        return;
     }
+    // With the panel shown, Control and a click probe the pixel under the pointer.
+    if ((mods & GLFW_MOD_CONTROL) != 0 && panelShown()) {
+        int windowWidth = 0, windowHeight = 0, framebufferWidth = 0, framebufferHeight = 0;
+        glfwGetWindowSize(window, &windowWidth, &windowHeight);
+        glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+        int column = 0, row = 0;
+        if (framebufferPixelAt(pointerX, pointerY, windowWidth, windowHeight, framebufferWidth,
+                               framebufferHeight, column, row)) {
+            startProbe(column, row);
+        }
+        return;
+    }
+    dragTravel.start(pointerX, pointerY);
+    dragging = true;
 }
 
 void onCursorPos(GLFWwindow*, double x, double y) {

@@ -11,7 +11,8 @@
 // field, every key but Escape goes to the panel instead.
 void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
 // A press over the control panel starts no drag, and the wheel over it scrolls the panel, not
-// the view.
+// the view. With the panel shown, a press with Control held probes the pixel under the pointer
+// instead of starting a drag.
 void onMouseButton(GLFWwindow* window, int button, int action, int mods);
 void onCursorPos(GLFWwindow* window, double x, double y);
 void onScroll(GLFWwindow* window, double xOffset, double yOffset);

@@ -9,7 +9,10 @@
 #include "app/App.h"
 #include "app/CommandLineRun.h"
 #include "app/PanelWindow.h"
+#include "camera/Camera.h"
 #include "commandline/CommandLine.h"
+#include "draw_state/DrawState.h"
+#include "inspect/Inspection.h"
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderReload.h"
 
@@ -47,6 +50,7 @@ int main(int argc, char* argv[]) {
     // Watching from before the set-up reads the file, so that no save goes unnoticed.
     startShaderWatch();
     setUpDemo(window);
+    run.setUpInspection();
     run.pressKeys(window);
 
     // The close flag is tested right after the event wait, so a close request that arrives
@@ -54,6 +58,7 @@ int main(int argc, char* argv[]) {
     while (!glfwWindowShouldClose(window)) {
         reloadShadersIfSaved(glfwGetTime());
         drawFrame();
+        inspectFrame(projMatrix, useGouraud);
         drawPanel(window);
         run.frameDrawn(window);
         glfwSwapBuffers(window);
@@ -64,6 +69,7 @@ int main(int argc, char* argv[]) {
 
     // The primitives are globals that outlive the context; free their objects while it exists.
     releasePanel();
+    releaseInspection();
     releaseSceneObjects();
     glfwTerminate();
     return finished ? 0 : 1;

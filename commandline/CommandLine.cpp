@@ -4,8 +4,11 @@
 #include <GLFW/glfw3.h>
 
 #include "files/WholeFile.h"
+#include "lighting/phLightingModel.h"
+#include "scene/SceneLights.h"
 #include "shader_source/ConsoleText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -17,10 +20,11 @@ namespace {
 
 const char* const kUsage =
     "usage: phong-demo [--keys KEYS] [--frames N] [--screenshot FILE] [--size WxH]"
-    " | phong-demo --help";
+    " [--probe X,Y]... [--view NAME[:LIGHT]] [--arrows] [--cone] | phong-demo --help";
 
 const char* const kHelp =
     "usage: phong-demo [--keys KEYS] [--frames N] [--screenshot FILE] [--size WxH]\n"
+    "                  [--probe X,Y]... [--view NAME[:LIGHT]] [--arrows] [--cone]\n"
     "       phong-demo --help\n"
     "\n"
     "Without options the demo runs until Escape or the window's close button.\n"
@@ -30,6 +34,17 @@ const char* const kHelp =
     "  --frames N         draw N frames (N at least 1), then end as Escape does\n"
     "  --screenshot FILE  after the last frame, write the framebuffer to FILE as a PNG\n"
     "  --size WxH         open the window W by H screen units large instead of 800x600\n"
+    "  --probe X,Y        after the last frame, print the lighting model's values at the\n"
+    "                     framebuffer pixel X,Y (from the top left) against the colour drawn\n"
+    "                     there, ending with the line\n"
+    "                     'probe X,Y drawn R G B computed R G B'; may be given several times\n"
+    "  --view NAME[:LIGHT]\n"
+    "                     what the shaders output (LIGHT 1 to 4 for the views of one light,\n"
+    "                     4, the spot light, unless given):\n"
+    "%s"
+    "  --arrows           arrows for N, V and each light's L and H or R at the last probed\n"
+    "                     pixel\n"
+    "  --cone             the outline of the spot light's cone down to the floor\n"
     "  --help             print this text and end\n";
 
 const struct {
@@ -75,6 +90,52 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return cross != std::string::npos &&
            parseCount(text.substr(0, cross), kMaxWindowSide, width) &&
            parseCount(text.substr(cross + 1), kMaxWindowSide, height);
+}
+
+// X,Y: two whole numbers from 0 to the largest framebuffer side a window can have.
+bool parsePixel(const std::string& text, PixelPosition& pixel) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        return false;
+    }
+    const std::string x = text.substr(0, comma);
+    const std::string y = text.substr(comma + 1);
+    // parseCount starts at 1; the first row and column are 0.
+    auto coordinate = [](const std::string& part, int& value) {
+        if (part.find_first_not_of('0') == std::string::npos) {
+            value = 0;
+            return true;
+        }
+        return parseCount(part, kMaxFramebufferSide - 1, value);
+    };
+    return !x.empty() && !y.empty() && coordinate(x, pixel.x) && coordinate(y, pixel.y);
+}
+
+// NAME or NAME:LIGHT with a view of phViews and a light from 1 to 4.
+bool parseView(const std::string& text, int& view, int& light) {
+    const size_t colon = text.find(':');
+    const phViewInfo* info = phFindView(text.substr(0, colon));
+    if (info == nullptr) {
+        return false;
+    }
+    view = static_cast<int>(info->view);
+    if (colon == std::string::npos) {
+        return true;
+    }
+    int number = 0;
+    if (!parseCount(text.substr(colon + 1), kNumLights, number)) {
+        return false;
+    }
+    light = number - 1;
+    return true;
+}
+
+std::string viewNames() {
+    std::string names;
+    for (const phViewInfo& view : phViews) {
+        names += (names.empty() ? "" : " ") + std::string(view.name);
+    }
+    return names;
 }
 
 // Reads the key commands; on a fault, says which key is wrong.
@@ -133,13 +194,25 @@ const char* usageLine() {
 }
 
 const char* helpText() {
-    return kHelp;
+    static const std::string text = [] {
+        std::string views;
+        for (const phViewInfo& view : phViews) {
+            std::string name = "                       " + std::string(view.name);
+            name.resize(std::max<size_t>(name.size() + 1, 42), ' ');
+            views += name + view.label + "\n";
+        }
+        char buffer[4096];
+        std::snprintf(buffer, sizeof buffer, kHelp, views.c_str());
+        return std::string(buffer);
+    }();
+    return text.c_str();
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     ParsedCommandLine result;
     CommandLine& options = result.options;
     bool seenKeys = false, seenFrames = false, seenScreenshot = false, seenSize = false;
+    bool seenView = false, seenArrows = false, seenCone = false, probeSeen = false;
     for (size_t index = 0; index < arguments.size(); ++index) {
         const std::string& option = arguments[index];
         if (option == "--help") {
@@ -149,17 +222,29 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             options.help = true;
             break;
         }
+        if (option == "--arrows" || option == "--cone") {
+            bool& seenSwitch = option == "--arrows" ? seenArrows : seenCone;
+            if (seenSwitch) {
+                return refused(option + " is given twice");
+            }
+            seenSwitch = true;
+            (option == "--arrows" ? options.arrows : options.cone) = true;
+            continue;
+        }
+        // --probe may be given again for each pixel.
         bool* seen = option == "--keys"         ? &seenKeys
                      : option == "--frames"     ? &seenFrames
                      : option == "--screenshot" ? &seenScreenshot
                      : option == "--size"       ? &seenSize
+                     : option == "--view"       ? &seenView
+                     : option == "--probe"      ? &probeSeen
                                                 : nullptr;
         if (seen == nullptr) {
             return refused(option.rfind("-", 0) == 0
                                ? "unknown option " + quotedArgument(option)
                                : "unexpected argument " + quotedArgument(option));
         }
-        if (*seen) {
+        if (*seen && seen != &probeSeen) {
             return refused(option + " is given twice");
         }
         *seen = true;
@@ -181,6 +266,19 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             }
         } else if (option == "--screenshot") {
             options.screenshot = value;
+        } else if (option == "--probe") {
+            PixelPosition pixel;
+            if (!parsePixel(value, pixel)) {
+                return refused("--probe needs X,Y, each a whole number from 0 to " +
+                               std::to_string(kMaxFramebufferSide - 1) + ", not " +
+                               quotedArgument(value));
+            }
+            options.probes.push_back(pixel);
+        } else if (option == "--view") {
+            if (!parseView(value, options.view, options.viewLight)) {
+                return refused("--view needs one of " + viewNames() +
+                               ", with :1 to :4 for a light, not " + quotedArgument(value));
+            }
         } else if (!parseSize(value, options.windowWidth, options.windowHeight)) {
             return refused("--size needs WIDTHxHEIGHT, each from 1 to " +
                            std::to_string(kMaxWindowSide) + ", not " + quotedArgument(value));

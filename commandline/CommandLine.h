@@ -1,7 +1,8 @@
 #pragma once
 // The program's command line: the keys to press before the first frame, a frame limit, a
-// screenshot file and the window size. main parses it before anything starts; the rules are a
-// pure function of the arguments, so they are tested without a window.
+// screenshot file, the window size, and the inspection tools (pixels to probe, a view of the
+// terms, the arrows and the spot light's cone). main parses it before anything starts; the rules
+// are a pure function of the arguments, so they are tested without a window.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@ struct KeyPress {
     }
 };
 
+// A framebuffer pixel, counted from the top left.
+struct PixelPosition {
+    int x = 0;
+    int y = 0;
+
+    bool operator==(const PixelPosition& other) const { return x == other.x && y == other.y; }
+};
+
 struct CommandLine {
     bool help = false;
     std::vector<KeyPress> keys;  // pressed in order after set-up, before the first frame
@@ -23,10 +32,17 @@ struct CommandLine {
     std::string screenshot;      // PNG written after the last frame; empty for none
     int windowWidth = 800;       // screen units
     int windowHeight = 600;
+    std::vector<PixelPosition> probes;  // pixels whose probe reports follow the last frame
+    int view = 0;                       // index into phViews: what the shaders output
+    int viewLight = -1;                 // the light of the views of one light; -1: the default
+    bool arrows = false;                // the probe's arrows, at the last pixel probed
+    bool cone = false;                  // the spot light's cone outline
 };
 
 // The largest window side accepted, in screen units.
 constexpr int kMaxWindowSide = 16384;
+// The largest framebuffer side a probed pixel may lie in: a window's side on a dense screen.
+constexpr int kMaxFramebufferSide = 4 * kMaxWindowSide;
 
 // The outcome of parsing: the options, or the one-line fault (no line feed) that refuses them.
 struct ParsedCommandLine {

@@ -6,6 +6,7 @@ bool useGouraud = true;
 GLint modelviewMatLoc = 0;
 float matrixFloats[16] = {};
 Matrix4 viewMatrix;
+void (*modelviewSendHook)(const Matrix4& modelview) = nullptr;
 
 GLuint programInUse() {
     return useGouraud ? gouraudProgram : phongProgram;
@@ -16,6 +17,9 @@ void findModelviewLocation() {
 }
 
 void sendModelviewMatrix(const Matrix4& modelview) {
+    if (modelviewSendHook != nullptr) {
+        modelviewSendHook(modelview);
+    }
     modelview.dumpByColumns(matrixFloats);
     glUniformMatrix4fv(modelviewMatLoc, 1, GL_FALSE, matrixFloats);
 }

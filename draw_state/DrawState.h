@@ -22,3 +22,6 @@ GLuint programInUse();
 void findModelviewLocation();
 // Sends a model-view matrix through matrixFloats to modelviewMatLoc of the current program.
 void sendModelviewMatrix(const Matrix4& modelview);
+// While set, called by sendModelviewMatrix before each matrix goes out: the pixel probe's pass
+// tells its draws apart with it. Null for every frame of the scene itself.
+extern void (*modelviewSendHook)(const Matrix4& modelview);

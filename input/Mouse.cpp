@@ -86,3 +86,18 @@ void scrollView(double offset) {
     updateLightsEyeSpace();
     updateProjection();
 }
+
+bool framebufferPixelAt(double x, double y, int windowWidth, int windowHeight,
+                        int framebufferWidth, int framebufferHeight, int& column, int& row) {
+    if (windowWidth <= 0 || windowHeight <= 0 || !std::isfinite(x) || !std::isfinite(y)) {
+        return false;
+    }
+    const double across = std::floor(x * framebufferWidth / windowWidth);
+    const double down = std::floor(y * framebufferHeight / windowHeight);
+    if (across < 0 || down < 0 || across >= framebufferWidth || down >= framebufferHeight) {
+        return false;
+    }
+    column = static_cast<int>(across);
+    row = static_cast<int>(down);
+    return true;
+}

@@ -53,3 +53,8 @@ extern ZoomSteps viewZoom;
 // A turn of the wheel over the scene: when the step changes, the eye moves to its distance and
 // the view, the lights and the projection follow.
 void scrollView(double offset);
+
+// The framebuffer pixel (column, row from the top left) under a pointer position in screen
+// units from the window's top left, for a window and framebuffer of these sizes; false outside.
+bool framebufferPixelAt(double x, double y, int windowWidth, int windowHeight,
+                        int framebufferWidth, int framebufferHeight, int& column, int& row);

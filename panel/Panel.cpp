@@ -8,6 +8,8 @@
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
 #include "input/Keyboard.h"
+#include "inspect/Inspection.h"
+#include "inspect/ViewPrograms.h"
 #include "math/Angles.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 const PanelSwitch kPanelSwitches[] = {
     {"P", "Phong shading (off: Gouraud)", GLFW_KEY_P, [] { return !useGouraud; }, 0, 0},
@@ -76,9 +80,13 @@ const int kLightsRow = kPanelSwitchCount + 6;
 
 bool libraryReady = false;  // context, fonts and the OpenGL back end
 float builtScale = 0.0f;
-// Where the panel's window was in the last frame drawn, in screen units.
+// Where the panel's window and the probe's were in the last frame drawn, in screen units.
 ImVec2 panelMin;
 ImVec2 panelMax;
+ImVec2 probeMin;
+ImVec2 probeMax;
+constexpr float kProbeWindowWidth = 400.0f;
+constexpr float kProbeWindowHeight = 420.0f;
 
 struct MaterialEntry {
     const char* name;
@@ -249,6 +257,84 @@ void materialParameters() {
     }
 }
 
+void inspectionControls() {
+    if (!ImGui::CollapsingHeader("Inspect the lighting")) {
+        return;
+    }
+    int view = static_cast<int>(currentView);
+    const char* labels[phViewCount];
+    for (int i = 0; i < phViewCount; ++i) {
+        labels[i] = phViews[i].label;
+    }
+    if (ImGui::Combo("output", &view, labels, phViewCount)) {
+        currentView = phViews[view].view;
+    }
+    int light = viewLight;
+    if (ImGui::Combo("light of a view", &light, kLightNames, kNumLights)) {
+        viewLight = light;
+    }
+    if (viewProgramsFailed(currentView, useGouraud)) {
+        ImGui::TextWrapped(
+            "The shader file has no blocks for this view (see the console): the "
+            "lit colour is drawn.");
+    }
+    ImGui::Checkbox("arrows at the probed point", &arrowsShown);
+    ImGui::Checkbox("spot light's cone", &coneShown);
+    ImGui::TextDisabled("Ctrl+click on the scene probes a pixel");
+}
+
+// The probe's report, line by line, the vectors in the colours of their arrows.
+void probeWindow(float scale) {
+    if (!probeOn) {
+        return;
+    }
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float width = kProbeWindowWidth * scale;
+    ImGui::SetNextWindowPos(
+        ImVec2(std::max(0.0f, display.x - width - kWindowX * scale), kWindowY * scale),
+        ImGuiCond_FirstUseEver);
+    const float height = std::min(kProbeWindowHeight * scale, display.y - 2 * kWindowY * scale);
+    ImGui::SetNextWindowSize(ImVec2(width, std::max(100.0f, height)), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Probe (Ctrl+click another pixel)", &open)) {
+        const std::string text = probeReportText(probeReport);
+        int light = -1;
+        for (size_t start = 0; start < text.size();) {
+            const size_t end = text.find('\n', start);
+            const std::string lineText = text.substr(start, end - start);
+            start = end == std::string::npos ? text.size() : end + 1;
+            if (lineText.rfind("  light ", 0) == 0) {
+                light = std::atoi(lineText.c_str() + 8) - 1;
+            }
+            Vector3 colour{-1.0, 0.0, 0.0};
+            if (lineText.rfind("  N eye normal", 0) == 0) {
+                colour = probeNormalColour();
+            } else if (lineText.rfind("  V to the viewer", 0) == 0) {
+                colour = probeViewerColour();
+            } else if (light >= 0 && lineText.rfind("    L to", 0) == 0) {
+                colour = probeLightColour(light);
+            } else if (light >= 0 && (lineText.rfind("    H half", 0) == 0 ||
+                                      lineText.rfind("    R refl", 0) == 0)) {
+                colour = probeHalfwayColour(light);
+            }
+            if (colour.x < 0.0) {
+                ImGui::TextUnformatted(lineText.c_str());
+            } else {
+                ImGui::TextColored(
+                    ImVec4(static_cast<float>(colour.x), static_cast<float>(colour.y),
+                           static_cast<float>(colour.z), 1.0f),
+                    "%s", lineText.c_str());
+            }
+        }
+    }
+    probeMin = ImGui::GetWindowPos();
+    probeMax = ImVec2(probeMin.x + ImGui::GetWindowWidth(), probeMin.y + ImGui::GetWindowHeight());
+    ImGui::End();
+    if (!open) {
+        stopProbe();
+    }
+}
+
 void buildPanel(float scale) {
     ImGui::SetNextWindowPos(ImVec2(kWindowX * scale, kWindowY * scale), ImGuiCond_FirstUseEver);
     const float height =
@@ -269,9 +355,11 @@ void buildPanel(float scale) {
             restoreDesignedLighting();
             setupMaterials();
         }
+        inspectionControls();
         ImGui::PopItemWidth();
     }
     ImGui::End();
+    probeWindow(scale);
 }
 
 }  // namespace
@@ -361,7 +449,9 @@ void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
 }
 
 bool panelCovers(double x, double y) {
-    return x >= panelMin.x && x < panelMax.x && y >= panelMin.y && y < panelMax.y;
+    const bool probeCovers =
+        probeOn && x >= probeMin.x && x < probeMax.x && y >= probeMin.y && y < probeMax.y;
+    return probeCovers || (x >= panelMin.x && x < panelMax.x && y >= panelMin.y && y < panelMax.y);
 }
 
 bool panelWantsTextInput() {

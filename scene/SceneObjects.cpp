@@ -15,6 +15,9 @@ bool animRunning = true;
 double animSpeed = 0.001;
 double animPhase = 0.0;
 
+const char* const kSceneObjectNames[kSceneObjectCount] = {
+    "first crossed bar", "second crossed bar", "ring", "ellipsoid"};
+
 namespace {
 
 constexpr double kSixthOfPi = 0.5235987755982988;

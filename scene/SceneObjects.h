@@ -24,5 +24,8 @@ double advancedAnimPhase(double phase, double speed);
 void applyMeshResolution();
 // Advances the animation when it runs and draws the group.
 void drawSceneObjects();
+// What drawSceneObjects draws, in the order it sends their model-view matrices.
+constexpr int kSceneObjectCount = 4;
+extern const char* const kSceneObjectNames[kSceneObjectCount];
 // Deletes the primitives' OpenGL objects; called at shutdown while the context is current.
 void releaseSceneObjects();

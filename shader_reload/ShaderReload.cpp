@@ -7,6 +7,7 @@
 #include "draw_state/GlErrors.h"
 #include "shader_reload/ShaderPrograms.h"
 #include "shader_reload/ShaderWatch.h"
+#include "inspect/ViewPrograms.h"
 #include "lighting/phLighting.h"
 #include "scene/SceneLights.h"
 #include "shader/GlShaderMgr.h"
@@ -61,6 +62,8 @@ bool reloadShaders() {
 
     // registry now holds the blocks of the programs that are replaced.
     deletePrograms({gouraudProgram, phongProgram}, registry);
+    // The views are built again from the new blocks when next drawn.
+    forgetViewPrograms();
     gouraudProgram = gouraud;
     phongProgram = phong;
     phUseLayout(layout);

@@ -334,3 +334,240 @@ vec4 applyTextureMap(vec4 color, vec2 texCoords)
     return color * texture(textureMap, texCoords);
 }
 #endglsl
+
+
+// Views of the terms. Instead of the lit colour, the shaders can output one of the values that
+// calcPhongLighting computes on its way there: the normal, N.L, k (N.H or R.V), the spot factor,
+// the attenuation, one light alone or the Fresnel factor. Each view is a block view_... that
+// defines viewColor; the program builds it into programs of its own, from these lists:
+//
+//     Gouraud: vertex shader:   vertexShader_ViewGouraud + calcPhongLighting + lightTerms + view_...
+//              fragment shader: fragmentShader_PhongGouraud + applyTextureMap
+//     Phong:   vertex shader:   vertexShader_PhongPhong
+//              fragment shader: fragmentShader_ViewPhong + calcPhongLighting + lightTerms
+//                               + view_... + applyTextureMap
+//
+// so the lit colour is always drawn by the two programs above, and a view never changes them.
+// calcPhongLighting comes along for its uniform blocks and powOrOne.
+
+
+#beginglsl vertexshader vertexShader_ViewGouraud
+#version 330 core
+// A view with Gouraud shading: vertexShader_PhongGouraud with the view's colour at each vertex
+// in place of the lit colour.
+
+layout(location = 0) in vec3 vertPosition;
+layout(location = 1) in vec3 vertNormal;
+layout(location = 2) in vec2 vertTexCoords;
+layout(location = 3) in vec3 matEmissive;
+layout(location = 4) in vec3 matAmbient;
+layout(location = 5) in vec3 matDiffuse;
+layout(location = 6) in vec3 matSpecular;
+layout(location = 7) in float matSpecularExponent;
+layout(location = 8) in float matUseFresnel;
+
+uniform mat4 projectionMatrix;
+uniform mat4 modelviewMatrix;
+
+out vec3 litColor;
+out vec2 texCoords;
+
+// Defined in the block view_... that follows.
+vec3 viewColor(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float n, float useFresnel);
+
+void main()
+{
+    vec4 eyePosition = modelviewMatrix * vec4(vertPosition, 1.0);
+    mat3 normalMatrix = transpose(inverse(mat3(modelviewMatrix)));
+    vec3 N = normalize(normalMatrix * vertNormal);
+
+    litColor = viewColor(eyePosition.xyz, N, matEmissive, matAmbient, matDiffuse, matSpecular,
+                         matSpecularExponent, matUseFresnel);
+    texCoords = vertTexCoords;
+    gl_Position = projectionMatrix * eyePosition;
+}
+#endglsl
+
+
+#beginglsl fragmentshader fragmentShader_ViewPhong
+#version 330 core
+// A view with Phong shading: fragmentShader_PhongPhong with the view's colour at each fragment
+// in place of the lit colour.
+
+in vec3 eyePosition;
+in vec3 eyeNormal;
+in vec2 texCoords;
+flat in vec3 fragEmissive;
+flat in vec3 fragAmbient;
+flat in vec3 fragDiffuse;
+flat in vec3 fragSpecular;
+flat in float fragSpecularExponent;
+flat in float fragUseFresnel;
+
+out vec4 fragColor;
+
+vec3 viewColor(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float n, float useFresnel);
+vec4 applyTextureMap(vec4 color, vec2 texCoords);
+
+void main()
+{
+    vec3 N = normalize(eyeNormal);
+    vec3 color = viewColor(eyePosition, N, fragEmissive, fragAmbient, fragDiffuse,
+                           fragSpecular, fragSpecularExponent, fragUseFresnel);
+    fragColor = applyTextureMap(vec4(color, 1.0), texCoords);
+}
+#endglsl
+
+
+#beginglsl codeblock lightTerms
+// The values of one light that calcPhongLighting computes inside its loop, with the same
+// formulas and names, for the views of one light.
+
+uniform int viewLight;   // the light that the views of one light show: an index into Lights
+
+struct LightTerms {
+    vec3 L;              // unit vector towards the light
+    float att;           // attenuation
+    float spot;          // spot factor
+    float NdotL;
+    float k;             // N.H or R.V, as UseHalfwayVector chooses, whether or not it is lit
+    vec3 F;              // the Fresnel factor, or Ms without it
+    vec3 contribution;   // f * (a + diffuse + s); zero for a light that is not used
+};
+
+// V as calcPhongLighting has it.
+vec3 viewerDirection(vec3 P)
+{
+    return LocalViewer ? normalize(-P) : vec3(0.0, 0.0, 1.0);
+}
+
+LightTerms lightTerms(int i, vec3 P, vec3 N, vec3 Ma, vec3 Md, vec3 Ms, float n,
+                      float useFresnel)
+{
+    LightTerms t = LightTerms(vec3(0.0), 0.0, 0.0, 0.0, 0.0, vec3(0.0), vec3(0.0));
+    if (i < 0 || i >= kMaxLights) {
+        return t;   // no such light: every value 0
+    }
+    vec3 V = viewerDirection(P);
+
+    t.att = 1.0;
+    if (Lights[i].IsDirectional) {
+        t.L = normalize(Lights[i].Position);
+    } else {
+        vec3 D = Lights[i].Position - P;
+        float d = length(D);
+        t.L = D / d;
+        if (Lights[i].IsAttenuated) {
+            t.att = 1.0 / (Lights[i].ConstantAttenuation + Lights[i].LinearAttenuation * d
+                           + Lights[i].QuadraticAttenuation * d * d);
+        }
+    }
+    t.spot = 1.0;
+    if (Lights[i].IsSpotLight) {
+        float c = dot(-t.L, Lights[i].SpotDirection);
+        t.spot = c >= Lights[i].SpotCosCutoff ? powOrOne(c, Lights[i].SpotExponent) : 0.0;
+    }
+    float f = t.att * t.spot;
+
+    t.NdotL = dot(N, t.L);
+    vec3 H = normalize(t.L + V);
+    vec3 R = reflect(-t.L, N);
+    t.k = UseHalfwayVector ? max(dot(N, H), 0.0) : max(dot(R, V), 0.0);
+    t.F = Ms;
+    if (useFresnel == 1.0) {
+        t.F = Ms + (1.0 - Ms) * pow(1.0 - max(dot(t.L, H), 0.0), 5.0);
+    }
+
+    // The light's terms, each while its switch is on, as calcPhongLighting adds them.
+    vec3 a = vec3(0.0);
+    if (EnableAmbient) {
+        a = Lights[i].AmbientColor * Ma;
+    }
+    vec3 diffuse = vec3(0.0);
+    if (EnableDiffuse) {
+        diffuse = Lights[i].DiffuseColor * Md * max(t.NdotL, 0.0);
+    }
+    vec3 s = vec3(0.0);
+    if (EnableSpecular && 0.0 < t.NdotL) {
+        s = Lights[i].SpecularColor * t.F * powOrOne(t.k, n);
+    }
+    bool used = i < NumLights && Lights[i].IsEnabled;
+    t.contribution = used ? f * (a + diffuse + s) : vec3(0.0);
+    return t;
+}
+#endglsl
+
+
+#beginglsl codeblock view_normal
+// The eye-space normal N as a colour: each component from -1..1 to 0..1, so a surface facing
+// the eye (N = (0, 0, 1)) is light blue, one facing up in the picture is light green.
+vec3 viewColor(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float n, float useFresnel)
+{
+    return clamp(N * 0.5 + 0.5, 0.0, 1.0);
+}
+#endglsl
+
+
+#beginglsl codeblock view_NdotL
+// N.L of the light viewLight as grey: white where the light falls straight onto the surface,
+// black where it grazes it or comes from behind.
+vec3 viewColor(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float n, float useFresnel)
+{
+    LightTerms t = lightTerms(viewLight, P, N, Ma, Md, Ms, n, useFresnel);
+    return vec3(clamp(t.NdotL, 0.0, 1.0));
+}
+#endglsl
+
+
+#beginglsl codeblock view_k
+// k of the light viewLight as grey: N.H with the halfway vector, else R.V. The highlight is k
+// to the power of the exponent, so only the whitest part of this picture shines.
+vec3 viewColor(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float n, float useFresnel)
+{
+    LightTerms t = lightTerms(viewLight, P, N, Ma, Md, Ms, n, useFresnel);
+    return vec3(clamp(t.k, 0.0, 1.0));
+}
+#endglsl
+
+
+#beginglsl codeblock view_spot
+// The spot factor of the light viewLight as grey: black outside its cone, white for a light
+// that is no spot light.
+vec3 viewColor(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float n, float useFresnel)
+{
+    LightTerms t = lightTerms(viewLight, P, N, Ma, Md, Ms, n, useFresnel);
+    return vec3(clamp(t.spot, 0.0, 1.0));
+}
+#endglsl
+
+
+#beginglsl codeblock view_att
+// The attenuation of the light viewLight as grey: white for a light that is not attenuated.
+vec3 viewColor(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float n, float useFresnel)
+{
+    LightTerms t = lightTerms(viewLight, P, N, Ma, Md, Ms, n, useFresnel);
+    return vec3(clamp(t.att, 0.0, 1.0));
+}
+#endglsl
+
+
+#beginglsl codeblock view_oneLight
+// What the light viewLight alone adds to the lit colour, f * (a + diffuse + s), without the
+// emissive and global ambient terms and without the other lights.
+vec3 viewColor(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float n, float useFresnel)
+{
+    LightTerms t = lightTerms(viewLight, P, N, Ma, Md, Ms, n, useFresnel);
+    return clamp(t.contribution, 0.0, 1.0);
+}
+#endglsl
+
+
+#beginglsl codeblock view_F
+// The Fresnel factor F of the light viewLight: the specular colour Ms, raised towards white at
+// grazing light on a surface whose material has the Fresnel switch (the ripple surface, F key).
+vec3 viewColor(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float n, float useFresnel)
+{
+    LightTerms t = lightTerms(viewLight, P, N, Ma, Md, Ms, n, useFresnel);
+    return clamp(t.F, 0.0, 1.0);
+}
+#endglsl

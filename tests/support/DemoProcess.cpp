@@ -530,6 +530,14 @@ bool DemoProcess::click(int button, int repeat) {
         {"click", "--repeat", std::to_string(repeat), "--delay", "120", std::to_string(button)});
 }
 
+bool DemoProcess::clickWithControl() {
+    const bool done = mouseCommand({"keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+    if (!done) {
+        releaseKeys({"ctrl"});
+    }
+    return done;
+}
+
 bool DemoProcess::drag(int fromX, int fromY, int toX, int toY) {
     return mouseCommand({"mousemove", "--window", window, std::to_string(fromX),
                          std::to_string(fromY), "mousedown", "1", "mousemove", "--window", window,

@@ -97,6 +97,8 @@ public:
     // Clicks a button where the pointer is, `repeat` times (1 is the left button; 4 and 5 turn
     // the wheel a notch towards and away from the user).
     bool click(int button = 1, int repeat = 1);
+    // Clicks the left button where the pointer is with Control held.
+    bool clickWithControl();
     // Presses the left button at one point, moves to the other in one motion and releases it.
     bool drag(int fromX, int fromY, int toX, int toY);
 

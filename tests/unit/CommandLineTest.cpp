@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "commandline/CommandLine.h"
+#include "lighting/phLightingModel.h"
 
 #include <string>
 #include <vector>
@@ -70,13 +71,52 @@ TEST(CommandLine, HelpAlone) {
     EXPECT_TRUE(parsed.options.help);
     const std::string help = helpText();
     EXPECT_EQ(help.rfind("usage: phong-demo [--keys KEYS] [--frames N] [--screenshot FILE] "
-                         "[--size WxH]\n       phong-demo --help\n",
+                         "[--size WxH]\n                  [--probe X,Y]... [--view NAME[:LIGHT]] "
+                         "[--arrows] [--cone]\n       phong-demo --help\n",
                          0),
               0u);
-    for (const char* option : {"--keys", "--frames", "--screenshot", "--size", "<Up>"}) {
+    for (const char* option : {"--keys", "--frames", "--screenshot", "--size", "<Up>", "--probe",
+                               "--view", "--arrows", "--cone"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+    // Every view by its name, each on a line of its own with what it shows.
+    for (const phViewInfo& view : phViews) {
+        const size_t at = help.find(std::string(" ") + view.name + "  ");
+        ASSERT_NE(at, std::string::npos) << view.name;
+        EXPECT_LT(help.find(view.label, at), help.find('\n', at)) << view.name;
+    }
     EXPECT_EQ(help.back(), '\n');
+}
+
+TEST(CommandLine, InspectionOptionsAreOffUnlessGivenAndProbeMayBeRepeated) {
+    const ParsedCommandLine none = parseCommandLine(Arguments{});
+    ASSERT_TRUE(none.ok);
+    EXPECT_TRUE(none.options.probes.empty());
+    EXPECT_EQ(phViews[none.options.view].view, phView::LitColour);
+    EXPECT_EQ(none.options.viewLight, -1);
+    EXPECT_FALSE(none.options.arrows);
+    EXPECT_FALSE(none.options.cone);
+
+    const ParsedCommandLine parsed =
+        parseCommandLine(Arguments{"--probe", "10,20", "--arrows", "--view", "ndotl:2", "--probe",
+                                   "0,0", "--cone", "--probe", "65535,00"});
+    ASSERT_TRUE(parsed.ok) << parsed.fault;
+    EXPECT_EQ(parsed.options.probes, (std::vector<PixelPosition>{{10, 20}, {0, 0}, {65535, 0}}));
+    EXPECT_EQ(phViews[parsed.options.view].view, phView::NdotL);
+    EXPECT_EQ(parsed.options.viewLight, 1);
+    EXPECT_TRUE(parsed.options.arrows);
+    EXPECT_TRUE(parsed.options.cone);
+
+    for (const phViewInfo& view : phViews) {
+        const ParsedCommandLine named = parseCommandLine(Arguments{"--view", view.name});
+        ASSERT_TRUE(named.ok) << view.name << ": " << named.fault;
+        EXPECT_EQ(phViews[named.options.view].view, view.view);
+        EXPECT_EQ(named.options.viewLight, -1) << view.name;
+        const ParsedCommandLine lit =
+            parseCommandLine(Arguments{"--view", std::string(view.name) + ":4"});
+        ASSERT_TRUE(lit.ok) << view.name << ": " << lit.fault;
+        EXPECT_EQ(lit.options.viewLight, 3);
+    }
 }
 
 TEST(CommandLine, KeysAsTypedShiftForUpperCaseArrowsByName) {
@@ -177,6 +217,35 @@ TEST(CommandLine, RefusesWithOneLineNamingTheFaultAndTheUsage) {
           "800\xff"
           "600"},
          "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '800\\xff600'"},
+        {{"--probe"}, "--probe needs a value"},
+        {{"--probe", "12"}, "--probe needs X,Y, each a whole number from 0 to 65535, not '12'"},
+        {{"--probe", "1,"}, "--probe needs X,Y, each a whole number from 0 to 65535, not '1,'"},
+        {{"--probe", ",1"}, "--probe needs X,Y, each a whole number from 0 to 65535, not ',1'"},
+        {{"--probe", "-1,5"},
+         "--probe needs X,Y, each a whole number from 0 to 65535, not '-1,5'"},
+        {{"--probe", "1,2,3"},
+         "--probe needs X,Y, each a whole number from 0 to 65535, not '1,2,3'"},
+        {{"--probe", "1 ,2"},
+         "--probe needs X,Y, each a whole number from 0 to 65535, not '1 ,2'"},
+        {{"--probe", "65536,0"},
+         "--probe needs X,Y, each a whole number from 0 to 65535, not '65536,0'"},
+        {{"--view"}, "--view needs a value"},
+        {{"--view", "Lit"},
+         "--view needs one of lit normal ndotl specular-cosine spot attenuation light fresnel, "
+         "with :1 to :4 for a light, not 'Lit'"},
+        {{"--view", "spot:0"},
+         "--view needs one of lit normal ndotl specular-cosine spot attenuation light fresnel, "
+         "with :1 to :4 for a light, not 'spot:0'"},
+        {{"--view", "spot:5"},
+         "--view needs one of lit normal ndotl specular-cosine spot attenuation light fresnel, "
+         "with :1 to :4 for a light, not 'spot:5'"},
+        {{"--view", "spot:"},
+         "--view needs one of lit normal ndotl specular-cosine spot attenuation light fresnel, "
+         "with :1 to :4 for a light, not 'spot:'"},
+        {{"--view", "lit", "--view", "spot"}, "--view is given twice"},
+        {{"--arrows", "--arrows"}, "--arrows is given twice"},
+        {{"--cone", "--frames", "2", "--cone"}, "--cone is given twice"},
+        {{"--arrows", "yes"}, "unexpected argument 'yes'"},
     };
     for (const auto& c : cases) {
         std::string shown;

@@ -186,3 +186,37 @@ TEST(PanelScale, FollowsTheContentScaleUnlessTheFramebufferAlreadyDoes) {
         EXPECT_FLOAT_EQ(panelScale(c.contentScale, c.windowWidth, c.framebufferWidth), c.scale);
     }
 }
+
+TEST(MouseProbe, ThePointersFramebufferPixelFollowsTheFramebuffersScale) {
+    const struct {
+        double x, y;
+        int windowWidth, windowHeight, framebufferWidth, framebufferHeight;
+        bool inside;
+        int column, row;
+    } cases[] = {
+        {0.0, 0.0, 800, 600, 800, 600, true, 0, 0},
+        {799.9, 599.9, 800, 600, 800, 600, true, 799, 599},
+        {400.5, 300.2, 800, 600, 800, 600, true, 400, 300},
+        // A dense screen: the framebuffer has twice the window's pixels each way.
+        {400.5, 300.2, 800, 600, 1600, 1200, true, 801, 600},
+        {-0.1, 10.0, 800, 600, 800, 600, false, 0, 0},
+        {800.0, 10.0, 800, 600, 800, 600, false, 0, 0},
+        {10.0, 600.0, 800, 600, 800, 600, false, 0, 0},
+        {10.0, 10.0, 0, 0, 0, 0, false, 0, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 10.0, 800, 600, 800, 600, false, 0, 0},
+        {std::numeric_limits<double>::infinity(), 10.0, 800, 600, 800, 600, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int column = -7, row = -7;
+        const bool inside =
+            framebufferPixelAt(c.x, c.y, c.windowWidth, c.windowHeight, c.framebufferWidth,
+                               c.framebufferHeight, column, row);
+        EXPECT_EQ(inside, c.inside) << c.x << "," << c.y;
+        if (c.inside) {
+            EXPECT_EQ(column, c.column) << c.x;
+            EXPECT_EQ(row, c.row) << c.y;
+        } else {
+            EXPECT_EQ(column, -7);
+        }
+    }
+}

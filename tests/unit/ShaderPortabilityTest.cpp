@@ -9,6 +9,7 @@
 #include "OutputCapture.h"
 #include "TempFolder.h"
 #include "app/App.h"
+#include "inspect/ViewPrograms.h"
 #include "shader/GlShaderMgr.h"
 #include "shader_reload/ShaderPrograms.h"
 
@@ -84,10 +85,40 @@ std::vector<Verdict> checkFile(const std::string& text) {
     return verdicts;
 }
 
+// The programs of one view of the terms, in both modes.
+std::vector<Verdict> checkViews(const std::string& text) {
+    GlShaderMgr::ClearRegistry();
+    std::istringstream in(text);
+    captureStderr([&] { GlShaderMgr::ReadShaderSource(in, "Lumora.glsl"); });
+    std::vector<Verdict> verdicts;
+    for (const phViewInfo& view : phViews) {
+        for (const bool gouraud : {true, false}) {
+            if (view.block == nullptr) {
+                continue;
+            }
+            const ViewBlockLists lists = viewBlockLists(view.view, gouraud);
+            const ProgramBlockLists blocks = {lists.vertexCount, lists.vertex, lists.fragmentCount,
+                                              lists.fragment};
+            verdicts.push_back(
+                checkProgram(blocks, std::string(view.name) + (gouraud ? "-gouraud" : "-phong")));
+        }
+    }
+    GlShaderMgr::ClearRegistry();
+    return verdicts;
+}
+
 }  // namespace
 
 TEST(ShaderPortability, BothProgramsOfTheShippedFileCompileAndLinkAsGlsl330Core) {
     for (const Verdict& verdict : checkFile(shippedFile())) {
+        EXPECT_TRUE(verdict.ok) << verdict.report;
+    }
+}
+
+TEST(ShaderPortability, EveryViewOfTheTermsCompilesAndLinksAsGlsl330CoreInBothModes) {
+    const std::vector<Verdict> verdicts = checkViews(shippedFile());
+    EXPECT_EQ(verdicts.size(), static_cast<size_t>(2 * (phViewCount - 1)));
+    for (const Verdict& verdict : verdicts) {
         EXPECT_TRUE(verdict.ok) << verdict.report;
     }
 }

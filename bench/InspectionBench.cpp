@@ -1,0 +1,111 @@
+// What the inspection tools cost. With the probe, the arrows, the cone and the views off, the
+// step after each frame must cost nothing ("ratio" of the frame with it over the frame alone);
+// a probe must answer within a frame ("probe_ms" against "frame_ms"); each view of the terms
+// must cost no more than the lit colour at the highest mesh resolution.
+
+#include <benchmark/benchmark.h>
+
+#include "FrameContext.h"
+#include "app/App.h"
+#include "camera/Camera.h"
+#include "draw_state/DrawState.h"
+#include "inspect/Inspection.h"
+#include "inspect/ViewPrograms.h"
+
+namespace {
+
+// A floor pixel of the start view, in front of the animated group.
+constexpr int kProbeX = 300;
+constexpr int kProbeY = 450;
+
+// The frame as main draws it, with the tools' step after it, in whatever state they are.
+void frameWithTools(GLFWwindow* window) {
+    drawFrame();
+    inspectFrame(projMatrix, useGouraud);
+    glfwSwapBuffers(window);
+    glFinish();
+}
+
+phView viewUnderTest = phView::LitColour;
+
+void frameInView(GLFWwindow* window) {
+    currentView = viewUnderTest;
+    drawFrame();
+    currentView = phView::LitColour;
+    glfwSwapBuffers(window);
+    glFinish();
+}
+
+bool prepare(benchmark::State& state, GLFWwindow*& window, bool gouraud, int resolution) {
+    window = sceneWindow();
+    if (window == nullptr) {
+        state.SkipWithError("no OpenGL context");
+        return false;
+    }
+    setSceneSwitches(window, gouraud, true, resolution);
+    for (int i = 0; i < 5; ++i) {
+        sceneFrame(window);
+    }
+    return true;
+}
+
+// Arguments: Gouraud (1) or Phong (0), mesh resolution.
+void BM_FrameWithInspectionOff(benchmark::State& state) {
+    GLFWwindow* window = nullptr;
+    if (!prepare(state, window, state.range(0) != 0, static_cast<int>(state.range(1)))) {
+        return;
+    }
+    stopProbe();
+    arrowsShown = coneShown = false;
+    timeAgainstSceneFrame(state, frameWithTools, window, "tools_off");
+}
+
+// The probe answering for its pixel after every frame, with its arrows (the window's probe).
+void BM_FrameWithLiveProbe(benchmark::State& state) {
+    GLFWwindow* window = nullptr;
+    if (!prepare(state, window, state.range(0) != 0, static_cast<int>(state.range(1)))) {
+        return;
+    }
+    startProbe(kProbeX, kProbeY);
+    arrowsShown = true;
+    timeAgainstSceneFrame(state, frameWithTools, window, "probe");
+    stopProbe();
+    arrowsShown = false;
+}
+
+// Arguments: the view (an index into phViews), Gouraud (1) or Phong (0), mesh resolution.
+void BM_ViewOverLitColour(benchmark::State& state) {
+    GLFWwindow* window = nullptr;
+    if (!prepare(state, window, state.range(1) != 0, static_cast<int>(state.range(2)))) {
+        return;
+    }
+    viewUnderTest = phViews[state.range(0)].view;
+    for (int i = 0; i < 5; ++i) {
+        frameInView(window);
+    }
+    timeAgainstSceneFrame(state, frameInView, window, "view");
+    state.SetLabel(phViews[state.range(0)].name);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameWithInspectionOff)
+    ->ArgNames({"gouraud", "res"})
+    ->ArgsProduct({{1, 0}, {4, 80}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+BENCHMARK(BM_FrameWithLiveProbe)
+    ->ArgNames({"gouraud", "res"})
+    ->ArgsProduct({{1, 0}, {4, 80}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+BENCHMARK(BM_ViewOverLitColour)
+    ->ArgNames({"view", "gouraud", "res"})
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6, 7}, {1, 0}, {80}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);

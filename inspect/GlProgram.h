@@ -1,0 +1,11 @@
+#pragma once
+// The programs of the inspection tools (the probe's pass, the arrows and the cone outline):
+// GLSL of their own, built into the program rather than read from "Lumora.glsl", because they
+// show the scene and are not part of its lighting.
+
+#include <GL/glew.h>
+
+// Compiles the stages (the geometry stage may be null) and links them; 0, with the driver's log
+// on standard error under the program's name, when that fails.
+GLuint buildGlProgram(const char* name, const char* vertexSource, const char* geometrySource,
+                      const char* fragmentSource);

@@ -1,0 +1,39 @@
+#pragma once
+// How the pixel probe learns what the scene shows at a pixel: one pass of the scene's draws,
+// with a program of its own, into a framebuffer of a single pixel whose viewport is shifted so
+// that this pixel is the probed one. The program writes the eye-space position and normal as
+// the Phong fragment shader receives them, the material of the draw and which draw it is; in
+// Gouraud mode a second pass over that draw's group gives the three vertices of the triangle
+// with the weights by which the pixel blends them. The probe
+// (inspect/Probe) calls it right after the frame is drawn; nothing of it runs otherwise.
+
+#include <GL/glew.h>
+
+#include "lighting/phMaterial.h"
+#include "math/Vector3.h"
+
+struct ProbeSample {
+    bool hit = false;      // a surface of the scene covers the pixel
+    int group = -1;        // 0 floor, 1 ripple surface, 2 the animated group, 3 the light markers
+    int drawInGroup = -1;  // which of the group's model-view matrices drew it
+    Vector3 P;             // eye-space position, interpolated as for the Phong fragment shader
+    Vector3 N;             // eye-space normal, interpolated, before it is made unit length again
+    phMaterial material;
+    Vector3 vertexP[3];  // the triangle's vertices in eye space, as the vertex shader made them
+    Vector3 vertexN[3];  // their unit normals
+    double weights[3] = {0.0, 0.0, 0.0};  // how the pixel blends what the vertices carry
+};
+
+constexpr int kProbeGroupCount = 4;
+
+// Draws the scene once into the probe's framebuffer for the framebuffer pixel (x, y), counted
+// from the top left of a framebuffer of width by height pixels, with the projection as the
+// programs have it, and reads back what covers the pixel; withTriangle draws the group found
+// once more for its triangle's vertices and weights (Gouraud mode), which are zero otherwise.
+// The animation does not advance. The framebuffer, viewport, program and model-view location
+// in use are put back afterwards.
+ProbeSample runProbePass(int x, int y, int width, int height, const float projection[16],
+                         bool withTriangle);
+
+// Deletes the pass's program and framebuffer; called at shutdown while the context exists.
+void releaseProbePass();

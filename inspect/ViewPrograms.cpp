@@ -1,0 +1,115 @@
+#include "inspect/ViewPrograms.h"
+
+#include "scene/SceneLights.h"
+#include "shader/GlShaderMgr.h"
+
+#include <algorithm>
+
+phView currentView = phView::LitColour;
+int viewLight = kSpotLight;
+
+namespace {
+
+// A program per view and mode, once tried.
+struct Built {
+    bool tried = false;
+    ViewProgram view;
+};
+Built built[phViewCount][2];
+
+GLuint linkView(const ViewBlockLists& lists) {
+    const GLuint shaders[2] = {GlShaderMgr::CompileShader(lists.vertexCount, lists.vertex),
+                               GlShaderMgr::CompileShader(lists.fragmentCount, lists.fragment)};
+    const GLuint program = GlShaderMgr::LinkShaderProgram(2, shaders);
+    const int counts[2] = {lists.vertexCount, lists.fragmentCount};
+    for (int i = 0; i < 2; ++i) {
+        // A shader joined from several blocks serves this program alone and goes with it; one
+        // of a single block is kept by the registry.
+        if (counts[i] > 1 && shaders[i] != 0) {
+            glDeleteShader(shaders[i]);
+        }
+    }
+    return program;
+}
+
+// The lighting module's buffer serves the view through the same binding points as the
+// designed programs; a view that uses no lighting value may have neither block.
+void connect(GLuint program) {
+    const char* const blocks[2] = {"phGlobal", "phLightArray"};
+    for (GLuint binding = 0; binding < 2; ++binding) {
+        const GLuint index = glGetUniformBlockIndex(program, blocks[binding]);
+        if (index != GL_INVALID_INDEX) {
+            glUniformBlockBinding(program, index, binding);
+        }
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "applyTexture"), 0);
+}
+
+}  // namespace
+
+ViewBlockLists viewBlockLists(phView view, bool gouraud) {
+    ViewBlockLists lists;
+    const char* block = phViewOf(view).block;
+    if (block == nullptr) {
+        return lists;
+    }
+    if (gouraud) {
+        lists.vertexCount = 4;
+        const char* vertex[4] = {"vertexShader_ViewGouraud", "calcPhongLighting", "lightTerms",
+                                 block};
+        std::copy(vertex, vertex + 4, lists.vertex);
+        lists.fragmentCount = 2;
+        lists.fragment[0] = "fragmentShader_PhongGouraud";
+        lists.fragment[1] = "applyTextureMap";
+    } else {
+        lists.vertexCount = 1;
+        lists.vertex[0] = "vertexShader_PhongPhong";
+        lists.fragmentCount = 5;
+        const char* fragment[5] = {"fragmentShader_ViewPhong", "calcPhongLighting", "lightTerms",
+                                   block, "applyTextureMap"};
+        std::copy(fragment, fragment + 5, lists.fragment);
+    }
+    return lists;
+}
+
+ViewProgram useViewProgram(bool gouraud, const Matrix4& projection) {
+    if (currentView == phView::LitColour) {
+        return {};
+    }
+    Built& entry = built[static_cast<int>(currentView)][gouraud ? 1 : 0];
+    if (!entry.tried) {
+        entry.tried = true;
+        const GLuint program = linkView(viewBlockLists(currentView, gouraud));
+        if (program != 0) {
+            connect(program);
+            entry.view = {program, glGetUniformLocation(program, "modelviewMatrix")};
+        }
+    }
+    const GLuint program = entry.view.program;
+    if (program == 0) {
+        return {};
+    }
+    glUseProgram(program);
+    float projectionFloats[16];
+    glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE,
+                       projection.dumpByColumns(projectionFloats));
+    glUniform1i(glGetUniformLocation(program, "viewLight"), viewLight);
+    return entry.view;
+}
+
+bool viewProgramsFailed(phView view, bool gouraud) {
+    const Built& entry = built[static_cast<int>(view)][gouraud ? 1 : 0];
+    return view != phView::LitColour && entry.tried && entry.view.program == 0;
+}
+
+void forgetViewPrograms() {
+    for (auto& modes : built) {
+        for (Built& entry : modes) {
+            if (entry.view.program != 0) {
+                glDeleteProgram(entry.view.program);
+            }
+            entry = Built();
+        }
+    }
+}

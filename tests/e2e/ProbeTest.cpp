@@ -1,0 +1,411 @@
+// The pixel probe of the real program: --probe over a grid of pixels of the floor, the ripple
+// surface, the objects and the markers, in a table of switch states, in Phong and in Gouraud
+// mode, agrees with the colour drawn; on the floor it also agrees with the tests' own table of
+// the scene's designed values. Each view of the terms on the floor matches the CPU model's value
+// for that view. The arrows are drawn where the probe's vectors point, also after a Ctrl+click
+// in the window, and the spot light's cone meets the floor where the cone does.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+#include "LightingReference.h"
+#include "PngFile.h"
+#include "ScenePixels.h"
+#include "TempFolder.h"
+#include "camera/Camera.h"
+#include "inspect/Probe.h"
+#include "inspect/SceneGuides.h"
+#include "lighting/phLightingModel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+constexpr double kTwoLevels = 2.0 / 255.0 + 1e-4;  // the report rounds to four decimals
+
+struct ProbeLine {
+    int x = 0, y = 0;
+    std::string object;
+    Vector3 drawn, computed;
+};
+
+// The reports' headers and result lines, in order.
+std::vector<ProbeLine> parseProbes(const std::string& out) {
+    std::vector<ProbeLine> lines;
+    std::istringstream in(out);
+    std::string line, object;
+    while (std::getline(in, line)) {
+        int x = 0, y = 0, used = 0;
+        char rest[256] = {};
+        if (std::sscanf(line.c_str(), "probe %d,%d: %255[^,]", &x, &y, rest) == 3) {
+            object = rest;
+            continue;
+        }
+        ProbeLine p;
+        double v[6];
+        if (std::sscanf(line.c_str(), "probe %d,%d drawn %lf %lf %lf computed %lf %lf %lf%n", &p.x,
+                        &p.y, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &used) == 8 &&
+            static_cast<size_t>(used) == line.size()) {
+            p.object = object;
+            p.drawn = {v[0], v[1], v[2]};
+            p.computed = {v[3], v[4], v[5]};
+            lines.push_back(p);
+        }
+    }
+    return lines;
+}
+
+Arguments probeArguments(const std::string& keys, const std::vector<std::pair<int, int>>& pixels,
+                         const Arguments& more = {}) {
+    Arguments arguments = {"--keys", keys, "--frames", "2"};
+    for (const auto& pixel : pixels) {
+        arguments.push_back("--probe");
+        arguments.push_back(std::to_string(pixel.first) + "," + std::to_string(pixel.second));
+    }
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+double largestDifference(const Vector3& a, const Vector3& b) {
+    return std::fmax(std::fabs(a.x - b.x), std::fmax(std::fabs(a.y - b.y), std::fabs(a.z - b.z)));
+}
+
+// A grid over the part of the window where the scene is.
+std::vector<std::pair<int, int>> sceneGrid() {
+    std::vector<std::pair<int, int>> pixels;
+    for (int y = 172; y <= 482; y += 14) {
+        for (int x = 196; x <= 604; x += 17) {
+            pixels.push_back({x, y});
+        }
+    }
+    return pixels;
+}
+
+std::vector<std::pair<int, int>> pixelsOf(const std::vector<FloorPixel>& floor) {
+    std::vector<std::pair<int, int>> pixels;
+    for (const FloorPixel& p : floor) {
+        pixels.push_back({p.x, p.y});
+    }
+    return pixels;
+}
+
+// A switch state by its keys, and what it does to the scene's designed lighting.
+struct SwitchState {
+    const char* what;
+    const char* keys;  // after r, w and, in Phong mode, p
+    std::function<void(SceneLighting&)> apply;
+};
+
+const std::vector<SwitchState>& switchStates() {
+    static const std::vector<SwitchState> states = {
+        {"every term", "", [](SceneLighting&) {}},
+        {"local viewer", "v", [](SceneLighting& s) { s.global.LocalViewer = true; }},
+        {"halfway vector", "H", [](SceneLighting& s) { s.global.UseHalfwayVector = true; }},
+        {"Fresnel factor on the ripple", "f", [](SceneLighting&) {}},
+        {"the spot light alone", "123",
+         [](SceneLighting& s) {
+             for (int i = 0; i < 3; ++i) {
+                 s.lights[i].IsEnabled = false;
+             }
+         }},
+        {"every light off", "1234",
+         [](SceneLighting& s) {
+             for (phLight& light : s.lights) {
+                 light.IsEnabled = false;
+             }
+         }},
+        {"local viewer, halfway vector, Fresnel, no ambient", "vHfa",
+         [](SceneLighting& s) {
+             s.global.LocalViewer = true;
+             s.global.UseHalfwayVector = true;
+             s.global.EnableAmbient = false;
+         }},
+    };
+    return states;
+}
+
+class Probe : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(display.ok()); }
+
+    std::vector<ProbeLine> probe(const Arguments& arguments, std::string* out = nullptr) {
+        DemoProcess demo(display.name(), PHONG_BUILD_DIR, {}, arguments);
+        EXPECT_TRUE(demo.waitForExit()) << "the program did not end";
+        EXPECT_EQ(demo.exitStatus(), 0);
+        EXPECT_EQ(demo.stderrText(), "");
+        EXPECT_EQ(demo.stdoutText().find("OpenGL ERROR"), std::string::npos);
+        if (out != nullptr) {
+            *out = demo.stdoutText();
+        }
+        return parseProbes(demo.stdoutText());
+    }
+
+    VirtualDisplay display;
+    const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth);
+};
+
+}  // namespace
+
+TEST_F(Probe, ComputedAgreesWithDrawnOverTheSceneInEverySwitchStateInBothModes) {
+    std::vector<std::pair<int, int>> grid = sceneGrid();
+    // The centres of the three markers.
+    for (const Vector3& light : {Vector3(-5, 7, 0), Vector3(0, 7, 0), Vector3(5, 7, 0)}) {
+        int x = 0, y = 0;
+        camera.pixelOf(light, x, y);
+        grid.push_back({x, y});
+    }
+    for (const bool gouraud : {false, true}) {
+        std::map<std::string, double> largest;
+        for (const SwitchState& state : switchStates()) {
+            const std::string keys = std::string(gouraud ? "rw" : "rwp") + state.keys;
+            SCOPED_TRACE(keys);
+            const std::vector<ProbeLine> lines = probe(probeArguments(keys, grid));
+            ASSERT_EQ(lines.size(), grid.size());
+            int surfaces = 0;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const ProbeLine& p = lines[i];
+                EXPECT_EQ(p.x, grid[i].first);
+                EXPECT_EQ(p.y, grid[i].second);
+                if (p.object == "nothing") {
+                    continue;
+                }
+                ++surfaces;
+                const double difference = largestDifference(p.drawn, p.computed);
+                largest[p.object] = std::fmax(largest[p.object], difference);
+                EXPECT_LE(difference, kTwoLevels)
+                    << p.object << " at " << p.x << "," << p.y << " in " << state.what;
+            }
+            EXPECT_GT(surfaces, static_cast<int>(grid.size()) / 3);
+        }
+        // Every kind of surface was probed.
+        for (const char* object :
+             {"floor grid", "ripple surface", "first crossed bar", "second crossed bar", "ring",
+              "ellipsoid", "marker of light 1"}) {
+            EXPECT_EQ(largest.count(object), 1u) << object;
+        }
+        for (const auto& entry : largest) {
+            std::printf("%s: largest |drawn - computed| on the %s: %.4f (%.2f/255)\n",
+                        gouraud ? "Gouraud" : "Phong", entry.first.c_str(), entry.second,
+                        entry.second * 255.0);
+        }
+    }
+}
+
+TEST_F(Probe, OnTheFloorTheComputedColourIsTheTestsOwnReference) {
+    const std::vector<FloorPixel> floor = floorSamplePixels(camera);
+    for (const SwitchState& state : switchStates()) {
+        const std::string keys = std::string("rwp") + state.keys;
+        SCOPED_TRACE(keys);
+        SceneLighting scene = startLighting(camera);
+        state.apply(scene);
+        const std::vector<ProbeLine> lines = probe(probeArguments(keys, pixelsOf(floor)));
+        ASSERT_EQ(lines.size(), floor.size());
+        for (size_t i = 0; i < floor.size(); ++i) {
+            EXPECT_EQ(lines[i].object, "floor grid");
+            const ReferenceColour expected =
+                referenceColour(floor[i].eyePoint, camera.floorNormal(), floorMaterial(),
+                                scene.global, scene.lights, 4);
+            EXPECT_LE(largestDifference(lines[i].computed, {expected.r, expected.g, expected.b}),
+                      1e-3)
+                << lines[i].x << "," << lines[i].y;
+            EXPECT_LE(largestDifference(lines[i].drawn, {expected.r, expected.g, expected.b}),
+                      kTwoLevels)
+                << lines[i].x << "," << lines[i].y;
+        }
+    }
+}
+
+TEST_F(Probe, EachViewOfTheFloorIsTheModelsValueForThatView) {
+    const std::vector<FloorPixel> floor = floorSamplePixels(camera);
+    const SceneLighting scene = startLighting(camera);
+    for (const phViewInfo& view : phViews) {
+        for (const bool gouraud : {false, true}) {
+            for (const int light : {1, 4}) {
+                const std::string name = std::string(view.name) + ":" + std::to_string(light);
+                SCOPED_TRACE(name + (gouraud ? " Gouraud" : " Phong"));
+                const std::vector<ProbeLine> lines = probe(
+                    probeArguments(gouraud ? "rw" : "rwp", pixelsOf(floor), {"--view", name}));
+                ASSERT_EQ(lines.size(), floor.size());
+                for (size_t i = 0; i < floor.size(); ++i) {
+                    EXPECT_LE(largestDifference(lines[i].drawn, lines[i].computed), kTwoLevels)
+                        << lines[i].x << "," << lines[i].y;
+                    if (gouraud) {
+                        continue;  // the vertex blend is held against the drawn colour above
+                    }
+                    const phLightingResult model =
+                        phEvaluateLighting(floor[i].eyePoint, camera.floorNormal(),
+                                           floorMaterial(), scene.global, scene.lights, 4);
+                    EXPECT_LE(largestDifference(lines[i].computed,
+                                                phViewColour(view.view, model, light - 1)),
+                              1e-3)
+                        << lines[i].x << "," << lines[i].y;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The pixel (column, row from the top) of an eye-space point in a window of the camera's size.
+bool pixelOfEyePoint(const ReferenceCamera& camera, const Vector3& eye, int& x, int& y) {
+    const FrustumHalfExtents half = frustumHalfExtents(camera.width, camera.height);
+    if (eye.z >= 0.0) {
+        return false;
+    }
+    const double ndcX = 20.0 * eye.x / (-eye.z * half.halfWidth);
+    const double ndcY = 20.0 * eye.y / (-eye.z * half.halfHeight);
+    x = static_cast<int>(std::floor((ndcX + 1.0) / 2.0 * camera.width));
+    y = camera.height - 1 - static_cast<int>(std::floor((ndcY + 1.0) / 2.0 * camera.height));
+    return x >= 0 && y >= 0 && x < camera.width && y < camera.height;
+}
+
+struct ExpectedArrow {
+    std::string name;
+    Vector3 direction;
+    Vector3 colour;
+};
+
+// The probe's arrows at a floor point, from the tests' own values: N, V, L and R of each light.
+std::vector<ExpectedArrow> expectedArrows(const ReferenceCamera& camera, const Vector3& P,
+                                          const SceneLighting& scene) {
+    const Vector3 N = camera.floorNormal();
+    std::vector<ExpectedArrow> arrows = {{"N", N, probeNormalColour()},
+                                         {"V", {0.0, 0.0, 1.0}, probeViewerColour()}};
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 L = unit(scene.lights[i].Position - P);
+        arrows.push_back({"L" + std::to_string(i + 1), L, probeLightColour(i)});
+        arrows.push_back(
+            {"R" + std::to_string(i + 1), unit(2.0 * dot(N, L) * N - L), probeHalfwayColour(i)});
+    }
+    return arrows;
+}
+
+// Each arrow shows its colour a little before its head, unless another arrow passes there.
+void expectArrowsAt(const Image& picture, const ReferenceCamera& camera, const Vector3& P,
+                    const SceneLighting& scene) {
+    const std::vector<ExpectedArrow> arrows = expectedArrows(camera, P, scene);
+    int seen = 0;
+    for (size_t a = 0; a < arrows.size(); ++a) {
+        const Vector3 point = P + 0.8 * kArrowLength * arrows[a].direction;
+        int x = 0, y = 0;
+        ASSERT_TRUE(pixelOfEyePoint(camera, point, x, y)) << arrows[a].name;
+        bool crossed = false;
+        for (size_t b = 0; b < arrows.size(); ++b) {
+            for (double t = 0.0; b != a && t <= 1.0; t += 0.02) {
+                int bx = 0, by = 0;
+                if (pixelOfEyePoint(camera, P + t * kArrowLength * arrows[b].direction, bx, by) &&
+                    std::abs(bx - x) <= 4 && std::abs(by - y) <= 4) {
+                    crossed = true;
+                }
+            }
+        }
+        if (crossed) {
+            continue;
+        }
+        const Rgb actual = picture.at(x, y);
+        const Vector3& c = arrows[a].colour;
+        EXPECT_NEAR(actual.r, std::lround(c.x * 255), 2)
+            << arrows[a].name << " at " << x << "," << y;
+        EXPECT_NEAR(actual.g, std::lround(c.y * 255), 2) << arrows[a].name;
+        EXPECT_NEAR(actual.b, std::lround(c.z * 255), 2) << arrows[a].name;
+        ++seen;
+    }
+    // N and V stand apart from the lights' arrows, and so do some of those.
+    EXPECT_GE(seen, 4);
+}
+
+}  // namespace
+
+TEST_F(Probe, ArrowsPointWhereTheProbesVectorsPoint) {
+    const TempFolder folder("phong-arrows");
+    ASSERT_TRUE(folder.ok());
+    const SceneLighting scene = startLighting(camera);
+    const std::vector<FloorPixel> floor = floorSamplePixels(camera);
+    for (const size_t sample : {size_t(0), size_t(3)}) {
+        const FloorPixel& pixel = floor[sample];
+        const std::string shot = folder.file("arrows.png");
+        probe(probeArguments("rwp", {{pixel.x, pixel.y}}, {"--arrows", "--screenshot", shot}));
+        expectArrowsAt(loadPng(shot), camera, pixel.eyePoint, scene);
+        // Without the switch the picture has no arrows.
+        const std::string plain = folder.file("plain.png");
+        probe(probeArguments("rwp", {{pixel.x, pixel.y}}, {"--screenshot", plain}));
+        EXPECT_GT(differingPixels(loadPng(shot), loadPng(plain)), 200);
+    }
+}
+
+TEST_F(Probe, ControlClickOnTheSceneWithThePanelShownProbesThatPixel) {
+    // Wide enough for the scene to show between the panel and the probe window.
+    const ReferenceCamera wide = programCamera(kStartElevation, kStartAzimuth, 1200, 600);
+    const SceneLighting scene = startLighting(wide);
+    DemoProcess demo(display.name(), PHONG_BUILD_DIR, {},
+                     {"--keys", "rwp", "--arrows", "--size", "1200x600"});
+    ASSERT_TRUE(demo.waitForWindow());
+    const Image before = demo.grabNextFrame();
+    FloorPixel pixel{};
+    wide.pixelOf({-1.0, 0.0, 2.5}, pixel.x, pixel.y);
+    ASSERT_TRUE(wide.floorPointUnderPixel(pixel.x, pixel.y, pixel.eyePoint));
+    // Without the panel a Control click is a click: it probes nothing.
+    ASSERT_TRUE(demo.movePointer(pixel.x, pixel.y));
+    ASSERT_TRUE(demo.clickWithControl());
+    EXPECT_EQ(differingPixels(demo.grabNextFrame(), before), 0);
+
+    ASSERT_TRUE(demo.pressKey("F1"));
+    ASSERT_TRUE(demo.movePointer(pixel.x, pixel.y));
+    ASSERT_TRUE(demo.clickWithControl());
+    // The pointer moves off the arrows, so that only the scene is under it.
+    ASSERT_TRUE(demo.movePointer(600, 590));
+    expectArrowsAt(demo.grabNextFrame(), wide, pixel.eyePoint, scene);
+    EXPECT_EQ(demo.stop(), 0);
+}
+
+TEST_F(Probe, TheConeMeetsTheFloorWhereTheSpotLightsConeDoes) {
+    const TempFolder folder("phong-cone");
+    ASSERT_TRUE(folder.ok());
+    const std::string shot = folder.file("cone.png");
+    const std::string plain = folder.file("plain.png");
+    probe({"--keys", "rwp", "--frames", "2", "--cone", "--screenshot", shot});
+    probe({"--keys", "rwp", "--frames", "2", "--screenshot", plain});
+    const Image cone = loadPng(shot);
+    const Image without = loadPng(plain);
+    const Vector3 colour = probeLightColour(3);
+    // Floor points just inside the cone's edge have the outline within a pixel or two.
+    int checked = 0, found = 0;
+    const Vector3 apex{0.0, 6.0, 4.0};
+    const Vector3 axis = unit({0.0, -1.0, -0.5});
+    const double cosine = 0.95f, sine = std::sqrt(1.0 - cosine * cosine);
+    const Vector3 u{1.0, 0.0, 0.0};
+    const Vector3 v = cross(axis, u);
+    for (int k = 0; k < 24; ++k) {
+        const double angle = 6.283185307179586 * k / 24;
+        const Vector3 ray = cosine * axis + sine * (std::cos(angle) * u + std::sin(angle) * v);
+        const Vector3 world = apex + (-apex.y / ray.y) * ray;
+        int x = 0, y = 0;
+        camera.pixelOf(world, x, y);
+        ++checked;
+        bool near = false;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const Rgb p = cone.at(x + dx, y + dy);
+                near |= std::abs(p.r - std::lround(colour.x * 255)) <= 3 &&
+                        std::abs(p.g - std::lround(colour.y * 255)) <= 3 &&
+                        std::abs(p.b - std::lround(colour.z * 255)) <= 3;
+            }
+        }
+        found += near ? 1 : 0;
+    }
+    // The ripple surface, which stands above the floor, hides a part of the rim.
+    EXPECT_GE(found, checked * 2 / 3);
+    // Away from the outline the picture is the designed one.
+    EXPECT_EQ(cone.at(100, 100).r, without.at(100, 100).r);
+    EXPECT_TRUE(sameColour(cone.at(250, 470), without.at(250, 470)));
+}

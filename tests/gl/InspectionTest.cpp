@@ -1,0 +1,248 @@
+// The inspection tools in the program's own set-up: the probe's pass finds the floor point that
+// the camera puts under a pixel and leaves the drawing state as it was; each view of the terms,
+// drawn by programs of its own from the shader file's blocks, colours the floor as the CPU
+// model says, in Phong and in Gouraud mode; and back at the lit colour the frame, the programs
+// and the uniform buffer are those of the design.
+
+#include <gtest/gtest.h>
+
+#include "GlBuffers.h"
+#include "GlTestContext.h"
+#include "LightingReference.h"
+#include "SceneSetUp.h"
+#include "ScenePixels.h"
+#include "app/App.h"
+#include "camera/Camera.h"
+#include "draw_state/DrawState.h"
+#include "input/Keyboard.h"
+#include "inspect/Inspection.h"
+#include "inspect/ViewPrograms.h"
+#include "lighting/phLighting.h"
+#include "scene/GroundMeshes.h"
+#include "scene/SceneLights.h"
+#include "scene/SceneMaterials.h"
+#include "scene/SceneObjects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct Frame {
+    std::vector<unsigned char> rgb;  // rows from the top
+
+    Vector3 at(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+        return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0};
+    }
+};
+
+Frame readFrame() {
+    Frame frame;
+    std::vector<unsigned char> bottomUp(kWidth * kHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    frame.rgb.resize(bottomUp.size());
+    for (int y = 0; y < kHeight; ++y) {
+        std::copy_n(&bottomUp[static_cast<size_t>(kHeight - 1 - y) * kWidth * 3], kWidth * 3,
+                    &frame.rgb[static_cast<size_t>(y) * kWidth * 3]);
+    }
+    return frame;
+}
+
+void expectWithin(const Vector3& actual, const Vector3& expected, double tolerance,
+                  const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+constexpr double kTwoLevels = 2.0 / 255.0;
+
+class Inspection : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        // Frames drawn one after the other show the same scene.
+        animRunning = false;
+        fillMode = true;
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+    void TearDown() override {
+        currentView = phView::LitColour;
+        viewLight = kSpotLight;
+        stopProbe();
+        arrowsShown = coneShown = false;
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    }
+
+    void useMode(bool gouraud) {
+        useGouraud = gouraud;
+        modelviewMatLoc =
+            glGetUniformLocation(gouraud ? gouraudProgram : phongProgram, "modelviewMatrix");
+    }
+
+    float* projection() { return projMatrix.dumpByColumns(projectionFloats); }
+
+    const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth);
+    float projectionFloats[16];
+};
+
+}  // namespace
+
+TEST_F(Inspection, ThePassFindsTheFloorPointUnderThePixelAndPutsTheDrawingStateBack) {
+    for (const bool gouraud : {false, true}) {
+        useMode(gouraud);
+        drawFrame();
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        const GLint location = modelviewMatLoc;
+        for (const FloorPixel& pixel : floorSamplePixels(camera)) {
+            const std::string where =
+                "pixel " + std::to_string(pixel.x) + "," + std::to_string(pixel.y);
+            const ProbeSample s =
+                runProbePass(pixel.x, pixel.y, kWidth, kHeight, projection(), true);
+            ASSERT_TRUE(s.hit) << where;
+            EXPECT_EQ(s.group, 0) << where;
+            expectWithin(s.P, pixel.eyePoint, 2e-3, where + " P");
+            expectWithin(unit(s.N), camera.floorNormal(), 1e-5, where + " N");
+            expectWithin(s.material.DiffuseColor, floorMaterial().DiffuseColor, 1e-7, where);
+            EXPECT_EQ(s.material.SpecularExponent, floorMaterial().SpecularExponent);
+            // The pixel lies inside its triangle, whose corners lie on the floor's grid.
+            double total = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_GE(s.weights[k], -1e-6) << where;
+                total += s.weights[k];
+                const Vector3 world = {s.vertexP[k].x, s.vertexP[k].y, s.vertexP[k].z};
+                EXPECT_NEAR(
+                    dot(world - camera.view.transformPoint({0, 0, 0}), camera.floorNormal()), 0.0,
+                    1e-4)
+                    << where;
+            }
+            EXPECT_NEAR(total, 1.0, 1e-5) << where;
+            // The point is the blend of the corners with the weights.
+            const Vector3 blend = s.weights[0] * s.vertexP[0] + s.weights[1] * s.vertexP[1] +
+                                  s.weights[2] * s.vertexP[2];
+            expectWithin(blend, s.P, 2e-3, where + " blend");
+        }
+        GLint after = 0, framebuffer = -1, viewport[4] = {};
+        glGetIntegerv(GL_CURRENT_PROGRAM, &after);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(after, program);
+        EXPECT_EQ(framebuffer, 0);
+        EXPECT_EQ(viewport[2], kWidth);
+        EXPECT_EQ(viewport[3], kHeight);
+        EXPECT_EQ(modelviewMatLoc, location);
+        EXPECT_EQ(drainGlErrors(), 0);
+    }
+}
+
+TEST_F(Inspection, APixelOutsideTheFramebufferOrWithNothingOnItFindsNoSurface) {
+    useMode(false);
+    drawFrame();
+    const int pixels[][2] = {{-1, 10}, {10, -1}, {kWidth, 10}, {10, kHeight}, {5, 5}};
+    for (const auto& pixel : pixels) {
+        EXPECT_FALSE(runProbePass(pixel[0], pixel[1], kWidth, kHeight, projection(), true).hit)
+            << pixel[0] << "," << pixel[1];
+    }
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(Inspection, EachViewColoursTheFloorAsTheModelSaysInPhongMode) {
+    const SceneLighting scene = startLighting(camera);
+    useMode(false);
+    for (const phViewInfo& info : phViews) {
+        for (const int light : {0, kSpotLight}) {
+            currentView = info.view;
+            viewLight = light;
+            drawFrame();
+            const Frame frame = readFrame();
+            const std::string what = std::string(info.name) + " of light " + std::to_string(light);
+            EXPECT_FALSE(viewProgramsFailed(info.view, false)) << what;
+            for (const FloorPixel& pixel : floorSamplePixels(camera)) {
+                const phLightingResult model =
+                    phEvaluateLighting(pixel.eyePoint, camera.floorNormal(), floorMaterial(),
+                                       scene.global, scene.lights, kNumLights);
+                expectWithin(
+                    frame.at(pixel.x, pixel.y), phViewColour(info.view, model, light), kTwoLevels,
+                    what + " at " + std::to_string(pixel.x) + "," + std::to_string(pixel.y));
+            }
+        }
+    }
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(Inspection, EachViewInGouraudModeIsTheBlendOfItsValuesAtTheVertices) {
+    useMode(true);
+    for (const phViewInfo& info : phViews) {
+        currentView = info.view;
+        drawFrame();
+        EXPECT_FALSE(viewProgramsFailed(info.view, true)) << info.name;
+        for (const FloorPixel& pixel : floorSamplePixels(camera)) {
+            const ProbeReport report = probeFramePixel(pixel.x, pixel.y, kWidth, kHeight,
+                                                       projection(), true, info.view, viewLight);
+            ASSERT_TRUE(report.hit);
+            expectWithin(report.drawn, report.computed, kTwoLevels,
+                         std::string(info.name) + " at " + std::to_string(pixel.x) + "," +
+                             std::to_string(pixel.y));
+        }
+    }
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(Inspection, BackAtTheLitColourTheFrameProgramsAndBufferAreTheDesignedOnes) {
+    useMode(false);
+    const GLuint gouraud = gouraudProgram, phong = phongProgram;
+    const std::vector<unsigned char> bufferBefore = bufferBytes(phUniformBuffer);
+    drawFrame();
+    const Frame designed = readFrame();
+    for (const phViewInfo& info : phViews) {
+        currentView = info.view;
+        drawFrame();
+    }
+    currentView = phView::LitColour;
+    drawFrame();
+    EXPECT_EQ(readFrame().rgb, designed.rgb);
+    EXPECT_EQ(gouraudProgram, gouraud);
+    EXPECT_EQ(phongProgram, phong);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(static_cast<GLuint>(program), phong);
+    EXPECT_EQ(bufferBytes(phUniformBuffer), bufferBefore);
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(Inspection, ArrowsAndConeDrawOverTheFrameAndLeaveItsStateAsItWas) {
+    useMode(false);
+    drawFrame();
+    const Frame plain = readFrame();
+    const FloorPixel pixel = floorSamplePixels(camera)[0];
+    startProbe(pixel.x, pixel.y);
+    arrowsShown = true;
+    coneShown = true;
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    drawFrame();
+    inspectFrame(projMatrix, false);
+    const Frame guided = readFrame();
+    ASSERT_TRUE(probeReport.hit);
+    int changed = 0;
+    for (size_t i = 0; i < plain.rgb.size(); ++i) {
+        changed += plain.rgb[i] != guided.rgb[i] ? 1 : 0;
+    }
+    EXPECT_GT(changed, 100);
+    GLint after = 0, polygonMode[2] = {};
+    glGetIntegerv(GL_CURRENT_PROGRAM, &after);
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    EXPECT_EQ(after, program);
+    EXPECT_EQ(polygonMode[0], GL_FILL);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(drainGlErrors(), 0);
+}
