@@ -409,3 +409,29 @@ TEST_F(Probe, TheConeMeetsTheFloorWhereTheSpotLightsConeDoes) {
     EXPECT_EQ(cone.at(100, 100).r, without.at(100, 100).r);
     EXPECT_TRUE(sameColour(cone.at(250, 470), without.at(250, 470)));
 }
+
+TEST_F(Probe, AViewIsBuiltAgainFromTheBlocksOfAReloadedFile) {
+    const TempFolder folder("phong-view-reload");
+    ASSERT_TRUE(folder.ok());
+    const std::string shipped = shippedShaderFile();
+    folder.write("Lumora.glsl", shipped);
+    DemoProcess demo(display.name(), folder.path(), {}, {"--keys", "rwp", "--view", "normal"});
+    ASSERT_TRUE(demo.waitForWindow());
+    const FloorPixel pixel = floorSamplePixels(camera)[0];
+    const Rgb normal = demo.grabNextFrame().at(pixel.x, pixel.y);
+    EXPECT_GT(normal.g, 200) << "the floor faces up";
+
+    const std::string from = "    return clamp(N * 0.5 + 0.5, 0.0, 1.0);";
+    std::string edited = shipped;
+    const size_t at = edited.find(from);
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, from.size(), "    return vec3(1.0, 0.0, 0.0);");
+    folder.write("Lumora.glsl", edited);
+    ASSERT_TRUE(demo.pressKey("F5"));
+    ASSERT_TRUE(demo.waitForStdout("Reloaded the shaders"));
+    const Rgb red = demo.grabNextFrame().at(pixel.x, pixel.y);
+    EXPECT_EQ(red.r, 255);
+    EXPECT_EQ(red.g, 0);
+    EXPECT_EQ(red.b, 0);
+    EXPECT_EQ(demo.stop(), 0);
+}
