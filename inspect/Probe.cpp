@@ -208,6 +208,11 @@ ProbeReport probeFramePixel(int x, int y, int width, int height, const float pro
         glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     }
     const ProbeSample sample = runProbePass(x, y, width, height, projection, gouraud);
-    return evaluateProbe(sample, x, y, gouraud, view, viewLight, theGlobalLighting, theLights,
-                         kNumLights, drawn);
+    ProbeReport report = evaluateProbe(sample, x, y, gouraud, view, viewLight, theGlobalLighting,
+                                       theLights, kNumLights, drawn);
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        report.object =
+            "outside the framebuffer of " + std::to_string(width) + "x" + std::to_string(height);
+    }
+    return report;
 }

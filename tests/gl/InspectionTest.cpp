@@ -150,6 +150,11 @@ TEST_F(Inspection, APixelOutsideTheFramebufferOrWithNothingOnItFindsNoSurface) {
     for (const auto& pixel : pixels) {
         EXPECT_FALSE(runProbePass(pixel[0], pixel[1], kWidth, kHeight, projection(), true).hit)
             << pixel[0] << "," << pixel[1];
+        const ProbeReport report = probeFramePixel(pixel[0], pixel[1], kWidth, kHeight,
+                                                   projection(), false, phView::LitColour, 0);
+        const bool inside =
+            pixel[0] >= 0 && pixel[1] >= 0 && pixel[0] < kWidth && pixel[1] < kHeight;
+        EXPECT_EQ(report.object, inside ? "nothing" : "outside the framebuffer of 800x600");
     }
     EXPECT_EQ(drainGlErrors(), 0);
 }
