@@ -435,3 +435,82 @@ TEST_F(Probe, AViewIsBuiltAgainFromTheBlocksOfAReloadedFile) {
     EXPECT_EQ(red.b, 0);
     EXPECT_EQ(demo.stop(), 0);
 }
+
+namespace {
+
+struct ReportedVertex {
+    Vector3 P;
+    double weight = 0.0;
+};
+
+// The vertices of each Gouraud report in the output, in order.
+std::vector<std::vector<ReportedVertex>> reportedVertices(const std::string& out) {
+    std::vector<std::vector<ReportedVertex>> reports;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        double x = 0, y = 0, z = 0, w = 0;
+        if (line.rfind("probe ", 0) == 0 && line.find(" drawn ") == std::string::npos) {
+            reports.emplace_back();
+        } else if (std::sscanf(line.c_str(), "    P (%lf, %lf, %lf)", &x, &y, &z) == 3 &&
+                   !reports.empty()) {
+            reports.back().push_back({{x, y, z}, 0.0});
+        } else if (std::sscanf(line.c_str(), "    weight %lf", &w) == 1 && !reports.empty() &&
+                   !reports.back().empty()) {
+            reports.back().back().weight = w;
+        }
+    }
+    return reports;
+}
+
+// The world point of an eye-space point under the camera's rigid view.
+Vector3 worldOf(const ReferenceCamera& camera, const Vector3& eye) {
+    const double* m = camera.view.m;
+    const Vector3 d = eye - Vector3(m[12], m[13], m[14]);
+    return {m[0] * d.x + m[1] * d.y + m[2] * d.z, m[4] * d.x + m[5] * d.y + m[6] * d.z,
+            m[8] * d.x + m[9] * d.y + m[10] * d.z};
+}
+
+}  // namespace
+
+TEST_F(Probe, InGouraudModeTheFloorIsTheBlendOfTheReferenceAtItsGridVertices) {
+    const std::vector<FloorPixel> floor = floorSamplePixels(camera);
+    for (const SwitchState& state : switchStates()) {
+        // At mesh resolution 4 and 8 the floor's vertices are 2.5 and 1.25 apart.
+        for (const int resolution : {4, 8}) {
+            const std::string keys =
+                std::string("rw") + state.keys + (resolution == 8 ? "MMMM" : "");
+            SCOPED_TRACE(keys);
+            SceneLighting scene = startLighting(camera);
+            state.apply(scene);
+            std::string out;
+            const std::vector<ProbeLine> lines =
+                probe(probeArguments(keys, pixelsOf(floor)), &out);
+            const std::vector<std::vector<ReportedVertex>> vertices = reportedVertices(out);
+            ASSERT_EQ(lines.size(), floor.size());
+            ASSERT_EQ(vertices.size(), floor.size());
+            const double spacing = 10.0 / resolution;
+            for (size_t i = 0; i < floor.size(); ++i) {
+                ASSERT_EQ(vertices[i].size(), 3u);
+                Vector3 blend;
+                for (const ReportedVertex& v : vertices[i]) {
+                    const Vector3 world = worldOf(camera, v.P);
+                    // Each vertex is a point of the floor's grid.
+                    EXPECT_NEAR(world.y, 0.0, 2e-3);
+                    EXPECT_NEAR(world.x / spacing, std::round(world.x / spacing), 2e-3);
+                    EXPECT_NEAR(world.z / spacing, std::round(world.z / spacing), 2e-3);
+                    const Vector3 grid{std::round(world.x / spacing) * spacing, 0.0,
+                                       std::round(world.z / spacing) * spacing};
+                    const ReferenceColour c =
+                        referenceColour(camera.view.transformPoint(grid), camera.floorNormal(),
+                                        floorMaterial(), scene.global, scene.lights, 4);
+                    blend = blend + v.weight * Vector3(c.r, c.g, c.b);
+                }
+                EXPECT_LE(largestDifference(lines[i].computed, blend), 2e-3)
+                    << lines[i].x << "," << lines[i].y;
+                EXPECT_LE(largestDifference(lines[i].drawn, blend), kTwoLevels + 1e-3)
+                    << lines[i].x << "," << lines[i].y;
+            }
+        }
+    }
+}
