@@ -88,7 +88,7 @@ bool CommandLineRun::finish(GLFWwindow* window) {
         for (const PixelPosition& pixel : options.probes) {
             reports.push_back(probeFramePixel(pixel.x, pixel.y, viewport[2], viewport[3],
                                               projMatrix.dumpByColumns(projection), useGouraud,
-                                              currentView, viewLight));
+                                              viewDrawn(useGouraud), viewLight));
         }
         inspectFrame(projMatrix, useGouraud);
         readFramebuffer(picture);

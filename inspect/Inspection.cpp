@@ -30,7 +30,7 @@ void inspectFrame(const Matrix4& projection, bool gouraud) {
         float projectionFloats[16];
         probeReport = probeFramePixel(probeX, probeY, viewport[2], viewport[3],
                                       projection.dumpByColumns(projectionFloats), gouraud,
-                                      currentView, viewLight);
+                                      viewDrawn(gouraud), viewLight);
         if (arrowsShown) {
             drawGuideTriangles(arrowTriangles(probeArrows(probeReport)), projection);
         }

@@ -103,6 +103,10 @@ bool viewProgramsFailed(phView view, bool gouraud) {
     return view != phView::LitColour && entry.tried && entry.view.program == 0;
 }
 
+phView viewDrawn(bool gouraud) {
+    return viewProgramsFailed(currentView, gouraud) ? phView::LitColour : currentView;
+}
+
 void forgetViewPrograms() {
     for (auto& modes : built) {
         for (Built& entry : modes) {

@@ -34,6 +34,9 @@ struct ViewProgram {
 ViewProgram useViewProgram(bool gouraud, const Matrix4& projection);
 // True when the view's programs in that mode were tried and could not be built.
 bool viewProgramsFailed(phView view, bool gouraud);
+// What the frame shows in the mode: the current view, or the lit colour in its place when the
+// view's programs could not be built.
+phView viewDrawn(bool gouraud);
 
 // Lets go of every view's programs; they are built again, from the blocks in use, when next
 // drawn. A shader reload calls it.

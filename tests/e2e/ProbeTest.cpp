@@ -514,3 +514,32 @@ TEST_F(Probe, InGouraudModeTheFloorIsTheBlendOfTheReferenceAtItsGridVertices) {
         }
     }
 }
+
+TEST_F(Probe, AFileWithoutTheViewBlocksSaysSoOnceAndDrawsAndExplainsTheLitColour) {
+    const TempFolder folder("phong-no-views");
+    ASSERT_TRUE(folder.ok());
+    const std::string shipped = shippedShaderFile();
+    const size_t views = shipped.find("#beginglsl vertexshader vertexShader_ViewGouraud");
+    ASSERT_NE(views, std::string::npos);
+    folder.write("Lumora.glsl", shipped.substr(0, views));
+    const std::vector<FloorPixel> floor = floorSamplePixels(camera);
+    DemoProcess demo(display.name(), folder.path(), {},
+                     probeArguments("rwp", pixelsOf(floor), {"--view", "normal"}));
+    ASSERT_TRUE(demo.waitForExit());
+    EXPECT_EQ(demo.exitStatus(), 0);
+    const std::string missing =
+        "GlShaderMgr::CompileShader: No shader with name 'fragmentShader_ViewPhong'.\n";
+    const std::string err = demo.stderrText();
+    EXPECT_NE(err.find(missing), std::string::npos) << err;
+    EXPECT_EQ(err.find(missing, err.find(missing) + 1), std::string::npos) << "said once";
+    const SceneLighting scene = startLighting(camera);
+    const std::vector<ProbeLine> lines = parseProbes(demo.stdoutText());
+    ASSERT_EQ(lines.size(), floor.size());
+    for (size_t i = 0; i < floor.size(); ++i) {
+        const ReferenceColour lit =
+            referenceColour(floor[i].eyePoint, camera.floorNormal(), floorMaterial(), scene.global,
+                            scene.lights, 4);
+        EXPECT_LE(largestDifference(lines[i].drawn, {lit.r, lit.g, lit.b}), kTwoLevels);
+        EXPECT_LE(largestDifference(lines[i].computed, {lit.r, lit.g, lit.b}), 1e-3);
+    }
+}
