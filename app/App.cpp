@@ -6,14 +6,13 @@
 #include "draw_state/DrawState.h"
 #include "draw_state/GlErrors.h"
 #include "inspect/ViewPrograms.h"
-#include "lighting/phLighting.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
-#include "shader/GlShaderMgr.h"
 #include "shader_reload/ShaderPrograms.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -131,13 +130,7 @@ void initScene() {
     updateViewMatrix();
     reportGlErrors();
 
-    // A missing or faulty file only leads to failed compilations, which are reported there.
-    GlShaderMgr::LoadShaderSource(kShaderFileName);
-
-    gouraudProgram = buildProgram(kGouraudBlocks);
-    phRegisterShaderProgram(gouraudProgram);
-    phongProgram = buildProgram(kPhongBlocks);
-    phRegisterShaderProgram(phongProgram);
+    buildStartupShaders();
 
     findModelviewLocation();
     setupLighting();

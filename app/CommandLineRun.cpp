@@ -1,6 +1,7 @@
 #include "app/CommandLineRun.h"
 
 #include "app/App.h"
+#include "app/PanelWindow.h"
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
 #include "inspect/Inspection.h"
@@ -91,6 +92,8 @@ bool CommandLineRun::finish(GLFWwindow* window) {
                                               viewDrawn(useGouraud), viewLight));
         }
         inspectFrame(projMatrix, useGouraud);
+        // The control panel and the error view are part of the picture when they are shown.
+        drawPanel(window);
         readFramebuffer(picture);
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);

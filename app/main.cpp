@@ -60,6 +60,7 @@ int main(int argc, char* argv[]) {
         drawFrame();
         inspectFrame(projMatrix, useGouraud);
         drawPanel(window);
+        writeErrorViewIfAsked();
         run.frameDrawn(window);
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);

@@ -242,7 +242,89 @@ bool registerIn(GLuint program, phLayout& layout) {
     return complete || layoutError();
 }
 
+// "Lights[0].DiffuseColor" is written as DiffuseColor in the file.
+std::string memberWord(const char* name) {
+    const std::string text = name;
+    const size_t dot = text.rfind('.');
+    return dot == std::string::npos ? text : text.substr(dot + 1);
+}
+
 }  // namespace
+
+bool phReadLayout(GLuint program, phLayout& read) {
+    if (!glIsProgram(program)) {
+        return false;
+    }
+    const GLuint globalIndex = glGetUniformBlockIndex(program, "phGlobal");
+    const GLuint lightIndex = glGetUniformBlockIndex(program, "phLightArray");
+    if (globalIndex == GL_INVALID_INDEX || lightIndex == GL_INVALID_INDEX) {
+        return false;
+    }
+    readLayout(program, globalIndex, lightIndex, read);
+    return true;
+}
+
+std::vector<phLayoutFault> phLayoutFaults(const phLayout& read, const phLayout* reference,
+                                          const std::string& referenceName) {
+    std::vector<phLayoutFault> faults;
+    struct BlockMembers {
+        const char* block;
+        int count;
+        const char* const* names;
+        const GLint* offsets;
+        const GLint* referenceOffsets;
+    };
+    const BlockMembers blocks[2] = {
+        {"phGlobal", phGlobalMemberCount, phGlobalMemberNames, read.globalOffsets,
+         reference != nullptr ? reference->globalOffsets : nullptr},
+        {"phLightArray", phLightMemberCount, phLightMemberNames, read.lightOffsets,
+         reference != nullptr ? reference->lightOffsets : nullptr},
+    };
+    for (const BlockMembers& block : blocks) {
+        for (int i = 0; i < block.count; ++i) {
+            const std::string name = block.names[i];
+            if (block.offsets[i] == kNoOffset) {
+                faults.push_back({block.block, "block " + std::string(block.block) +
+                                                   " has no member " + name +
+                                                   ", which the lighting records write."});
+            } else if (block.referenceOffsets != nullptr &&
+                       block.referenceOffsets[i] != kNoOffset &&
+                       block.referenceOffsets[i] != block.offsets[i]) {
+                faults.push_back({memberWord(block.names[i]),
+                                  "member " + name + " of block " + block.block + " is at byte " +
+                                      std::to_string(block.offsets[i]) + " here and at byte " +
+                                      std::to_string(block.referenceOffsets[i]) + " in the " +
+                                      referenceName + " program, and both share one buffer."});
+            }
+        }
+    }
+    if (read.lightStride > 0 && read.lightStride * phMaxLights != read.lightBlockSize) {
+        const bool whole = read.lightBlockSize % read.lightStride == 0;
+        faults.push_back(
+            {"Lights",
+             whole ? "array Lights has " + std::to_string(read.lightBlockSize / read.lightStride) +
+                         " elements, and the lighting records write " +
+                         std::to_string(phMaxLights) + "."
+                   : "block phLightArray is " + std::to_string(read.lightBlockSize) +
+                         " bytes, not " + std::to_string(phMaxLights) + " lights of " +
+                         std::to_string(read.lightStride) + " bytes: it holds more than Lights."});
+    }
+    if (reference == nullptr) {
+        return faults;
+    }
+    const auto differs = [&](const char* what, const char* word, GLint here, GLint there) {
+        if (here != there) {
+            faults.push_back({word, std::string(what) + " is " + std::to_string(here) +
+                                        " bytes here and " + std::to_string(there) +
+                                        " bytes in the " + referenceName +
+                                        " program, and both share one buffer."});
+        }
+    };
+    differs("block phGlobal", "phGlobal", read.globalBlockSize, reference->globalBlockSize);
+    differs("block phLightArray", "phLightArray", read.lightBlockSize, reference->lightBlockSize);
+    differs("the stride of Lights", "Lights", read.lightStride, reference->lightStride);
+    return faults;
+}
 
 GLint phLightRangeOffset(GLint globalBlockSize, GLint alignment) {
     if (alignment < 1) {

@@ -9,6 +9,9 @@
 
 #include "math/Vector3.h"
 
+#include <string>
+#include <vector>
+
 constexpr int phGlobalMemberCount = 8;
 constexpr int phLightMemberCount = 15;  // fourteen members of element 0, then Lights[1].IsEnabled
 constexpr int phMaxLights = 8;          // length of the array Lights
@@ -58,6 +61,21 @@ bool phRegisterShaderProgram(GLuint program, phLayout& layout);
 void phUseLayout(phLayout& layout);
 // Deletes the buffer of a layout that is not going to be used.
 void phDiscardLayout(phLayout& layout);
+
+// A difference between a program's uniform blocks and what the records below write: the name
+// in the shader file it is about (a member, the array Lights or a block), and what differs.
+struct phLayoutFault {
+    std::string word;
+    std::string text;
+};
+// Reads the layout of a program's two blocks, as registration learns it but without a buffer;
+// false, reading nothing, when the program lacks a block.
+bool phReadLayout(GLuint program, phLayout& read);
+// What is wrong with a layout read from a program: members that are missing and a light array
+// of another length than phMaxLights; and, given the layout of the program registered before
+// it (named referenceName), each block size, stride and member offset that differs from it.
+std::vector<phLayoutFault> phLayoutFaults(const phLayout& read, const phLayout* reference,
+                                          const std::string& referenceName);
 
 // Global lighting settings, mirroring the block phGlobal member for member.
 struct phGlobalLighting {

@@ -22,6 +22,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -71,6 +72,8 @@ constexpr double kDegreesPerRadian = 180.0 / kPi;
 constexpr float kButtonWidth = 60.0f;
 constexpr float kButtonPitch = 64.0f;
 constexpr float kLabelWidth = 110.0f;
+constexpr float kMinErrorViewWidth = 200.0f;
+constexpr float kMinErrorViewHeight = 120.0f;
 // Well inside a checkbox, whose square is the font size and twice the frame padding high.
 constexpr float kInsideCheckbox = 8.0f;
 
@@ -80,13 +83,18 @@ const int kLightsRow = kPanelSwitchCount + 6;
 
 bool libraryReady = false;  // context, fonts and the OpenGL back end
 float builtScale = 0.0f;
-// Where the panel's window and the probe's were in the last frame drawn, in screen units.
+// Where the panel's window, the probe's and the error view were in the last frame drawn, in
+// screen units; empty while not drawn.
 ImVec2 panelMin;
 ImVec2 panelMax;
 ImVec2 probeMin;
 ImVec2 probeMax;
 constexpr float kProbeWindowWidth = 400.0f;
 constexpr float kProbeWindowHeight = 420.0f;
+ImVec2 errorViewMin;
+ImVec2 errorViewMax;
+bool errorTextActive = false;  // the error view's text is selected for copying
+int errorViewVersion = -1;     // of the view as it was last placed
 
 struct MaterialEntry {
     const char* name;
@@ -362,6 +370,55 @@ void buildPanel(float scale) {
     probeWindow(scale);
 }
 
+// Text that can be selected and copied, but not changed, as tall as its lines.
+void selectableText(const char* id, const std::string& text) {
+    const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const float height =
+        lines * ImGui::GetTextLineHeight() + 2.0f * ImGui::GetStyle().FramePadding.y;
+    // The library does not write to a read-only text.
+    ImGui::InputTextMultiline(id, const_cast<char*>(text.c_str()), text.size() + 1,
+                              ImVec2(-FLT_MIN, height), ImGuiInputTextFlags_ReadOnly);
+    errorTextActive |= ImGui::IsItemActive();
+}
+
+// The error view: what is wrong with the shader file, beside the panel or in its place.
+void buildErrorView(float scale) {
+    const ShaderErrorView& view = shaderErrorView();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const PanelRect place = errorViewStartPlace(scale, display.x, display.y, panelShown());
+    // Placed anew for each new fault; moved or resized by the user until then.
+    const ImGuiCond placing = view.version != errorViewVersion ? ImGuiCond_Always : ImGuiCond_Once;
+    errorViewVersion = view.version;
+    ImGui::SetNextWindowPos(ImVec2(place.x, place.y), placing);
+    ImGui::SetNextWindowSize(ImVec2(place.width, place.height), placing);
+    ImGui::Begin("Shader file error");
+    errorViewMin = ImGui::GetWindowPos();
+    errorViewMax = ImVec2(errorViewMin.x + ImGui::GetWindowWidth(),
+                          errorViewMin.y + ImGui::GetWindowHeight());
+    errorTextActive = false;
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.8f, 0.3f, 1.0f));
+    ImGui::TextWrapped("%s", view.text.headline.c_str());
+    ImGui::PopStyleColor();
+    selectableText("##first fault", view.text.firstFault);
+    if (!view.text.further.empty()) {
+        std::string further;
+        for (const std::string& line : view.text.further) {
+            further += line + "\n";
+        }
+        const std::string header =
+            "Further messages (" + std::to_string(view.text.further.size()) + ")";
+        if (ImGui::CollapsingHeader(header.c_str())) {
+            selectableText("##further messages", further);
+        }
+    }
+    if (ImGui::Button("Copy all")) {
+        ImGui::SetClipboardText(view.text.whole().c_str());
+    }
+    ImGui::SameLine();
+    ImGui::TextDisabled("It goes at the next good save, or F5 once the file is mended.");
+    ImGui::End();
+}
+
 }  // namespace
 
 PanelPoint panelSwitchPoint(int row, float scale) {
@@ -385,6 +442,14 @@ PanelPoint panelLightsHeaderPoint(float scale) {
 PanelPoint panelGlobalAmbientPoint(float scale) {
     return {(kWindowX + kKeyColumnX + 2 * kInsideCheckbox) * scale,
             (kWindowY + kFirstRowY + (kLightsRow + 1) * kRowPitch + kInsideCheckbox) * scale};
+}
+
+PanelRect errorViewStartPlace(float scale, float windowWidth, float windowHeight,
+                              bool besidePanel) {
+    const float margin = kWindowY * scale;
+    const float left = (besidePanel ? kWindowX + kWindowWidth + kWindowX : kWindowX) * scale;
+    return {left, margin, std::max(windowWidth - left - margin, kMinErrorViewWidth * scale),
+            std::max(windowHeight * 0.5f, kMinErrorViewHeight * scale)};
 }
 
 float panelScale(float contentScale, int windowWidth, int framebufferWidth) {
@@ -443,19 +508,33 @@ void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
     ImGui_ImplOpenGL3_NewFrame();
     windowSystemNewFrame();
     ImGui::NewFrame();
-    buildPanel(scale);
+    panelMin = panelMax = errorViewMin = errorViewMax = ImVec2(0.0f, 0.0f);
+    if (panelShown()) {
+        buildPanel(scale);
+    }
+    if (shaderErrorView().shown) {
+        buildErrorView(scale);
+    } else {
+        errorTextActive = false;
+    }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 bool panelCovers(double x, double y) {
-    const bool probeCovers =
-        probeOn && x >= probeMin.x && x < probeMax.x && y >= probeMin.y && y < probeMax.y;
-    return probeCovers || (x >= panelMin.x && x < panelMax.x && y >= panelMin.y && y < panelMax.y);
+    const auto inside = [&](const ImVec2& min, const ImVec2& max) {
+        return x >= min.x && x < max.x && y >= min.y && y < max.y;
+    };
+    return (probeOn && inside(probeMin, probeMax)) || inside(panelMin, panelMax) ||
+           inside(errorViewMin, errorViewMax);
+}
+
+bool panelDrawn() {
+    return panelShown() || shaderErrorView().shown;
 }
 
 bool panelWantsTextInput() {
-    return libraryReady && ImGui::GetIO().WantTextInput;
+    return libraryReady && (ImGui::GetIO().WantTextInput || errorTextActive);
 }
 
 bool panelWantsMouse() {

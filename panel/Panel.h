@@ -41,11 +41,25 @@ PanelPoint panelButtonPoint(int index, float scale);
 PanelPoint panelLightsHeaderPoint(float scale);
 PanelPoint panelGlobalAmbientPoint(float scale);
 
+// A window of the panel's library, in screen units from the window's top left.
+struct PanelRect {
+    float x;
+    float y;
+    float width;
+    float height;
+};
+// Where the error view appears, in a window of the size given: along the top of the window,
+// beside the panel when that is shown.
+PanelRect errorViewStartPlace(float scale, float windowWidth, float windowHeight,
+                              bool besidePanel);
+
 // The size factor of the panel: the window's content scale, less what the framebuffer already
 // enlarges (where the window system counts in screen units rather than pixels).
 float panelScale(float contentScale, int windowWidth, int framebufferWidth);
 
 bool panelShown();
+// The panel or the error view (shown whenever the shader file's faults are) is drawn.
+bool panelDrawn();
 // F1.
 void togglePanel();
 
@@ -55,12 +69,13 @@ float panelLibraryScale();
 void setUpPanelLibrary(float scale);
 // Releases the library and its OpenGL objects, after the window-system back end.
 void releasePanelLibrary();
-// One frame of the panel over the frame just drawn: the OpenGL back end's new frame, then the
-// window system's (windowSystemNewFrame), then the panel built and drawn.
+// One frame of the panel and the error view over the frame just drawn: the OpenGL back end's new
+// frame, then the window system's (windowSystemNewFrame), then the panel built and drawn.
 void drawPanelFrame(float scale, void (*windowSystemNewFrame)());
-// Whether the panel's window, as the last frame drew it, covers the point (window coordinates,
-// in screen units).
+// Whether the panel's window or the error view, as the last frame drew them, covers the point
+// (window coordinates, in screen units).
 bool panelCovers(double x, double y);
-// The library wants the keys for a text field, or the pointer.
+// The library wants the keys for a text field (the error view's text, selected to be copied,
+// among them), or the pointer.
 bool panelWantsTextInput();
 bool panelWantsMouse();

@@ -1,7 +1,9 @@
 #include "shader/GlShaderMgr.h"
 
 #include "shader_source/ConsoleText.h"
+#include "shader_source/ShaderFaults.h"
 
+#include <algorithm>
 #include <string_view>
 
 const GLenum GlShaderMgr::shaderTypesGl[kNumShaderTypes - 1] = {
@@ -49,6 +51,101 @@ static std::string infoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter,
     return std::string(log.data());
 }
 
+namespace {
+
+const char* const kShaderKindNames[] = {"vertex shader", "fragment shader", "geometry shader"};
+
+// A fault of putting a shader together, for the error view.
+void recordBlockFault(const std::string& text, const std::string& word) {
+    ShaderFault fault;
+    fault.kind = ShaderFaultKind::Block;
+    fault.text = text;
+    fault.word = word;
+    recordShaderFault(fault);
+}
+
+// The block whose text holds a line of the file.
+std::string blockHolding(uint64_t line, const std::vector<const ShdrInfo*>& blocks) {
+    for (const ShdrInfo* block : blocks) {
+        const uint64_t lines = static_cast<uint64_t>(
+            std::count(block->sourceText.begin(), block->sourceText.end(), '\n'));
+        if (block->firstLine != 0 && line >= block->firstLine && line < block->firstLine + lines) {
+            return block->blockName;
+        }
+    }
+    return "";
+}
+
+// The lines of a driver's log, without the blank ones; a log that names no position in the
+// file still says what is wrong.
+std::vector<std::string> logLines(const std::string& log) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) {
+            end = log.size();
+        }
+        std::string line = log.substr(start, end - start);
+        if (line.find_first_not_of(" \t\r") != std::string::npos) {
+            lines.push_back(escapedForConsole(line));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+// "error: syntax error, ..." says less plainly what "syntax error, ..." says.
+std::string withoutSeverity(const std::string& message) {
+    for (const char* prefix : {"error: ", "ERROR: ", "warning: "}) {
+        if (message.rfind(prefix, 0) == 0) {
+            return message.substr(std::string(prefix).size());
+        }
+    }
+    return message;
+}
+
+// Each line of a log that names no place in the file as a fault of its own; a log without a
+// line still makes one fault.
+void recordLogFaults(const std::string& log, ShaderFault fault) {
+    std::vector<std::string> lines = logLines(log);
+    if (lines.empty()) {
+        lines.push_back("The driver gives no reason.");
+    }
+    for (const std::string& line : lines) {
+        fault.text = withoutSeverity(line);
+        fault.word = fault.kind == ShaderFaultKind::Link ? std::string(quotedName(line)) : "";
+        recordShaderFault(fault);
+    }
+}
+
+// The compile log's messages as faults, each at its place in the file when the log names one.
+void recordCompileFaults(const std::string& log, const std::vector<FilePosition>& positions,
+                         const std::vector<const ShdrInfo*>& blocks, const char* shaderKind) {
+    for (const FilePosition& position : positions) {
+        ShaderFault fault;
+        fault.kind = ShaderFaultKind::Compile;
+        fault.text = withoutSeverity(escapedForConsole(position.message));
+        fault.fileName = position.fileName;
+        fault.line = position.line;
+        fault.column = fileColumn(position.sourceLine, position.column);
+        fault.sourceLine = position.sourceLine;
+        fault.block = blockHolding(position.line, blocks);
+        fault.shader = shaderKind;
+        recordShaderFault(fault);
+    }
+    if (!positions.empty()) {
+        return;
+    }
+    ShaderFault fault;
+    fault.kind = ShaderFaultKind::Compile;
+    fault.shader = shaderKind;
+    fault.block = blocks.empty() ? "" : blocks.front()->blockName;
+    recordLogFaults(log, fault);
+}
+
+}  // namespace
+
 GLuint GlShaderMgr::CompileShader(int numBlocks, const char* const blockNames[]) {
     const int count = numBlocks > 0 ? numBlocks : 0;
     int shaderType = -1;
@@ -58,12 +155,14 @@ GLuint GlShaderMgr::CompileShader(int numBlocks, const char* const blockNames[])
         const char* name = blockNames != nullptr ? blockNames[i] : nullptr;
         if (name == nullptr || name[0] == '\0') {
             writeShaderMessageLine("GlShaderMgr::CompileShader: Null shader name not permitted.");
+            recordBlockFault("A shader is to be made of a block without a name.", "");
             return 0;
         }
         const size_t position = FindShdrInfo(name);
         if (position == kNotFound) {
             writeShaderMessageLine("GlShaderMgr::CompileShader: No shader with name '" +
                                    escapedForConsole(name) + "'.");
+            recordBlockFault("The file has no block named " + escapedForConsole(name) + ".", "");
             return 0;
         }
         const ShdrInfo& info = registry()[position];
@@ -72,6 +171,11 @@ GLuint GlShaderMgr::CompileShader(int numBlocks, const char* const blockNames[])
                 writeShaderMessageLine(
                     "GlShaderMgr::CompileShader: Found two code blocks specifying shader type: "
                     "should be exactly one!");
+                recordBlockFault("The block " + escapedForConsole(name) +
+                                     " has a shader type, and so has an earlier block of the "
+                                     "same shader: only one may have one, the others are "
+                                     "codeblock.",
+                                 name);
                 return 0;
             }
             shaderType = info.typeIndex;
@@ -91,6 +195,10 @@ GLuint GlShaderMgr::CompileShader(int numBlocks, const char* const blockNames[])
                 "GlShaderMgr::CompileShader: No code block specifies the shader type. Unable to "
                 "compile!");
         }
+        recordBlockFault(
+            "No block of the shader has a shader type: its main block must be a vertexshader or "
+            "a fragmentshader, not a codeblock.",
+            count > 0 && blockNames != nullptr ? blockNames[0] : "");
         return 0;
     }
     if (count == 1 && blocks[0]->shaderHandle != 0) {
@@ -118,9 +226,11 @@ GLuint GlShaderMgr::CompileShader(int numBlocks, const char* const blockNames[])
             // The log counts lines in the joined texts; its messages follow again with their
             // place in the file, for editors and terminals to jump to.
             const std::string log = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
-            for (const FilePosition& position : filePositionsInLog(log, blocks)) {
+            const std::vector<FilePosition> positions = filePositionsInLog(log, blocks);
+            for (const FilePosition& position : positions) {
                 writeShaderMessageLine(positionLine(position));
             }
+            recordCompileFaults(log, positions, blocks, kShaderKindNames[shaderType]);
             // Nothing can use a shader that failed: a file that fails at every reload would
             // otherwise leave one behind each time.
             glDeleteShader(shader);
@@ -160,6 +270,12 @@ bool GlShaderMgr::check_ok_to_link(int numShaders, const GLuint shaders[]) {
         if (compiled != GL_TRUE) {
             writeShaderMessage(
                 "GlShaderMgr::check_ok_to_link: Shader is not valid or did not compile. \n");
+            ShaderFault fault;
+            fault.kind = ShaderFaultKind::Link;
+            fault.text = "The program cannot be linked: one of its shaders was not built.";
+            // A shader that is 0 failed before, and that failure was recorded.
+            fault.consequence = shader == 0;
+            recordShaderFault(fault);
             return false;
         }
         GLint type = 0;
@@ -169,6 +285,10 @@ bool GlShaderMgr::check_ok_to_link(int numShaders, const GLuint shaders[]) {
                 writeShaderMessage(
                     "GlShaderMgr::check_ok_to_link: Cannot link with two shaders of the same "
                     "type!\n");
+                ShaderFault fault;
+                fault.kind = ShaderFaultKind::Link;
+                fault.text = "The program is to be linked from two shaders of the same type.";
+                recordShaderFault(fault);
                 return false;
             }
         }
@@ -196,8 +316,11 @@ GLuint GlShaderMgr::LinkShaderProgram(int numShaders, const GLuint shaders[]) {
     if (linked == GL_TRUE) {
         return program;
     }
-    writeShaderMessage("GlShaderMgr linking: Shader program link failed!\n" +
-                       infoLog(program, glGetProgramiv, glGetProgramInfoLog) + "\n");
+    const std::string log = infoLog(program, glGetProgramiv, glGetProgramInfoLog);
+    writeShaderMessage("GlShaderMgr linking: Shader program link failed!\n" + log + "\n");
+    ShaderFault fault;
+    fault.kind = ShaderFaultKind::Link;
+    recordLogFaults(log, fault);
     // Deleting the program detaches its shaders and leaves them to whoever holds them.
     glDeleteProgram(program);
     return 0;

@@ -1,6 +1,7 @@
 #include "shader_reload/ShaderPrograms.h"
 
 #include "shader/GlShaderMgr.h"
+#include "shader_source/ShaderFaults.h"
 
 #include <algorithm>
 
@@ -12,20 +13,29 @@ const char* const kPhongFragment[] = {"fragmentShader_PhongPhong", "calcPhongLig
                                       "applyTextureMap"};
 
 template <int N, int M>
-constexpr ProgramBlockLists blockLists(const char* const (&vertex)[N],
+constexpr ProgramBlockLists blockLists(const char* name, const char* const (&vertex)[N],
                                        const char* const (&fragment)[M]) {
-    return {N, vertex, M, fragment};
+    return {N, vertex, M, fragment, name};
 }
 }  // namespace
 
-const ProgramBlockLists kGouraudBlocks = blockLists(kGouraudVertex, kGouraudFragment);
-const ProgramBlockLists kPhongBlocks = blockLists(kPhongVertex, kPhongFragment);
+const ProgramBlockLists kGouraudBlocks = blockLists("Gouraud", kGouraudVertex, kGouraudFragment);
+const ProgramBlockLists kPhongBlocks = blockLists("Phong", kPhongVertex, kPhongFragment);
 
 GLuint buildProgram(const ProgramBlockLists& blocks, bool freeJoinedShaders) {
-    const GLuint shaders[2] = {
-        GlShaderMgr::CompileShader(blocks.numVertexBlocks, blocks.vertexBlocks),
-        GlShaderMgr::CompileShader(blocks.numFragmentBlocks, blocks.fragmentBlocks)};
+    // The faults of each step are the program's, and a shader's are its own kind's.
+    size_t faultsBefore = shaderFaultCount();
+    const GLuint vertexShader =
+        GlShaderMgr::CompileShader(blocks.numVertexBlocks, blocks.vertexBlocks);
+    nameShaderFaults(faultsBefore, blocks.name, "vertex shader");
+    faultsBefore = shaderFaultCount();
+    const GLuint fragmentShader =
+        GlShaderMgr::CompileShader(blocks.numFragmentBlocks, blocks.fragmentBlocks);
+    nameShaderFaults(faultsBefore, blocks.name, "fragment shader");
+    faultsBefore = shaderFaultCount();
+    const GLuint shaders[2] = {vertexShader, fragmentShader};
     const GLuint program = GlShaderMgr::LinkShaderProgram(2, shaders);
+    nameShaderFaults(faultsBefore, blocks.name, "");
     if (freeJoinedShaders) {
         const int blockCounts[2] = {blocks.numVertexBlocks, blocks.numFragmentBlocks};
         for (int i = 0; i < 2; ++i) {

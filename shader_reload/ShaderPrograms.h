@@ -18,6 +18,7 @@ struct ProgramBlockLists {
     const char* const* vertexBlocks;
     int numFragmentBlocks;
     const char* const* fragmentBlocks;
+    const char* name = "";  // as messages and the error view name the program
 };
 extern const ProgramBlockLists kGouraudBlocks;  // lighting per vertex
 extern const ProgramBlockLists kPhongBlocks;    // lighting per fragment

@@ -1,13 +1,24 @@
 #pragma once
-// The live reload of the shader file: the programs are built afresh from "Lumora.glsl" while
-// the program runs, on F5 (input/Keyboard) and whenever the file is saved (the frame loop asks
-// the watch). A reload that fails anywhere keeps the programs, buffer and layout in use.
+// The shader file's programs: built at set-up, and afresh from "Lumora.glsl" while the program
+// runs, on F5 (input/Keyboard) and whenever the file is saved (the frame loop asks the watch).
+// A reload that fails anywhere, or whose programs lack what every draw sets, keeps the
+// programs, buffer and layout in use. What was wrong at the last build is kept for the
+// window's error view (panel/), until a reload puts new programs in use.
+
+#include "shader_source/ShaderFaults.h"
+
+#include <string>
 
 // Printed on standard output after a reload that put new programs in use.
 constexpr const char* kShadersReloadedMessage = "Reloaded the shaders from Lumora.glsl.\n";
 // Printed on standard error after the messages of a failed reload.
 constexpr const char* kShadersKeptMessage =
     "reloadShaders: Lumora.glsl was not reloaded; the previous shaders stay in use.\n";
+
+// The set-up's steps for the shaders: reads the file, then builds and registers the Gouraud and
+// the Phong program into gouraudProgram and phongProgram, as designed whatever fails; the
+// error view then tells what was wrong, also what a program lacks that every draw sets.
+void buildStartupShaders();
 
 // Reads the file into a registry of its own, builds and registers both programs from it and,
 // only if every step succeeds, puts them in use with a uniform buffer laid out for them, and
@@ -28,6 +39,18 @@ struct ShaderFileState {
     bool changeEvents = false;  // the watch has the folder's change events, not only stat
 };
 ShaderFileState shaderFileState();
+
+// What the error view shows; shown is false while the programs in use are the file's.
+struct ShaderErrorView {
+    bool shown = false;
+    ErrorViewText text;
+    int version = 0;  // grows with every change of what the view shows
+};
+const ShaderErrorView& shaderErrorView();
+
+// The full path of the shader file that the program reads (in its working folder), followed,
+// when that is a link, by " (a link to TARGET)".
+std::string shaderFileDescription();
 
 // Starts watching the shader file in the working directory (main, before the set-up).
 void startShaderWatch();

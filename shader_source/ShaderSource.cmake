@@ -11,6 +11,7 @@ function(phong_shader_source_library name include_root)
         file(CREATE_LINK ${PHONG_SHADER_SOURCE_DIR} ${include_root}/shader_source SYMBOLIC)
     endif()
     add_library(${name} STATIC ${PHONG_SHADER_SOURCE_DIR}/ShaderSource.cpp
-        ${PHONG_SHADER_SOURCE_DIR}/ConsoleText.cpp)
+        ${PHONG_SHADER_SOURCE_DIR}/ConsoleText.cpp
+        ${PHONG_SHADER_SOURCE_DIR}/ShaderFaults.cpp)
     target_include_directories(${name} PUBLIC ${include_root})
 endfunction()

@@ -1,6 +1,7 @@
 #include "shader_source/ShaderSource.h"
 
 #include "shader_source/ConsoleText.h"
+#include "shader_source/ShaderFaults.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 void writeShaderMessage(std::string_view bytes) {
@@ -204,21 +206,29 @@ const char* kindOfFile(mode_t mode) {
 }  // namespace
 
 bool ShaderRegistry::load(const std::string& fileName) {
-    const auto failedToOpen = [&] {
+    const auto failedToOpen = [&](ShaderFaultKind kind, const std::string& why) {
         writeShaderMessageLine(
             "GlShaderMgr::LoadShaderSource: Failed to open shader source file " +
             escapedForConsole(fileName) + ".");
+        ShaderFault fault;
+        fault.kind = kind;
+        fault.text = why;
+        fault.fileName = fileName;
+        recordShaderFault(fault);
         return false;
     };
     // Opening never blocks, as it would for a FIFO without a writer or some devices.
     const OpenFile file(open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status = {};
     if (file.fd < 0 || fstat(file.fd, &status) != 0) {
-        return failedToOpen();
+        const int error = errno;
+        return failedToOpen(error == ENOENT ? ShaderFaultKind::MissingFile : ShaderFaultKind::File,
+                            "It cannot be opened: " + std::string(strerror(error)) + ".");
     }
     // Only a regular file is read: anything else could block the program or never end.
     if (!S_ISREG(status.st_mode)) {
-        failedToOpen();
+        failedToOpen(ShaderFaultKind::File, std::string("It is ") + kindOfFile(status.st_mode) +
+                                                ", and only a regular file is read.");
         writeShaderMessageLine(std::string("     It is ") + kindOfFile(status.st_mode) +
                                ", and only a regular file is read.");
         return false;
@@ -264,14 +274,29 @@ bool ShaderRegistry::LoadShaderSource(const std::function<std::string_view()>& n
     uint64_t lineNumber = 1;
     bool insideBlock = false;
 
-    // Prints the message (none when AllocateShdrInfo has printed its own) and where it was.
-    auto fail = [&](std::string_view message) {
+    // The line of the open block's begin directive.
+    auto openBlockLine = [&]() -> uint64_t { return records.back().firstLine - 1; };
+    // Prints the message (none when AllocateShdrInfo has printed its own) and where it was, and
+    // records the fault in plain words with the line it is about and the word on that line.
+    auto fail = [&](std::string_view message, std::string words, uint64_t faultLine,
+                    std::string word) {
         if (!message.empty()) {
             writeShaderMessageLine(message);
+            ShaderFault fault;
+            fault.text = std::move(words);
+            fault.fileName = fileName;
+            fault.line = faultLine;
+            fault.word = std::move(word);
+            recordShaderFault(fault);
         }
         writeShaderMessageLine("     Error on line " + std::to_string(lineNumber) + " of " +
                                escapedForConsole(fileName) + ".");
         return false;
+    };
+    // The block opened last, in words, for the faults that leave it without its end.
+    auto openBlock = [&] {
+        return "the block " + escapedForConsole(records.back().blockName) + " opened on line " +
+               std::to_string(openBlockLine());
     };
 
     LineScan line;
@@ -283,16 +308,22 @@ bool ShaderRegistry::LoadShaderSource(const std::function<std::string_view()>& n
                 if (insideBlock) {
                     return fail(
                         "GlShaderMgr::LoadShaderSource: Unexpected #beginglsl while reading "
-                        "source code.");
+                        "source code.",
+                        "A #beginglsl inside a block: " + openBlock() +
+                            " has no #endglsl before this line.",
+                        lineNumber, "#beginglsl");
                 }
                 insideBlock = true;
                 if (!AllocateShdrInfo(line.type(), line.name(), lineNumber, sharedFileName)) {
-                    return fail("");
+                    return fail("", "", 0, "");
                 }
                 break;
             case LineKind::End:
                 if (!insideBlock) {
-                    return fail("GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.");
+                    return fail("GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.",
+                                "An #endglsl outside any block: no #beginglsl opens a block "
+                                "before it.",
+                                lineNumber, "#endglsl");
                 }
                 insideBlock = false;
                 break;
@@ -327,11 +358,13 @@ bool ShaderRegistry::LoadShaderSource(const std::function<std::string_view()>& n
     }
 
     if (insideBlock) {
-        return fail(
-            "GlShaderMgr::LoadShaderSource: Unexpected EOF encountered, missing #endglsl.");
+        return fail("GlShaderMgr::LoadShaderSource: Unexpected EOF encountered, missing #endglsl.",
+                    "The file ends inside a block: " + openBlock() + " has no #endglsl.",
+                    openBlockLine(), "#beginglsl");
     }
     if (records.size() == recordsAtStart) {
-        return fail("GlShaderMgr::LoadShaderSource: File contained no #beginglsl line!");
+        return fail("GlShaderMgr::LoadShaderSource: File contained no #beginglsl line!",
+                    "The file holds no block: no line begins with #beginglsl.", 0, "");
     }
     return true;
 }
@@ -350,6 +383,13 @@ bool ShaderRegistry::AllocateShdrInfo(std::string_view typeName, std::string_vie
     if (typeIndex < 0) {
         writeShaderMessageLine("GlShaderMgr::AllocateShdrInfo: Invalid shader type name `" +
                                escapedForConsole(lowerTypeName) + "'.");
+        ShaderFault fault;
+        fault.text = "Unknown block type `" + escapedForConsole(typeName) +
+                     "': a block is a vertexshader, fragmentshader, geometryshader or codeblock.";
+        fault.fileName = *fileName;
+        fault.line = beginLine;
+        fault.word = typeName.empty() ? "#beginglsl" : std::string(typeName);
+        recordShaderFault(fault);
         return false;
     }
     const auto [position, inserted] = index.emplace(std::string(blockName), records.size());
@@ -357,6 +397,16 @@ bool ShaderRegistry::AllocateShdrInfo(std::string_view typeName, std::string_vie
         writeShaderMessageLine(
             "GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name `" +
             escapedForConsole(blockName) + "'.");
+        ShaderFault fault;
+        const uint64_t firstBegin = records[position->second].firstLine;
+        fault.text = "A second block named `" + escapedForConsole(blockName) + "'" +
+                     (firstBegin > 1 ? ": the first is on line " + std::to_string(firstBegin - 1)
+                                     : std::string()) +
+                     "; block names must differ.";
+        fault.fileName = *fileName;
+        fault.line = beginLine;
+        fault.word = blockName.empty() ? "#beginglsl" : std::string(blockName);
+        recordShaderFault(fault);
         return false;
     }
     ShdrInfo info;

@@ -9,6 +9,7 @@
 
 #include "DemoProcess.h"
 #include "HostileShaderFiles.h"
+#include "ScenePixels.h"
 #include "TempFolder.h"
 #include "shader_reload/ShaderReload.h"
 
@@ -75,7 +76,9 @@ TEST_P(HostileShaderReload, IsReportedAsAtStartUpAndKeepsThePicture) {
     ExpectedErrors expected = atStartUp.readFails() ? atStartUp.readPart() : atStartUp;
     if (refused) {
         expected.text(kShadersKeptMessage);
-        EXPECT_EQ(after, before) << "the last good shaders draw on";
+        EXPECT_EQ(outsideErrorView(after), outsideErrorView(before))
+            << "the last good shaders draw on";
+        EXPECT_GT(differingPixels(after, before), 0) << "the error view shows the fault";
     }
     const std::string errors = demo.stderrText().substr(errorsBefore);
     EXPECT_TRUE(expected.matches(errors))

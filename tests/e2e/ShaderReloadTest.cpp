@@ -17,14 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -89,19 +87,6 @@ size_t occurrences(const std::string& text, const std::string& what) {
         ++count;
     }
     return count;
-}
-
-// Polls the condition until it holds or the deadline passes.
-bool waitUntil(const std::function<bool()>& condition, double seconds = kDeadlineSeconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 // What standard error holds when the program starts beside this shader file.
@@ -187,7 +172,10 @@ TEST_P(LiveShaderSave, ShowsEachEditKeepsThePictureOfABrokenOneAndPicksUpTheMend
     const std::string brokenFile = broken(withoutDiffuse(shippedShaderFile()));
     const std::string errorsBefore = demo().stderrText();
     save(shaderFile, brokenFile, style);
-    EXPECT_EQ(afterReloads(1, 1), edited) << "a broken edit keeps the last good picture";
+    const Image kept = afterReloads(1, 1);
+    EXPECT_EQ(outsideErrorView(kept), outsideErrorView(edited))
+        << "a broken edit keeps the last good picture around the error view";
+    EXPECT_GT(differingPixels(kept, edited), 0) << "the error view shows the fault";
     EXPECT_EQ(demo().stderrText(),
               errorsBefore + startupErrors(display, brokenFile) + kShadersKeptMessage);
 

@@ -671,6 +671,17 @@ std::string DemoProcess::stderrText() const {
     return readWholeFile(outputDir + "/stderr");
 }
 
+bool waitUntil(const std::function<bool()>& condition, double seconds) {
+    const Clock::time_point start = Clock::now();
+    while (!condition()) {
+        if (secondsSince(start) > seconds) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 std::string readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

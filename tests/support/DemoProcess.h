@@ -39,6 +39,9 @@ struct CommandResult {
     std::string out;  // what it printed to standard output
 };
 
+// Polls the condition until it holds or the deadline passes; false when it passes first.
+bool waitUntil(const std::function<bool()>& condition, double seconds = kDeadlineSeconds);
+
 // The bytes of a file; empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
 // The shader file as the project ships it.

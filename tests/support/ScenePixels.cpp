@@ -1,5 +1,6 @@
 #include "ScenePixels.h"
 
+#include "panel/Panel.h"
 #include "scene/SceneLights.h"
 
 #include <algorithm>
@@ -112,6 +113,22 @@ void expectFloorMatches(const Image& image, const ReferenceCamera& camera,
 Rgb markerColour(int pointLight) {
     const Vector3& colour = kLightColours[pointLight].diffuse;
     return {channel(colour.x), channel(colour.y), channel(colour.z)};
+}
+
+Image outsideErrorView(const Image& image) {
+    const PanelRect view = errorViewStartPlace(1.0f, static_cast<float>(image.width),
+                                               static_cast<float>(image.height), false);
+    Image outside = image;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (x >= view.x && x < view.x + view.width && y >= view.y &&
+                y < view.y + view.height) {
+                const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+                outside.rgb[at] = outside.rgb[at + 1] = outside.rgb[at + 2] = 0;
+            }
+        }
+    }
+    return outside;
 }
 
 int differingPixels(const Image& a, const Image& b) {

@@ -47,6 +47,9 @@ void expectFloorMatches(const Image& image, const ReferenceCamera& camera,
 Rgb markerColour(int pointLight);
 
 int differingPixels(const Image& a, const Image& b);
+// The picture with the error view's place (in a window of this size, the panel hidden) blanked:
+// what the scene shows around the view.
+Image outsideErrorView(const Image& image);
 bool sameColour(const Rgb& a, const Rgb& b);
 
 // A test that starts the real program on a display of its own and ends it with Escape, which

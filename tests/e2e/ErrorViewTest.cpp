@@ -1,0 +1,229 @@
+// The error view on the real window, read through the program's test hook (the view's whole
+// text written to a file at every change): for each kind of fault in "Lumora.glsl", at start-up
+// and saved over a running program, the first fault with the file's full path, its line, the
+// source line and a caret under the column; a reload that would draw nothing refused with the
+// missing name on standard error; the picture kept around the view, and exactly the picture of
+// before once a good file is saved again and the view has gone.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+#include "ScenePixels.h"
+#include "TempFolder.h"
+#include "shader_reload/ShaderReload.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <string>
+
+namespace {
+
+std::string edited(const std::string& text, const char* pattern, const char* replacement) {
+    const std::string result = std::regex_replace(text, std::regex(pattern), replacement);
+    EXPECT_NE(result, text) << "the shipped file has no " << pattern;
+    return result;
+}
+
+// The line (from 1) and column (from 1) of the first place where the mark stands in the text.
+struct Place {
+    int line = 0;
+    int column = 0;
+    std::string sourceLine;
+};
+Place placeOf(const std::string& text, const std::string& mark) {
+    Place place;
+    const size_t at = text.find(mark);
+    EXPECT_NE(at, std::string::npos) << mark;
+    if (at == std::string::npos) {
+        return place;
+    }
+    const size_t lineStart =
+        text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    place.line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+    place.column = static_cast<int>(at - lineStart) + 1;
+    place.sourceLine = text.substr(lineStart, text.find('\n', at) - lineStart);
+    return place;
+}
+
+struct FaultCase {
+    const char* name;
+    std::string (*file)();    // the faulty shader file
+    const char* mark;         // the text at the line and column that the view must show
+    const char* firstLine;    // the first line of the first fault
+    const char* refusedSays;  // what a refused reload adds on standard error, "" for nothing
+};
+
+std::string readerFault() {
+    return edited(shippedShaderFile(), "(\n#beginglsl fragmentshader fragmentShader_PhongGouraud)",
+                  "\n#endglsl$1");
+}
+std::string compileFault() {
+    return edited(shippedShaderFile(), R"(return clamp\(color,)", "return clamp(colr,");
+}
+// The Gouraud vertex shader declares and calls a function that no block defines.
+std::string linkFault() {
+    const std::string declared =
+        std::regex_replace(shippedShaderFile(), std::regex(R"(vec3 calcPhongLighting\()"),
+                           "vec3 calcPhongLight(", std::regex_constants::format_first_only);
+    return edited(declared, R"(litColor = calcPhongLighting\()", "litColor = calcPhongLight(");
+}
+std::string layoutFault() {
+    return edited(shippedShaderFile(), R"(\bEnableDiffuse\b)", "EnableDiffuseTerm");
+}
+std::string uniformFault() {
+    return edited(shippedShaderFile(), R"(\bmodelviewMatrix\b)", "modelViewMatrix");
+}
+std::string attributeFault() {
+    return edited(shippedShaderFile(), R"(location = 0\) in vec3 vertPosition)",
+                  "location = 9) in vec3 vertPosition");
+}
+
+const FaultCase kFaults[] = {
+    {"Reader", readerFault, "#endglsl\n#beginglsl fragmentshader fragmentShader_PhongGouraud",
+     "The shader file's blocks are not well formed:", ""},
+    {"Compile", compileFault, "colr",
+     "A shader does not compile (the vertex shader of the "
+     "Gouraud program):",
+     ""},
+    {"Link", linkFault, "calcPhongLight(", "A program does not link (the Gouraud program):", ""},
+    {"Layout", layoutFault, "phGlobal {",
+     "A uniform block does not match what the lighting "
+     "records write (the Gouraud program):",
+     ""},
+    {"MissingUniform", uniformFault, "modelViewMatrix;",
+     "A shader program lacks what every draw "
+     "sets (the Gouraud program):",
+     "reloadShaders: Gouraud program: There is no uniform mat4 modelviewMatrix, for each "
+     "object's model-view matrix, sent at every draw (there is a mat4 modelViewMatrix, which "
+     "nothing sets).\n"},
+    {"MovedAttribute", attributeFault, "vertPosition;",
+     "A shader program lacks what every "
+     "draw sets (the Gouraud program):",
+     "reloadShaders: Gouraud program: The vertex input vertPosition is at location 9, which "
+     "nothing feeds (0 to 8 are fed).\n"},
+};
+
+class ErrorViewFault : public ::testing::TestWithParam<FaultCase> {
+protected:
+    // What the view says about the file in the folder, as the hook wrote it.
+    std::string view(const TempFolder& folder) const {
+        return readWholeFile(folder.file("view.txt"));
+    }
+    std::vector<std::string> hook(const TempFolder& folder) const {
+        return {"PHONG_DEMO_ERROR_VIEW_FILE=" + folder.file("view.txt")};
+    }
+
+    // Expects the view's first fault to point at the mark in the file.
+    void expectPointsAt(const std::string& text, const std::string& file, const FaultCase& c,
+                        const std::string& path) {
+        const Place place = placeOf(file, c.mark);
+        const std::string number = std::to_string(place.line);
+        const std::string expected = std::string(c.firstLine) + "\n";
+        EXPECT_NE(text.find("\n\n" + expected), std::string::npos) << text;
+        EXPECT_NE(
+            text.find(path + ", line " + number + ", column " + std::to_string(place.column)),
+            std::string::npos)
+            << text;
+        EXPECT_NE(text.find("  " + number + " | " + place.sourceLine + "\n" + "  " +
+                            std::string(number.size(), ' ') + " | " +
+                            std::string(place.column - 1, ' ') + "^\n"),
+                  std::string::npos)
+            << text;
+    }
+
+    VirtualDisplay display;
+};
+
+}  // namespace
+
+TEST_P(ErrorViewFault, AtStartUpPointsAtTheFaultsLineAndColumn) {
+    const FaultCase& c = GetParam();
+    ASSERT_TRUE(display.ok());
+    TempFolder folder("phong-error-view");
+    ASSERT_TRUE(folder.ok());
+    const std::string file = c.file();
+    const std::string path = folder.write("Lumora.glsl", file);
+    DemoProcess demo(display.name(), folder.path(), hook(folder), {"--frames", "3"});
+    ASSERT_TRUE(demo.waitForExit());
+    EXPECT_EQ(demo.exitStatus(), 0);
+    const std::string text = view(folder);
+    expectPointsAt(text, file, c, path);
+    // At start-up the designed console stays: nothing is refused there.
+    EXPECT_EQ(demo.stderrText().find("reloadShaders:"), std::string::npos);
+}
+
+TEST_P(ErrorViewFault, SavedOverARunningProgramKeepsThePictureAndGoesAtTheNextGoodSave) {
+    const FaultCase& c = GetParam();
+    ASSERT_TRUE(display.ok());
+    TempFolder folder("phong-error-view");
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.write("Lumora.glsl", shippedShaderFile());
+    DemoProcess demo(display.name(), folder.path(), hook(folder));
+    ASSERT_TRUE(demo.waitForWindow());
+    ASSERT_TRUE(demo.pressKey("r"));  // a still picture
+    const Image before = demo.grabNextFrame();
+    EXPECT_EQ(view(folder), "") << "no view while the file is good";
+
+    const std::string file = c.file();
+    folder.write("incoming", file);
+    ASSERT_EQ(std::rename(folder.file("incoming").c_str(), path.c_str()), 0);
+    ASSERT_TRUE(demo.waitForStderr(kShadersKeptMessage)) << demo.stderrText();
+    ASSERT_TRUE(waitUntil([&] { return !view(folder).empty(); }));
+    const std::string text = view(folder);
+    expectPointsAt(text, file, c, path);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "This version of the shader file is not in use: the picture is drawn with the "
+              "shaders of the last good load.");
+    // Only a reload that would draw nothing says more than the designed messages.
+    const std::string errors = demo.stderrText();
+    if (*c.refusedSays != '\0') {
+        EXPECT_NE(errors.find(c.refusedSays), std::string::npos) << errors;
+    } else {
+        EXPECT_EQ(errors.find("reloadShaders: Gouraud"), std::string::npos) << errors;
+    }
+    const Image kept = demo.grabNextFrame();
+    EXPECT_EQ(outsideErrorView(kept), outsideErrorView(before)) << "the last good shaders draw";
+    EXPECT_GT(differingPixels(kept, before), 0) << "the view is in the window";
+
+    folder.write("incoming", shippedShaderFile());
+    ASSERT_EQ(std::rename(folder.file("incoming").c_str(), path.c_str()), 0);
+    ASSERT_TRUE(demo.waitForStdout(kShadersReloadedMessage));
+    ASSERT_TRUE(waitUntil([&] { return view(folder).empty(); })) << view(folder);
+    EXPECT_EQ(demo.grabNextFrame(), before) << "the view has gone, the picture is as before";
+    EXPECT_EQ(demo.stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ErrorViewFault, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(ErrorViewMissingFile, NamesTheWorkingFolderAndHowToStartTheProgram) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    TempFolder folder("phong-error-view");
+    ASSERT_TRUE(folder.ok());
+    TempFolder work("phong-no-shaders");
+    ASSERT_TRUE(work.ok());
+    DemoProcess demo(display.name(), work.path(),
+                     {"PHONG_DEMO_ERROR_VIEW_FILE=" + folder.file("view.txt")}, {"--frames", "3"});
+    ASSERT_TRUE(demo.waitForExit());
+    const std::string text = readWholeFile(folder.file("view.txt"));
+    EXPECT_EQ(text.substr(0, text.find("\nFurther")),
+              "No shaders could be built: the scene is drawn with none.\n\n"
+              "There is no Lumora.glsl in the working folder " +
+                  work.path() +
+                  ".\n"
+                  "The program reads its shaders from the folder it is started in, and reads "
+                  "no other file in its place.\n"
+                  "The program's own folder holds one: start it there,\n"
+                  "  cd " PHONG_BUILD_DIR " && ./phong-demo\n")
+        << text;
+    EXPECT_NE(text.find("\n  Consequence: the vertex shader of the Gouraud program: The file "
+                        "has no block named vertexShader_PhongGouraud.\n"),
+              std::string::npos)
+        << text;
+}
