@@ -105,6 +105,13 @@ void printStartupInfo() {
     for (const char* text : kCommandTexts) {
         fputs(text, stdout);
     }
+    // The list leaves out what a newcomer most needs to find: the panel, the reload, the mouse
+    // and the file to edit.
+    printf(
+        "F1 shows the control panel and F5 reloads the shaders; drag with the left mouse "
+        "button to orbit the view and turn the wheel to come nearer. The shaders are read "
+        "from %s.\n",
+        shaderFileDescription().c_str());
 }
 
 void setFixedGlState() {

@@ -14,7 +14,8 @@
 GLFWwindow* createDemoWindow(int width = 800, int height = 600, bool visible = true);
 // Loads the OpenGL entry points; false when GLEW cannot be set up.
 bool initGlew();
-// The driver lines, the separator and the list of keyboard commands, on standard output.
+// The driver lines, the separator and the list of keyboard commands, on standard output, then
+// one line on F1, F5, the mouse and the full path of the shader file.
 void printStartupInfo();
 // Depth test with GL_LEQUAL, wireframe polygons, back faces culled.
 void setFixedGlState();

@@ -372,12 +372,14 @@ void buildPanel(float scale) {
 
 // Text that can be selected and copied, but not changed, as tall as its lines.
 void selectableText(const char* id, const std::string& text) {
-    const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
+                      (text.empty() || text.back() != '\n' ? 1 : 0);
     const float height =
         lines * ImGui::GetTextLineHeight() + 2.0f * ImGui::GetStyle().FramePadding.y;
     // The library does not write to a read-only text.
     ImGui::InputTextMultiline(id, const_cast<char*>(text.c_str()), text.size() + 1,
-                              ImVec2(-FLT_MIN, height), ImGuiInputTextFlags_ReadOnly);
+                              ImVec2(ImGui::GetContentRegionAvail().x, height),
+                              ImGuiInputTextFlags_ReadOnly);
     errorTextActive |= ImGui::IsItemActive();
 }
 
@@ -390,8 +392,10 @@ void buildErrorView(float scale) {
     const ImGuiCond placing = view.version != errorViewVersion ? ImGuiCond_Always : ImGuiCond_Once;
     errorViewVersion = view.version;
     ImGui::SetNextWindowPos(ImVec2(place.x, place.y), placing);
-    ImGui::SetNextWindowSize(ImVec2(place.width, place.height), placing);
-    ImGui::Begin("Shader file error");
+    // As tall as what it shows, and never taller than its place.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(place.width, 0.0f),
+                                        ImVec2(place.width, place.height));
+    ImGui::Begin("Shader file error", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
     errorViewMin = ImGui::GetWindowPos();
     errorViewMax = ImVec2(errorViewMin.x + ImGui::GetWindowWidth(),
                           errorViewMin.y + ImGui::GetWindowHeight());

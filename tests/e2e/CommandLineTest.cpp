@@ -29,13 +29,16 @@ std::unique_ptr<DemoProcess> runToEnd(const std::string& display, const Argument
     return demo;
 }
 
-// The driver lines and the command list, and nothing else.
+// The driver lines, the command list and the hint line after it, and nothing else.
 void expectDesignedOutput(const std::string& out) {
     const std::string list = "------------------------------\nPress 'r' or 'R'";
     const size_t listStart = out.find(list);
     ASSERT_NE(listStart, std::string::npos) << out;
     EXPECT_EQ(out.rfind("Renderer: ", 0), 0u) << out;
-    EXPECT_EQ(out.substr(out.size() - 22), "Press ESCAPE to exit.\n") << out;
+    const std::string end = "Press ESCAPE to exit.\nF1 shows the control panel";
+    const size_t hint = out.rfind(end);
+    ASSERT_NE(hint, std::string::npos) << out;
+    EXPECT_EQ(out.find('\n', hint + end.size()), out.size() - 1) << "the hint ends the output";
     EXPECT_EQ(out.find("OpenGL ERROR"), std::string::npos) << out;
 }
 

@@ -27,7 +27,10 @@ const char* const kCommandList =
     "Press 'F' key (Fresnel) to toggle using Schlick-Fresnel factor.\n"
     "Press 'V' key (Viewer) to toggle using a local viewer.\n"
     "Press 'H' key to enable, 'h' to disable, the halfway vector method (Halfway).\n"
-    "Press ESCAPE to exit.\n";
+    "Press ESCAPE to exit.\n"
+    "F1 shows the control panel and F5 reloads the shaders; drag with the left mouse button to "
+    "orbit the view and turn the wheel to come nearer. The shaders are read from " PHONG_BUILD_DIR
+    "/Lumora.glsl (a link to " PHONG_SOURCE_DIR "/shaders/Lumora.glsl).\n";
 
 class Startup : public ::testing::Test {
 protected:
@@ -36,7 +39,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Startup, PrintsOnlyDriverLinesAndCommandListThenEndsOnEscape) {
+TEST_F(Startup, PrintsOnlyDriverLinesCommandListAndHintThenEndsOnEscape) {
     ASSERT_TRUE(display.ok());
     DemoProcess demo(display.name());
     ASSERT_TRUE(demo.waitForWindow());
