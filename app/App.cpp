@@ -6,6 +6,7 @@
 #include "draw_state/DrawState.h"
 #include "draw_state/GlErrors.h"
 #include "inspect/ViewPrograms.h"
+#include "lighting/ShaderInterface.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
 #include "scene/SceneLights.h"
@@ -129,9 +130,9 @@ void initScene() {
     reportGlErrors();
 
     applyMeshResolution();
-    theSphere.buildBuffers(0, 1, 2);
-    theCylinder.buildBuffers(0, 1, 2);
-    theTorus.buildBuffers(0, 1, 2);
+    theSphere.buildBuffers(kPositionAttribute, kNormalAttribute, kTexCoordsAttribute);
+    theCylinder.buildBuffers(kPositionAttribute, kNormalAttribute, kTexCoordsAttribute);
+    theTorus.buildBuffers(kPositionAttribute, kNormalAttribute, kTexCoordsAttribute);
     reportGlErrors();
 
     updateViewMatrix();

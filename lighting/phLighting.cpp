@@ -1,5 +1,7 @@
 #include "lighting/phLighting.h"
 
+#include "lighting/ShaderInterface.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -186,8 +188,10 @@ void putLayoutInUse(const phLayout& layout) {
     std::copy(layout.globalOffsets, layout.globalOffsets + phGlobalMemberCount, phGlobalOffsets);
     std::copy(layout.lightOffsets, layout.lightOffsets + phLightMemberCount, phLightOffsets);
 
-    glBindBufferRange(GL_UNIFORM_BUFFER, 0, phUniformBuffer, 0, phGlobalBlockSize);
-    glBindBufferRange(GL_UNIFORM_BUFFER, 1, phUniformBuffer, phLightBlockOffset, phLightBlockSize);
+    glBindBufferRange(GL_UNIFORM_BUFFER, kGlobalBlockBinding, phUniformBuffer, 0,
+                      phGlobalBlockSize);
+    glBindBufferRange(GL_UNIFORM_BUFFER, kLightArrayBlockBinding, phUniformBuffer,
+                      phLightBlockOffset, phLightBlockSize);
 
     globalStaging.assign(phGlobalBlockSize > 0 ? phGlobalBlockSize : 0, 0);
     // An element longer than the whole block can never be uploaded, so it needs no area.
@@ -209,8 +213,8 @@ bool connectProgram(GLuint program, GLuint& globalIndex, GLuint& lightIndex) {
     if (globalIndex == GL_INVALID_INDEX || lightIndex == GL_INVALID_INDEX) {
         return missingBlock();
     }
-    glUniformBlockBinding(program, globalIndex, 0);
-    glUniformBlockBinding(program, lightIndex, 1);
+    glUniformBlockBinding(program, globalIndex, kGlobalBlockBinding);
+    glUniformBlockBinding(program, lightIndex, kLightArrayBlockBinding);
     glUseProgram(program);
     // Texture mapping stays off; a program without the uniform gets location -1, a no-op.
     glUniform1i(glGetUniformLocation(program, "applyTexture"), 0);

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "lighting/ShaderInterface.h"
+
 namespace {
 // Attribute values are single precision: each component is the nearest float of the double.
 void setColorAttribute(GLuint location, const Vector3& color) {
@@ -12,10 +14,10 @@ void setColorAttribute(GLuint location, const Vector3& color) {
 }  // namespace
 
 void phMaterial::load() const {
-    setColorAttribute(3, EmissiveColor);
-    setColorAttribute(4, AmbientColor);
-    setColorAttribute(5, DiffuseColor);
-    setColorAttribute(6, SpecularColor);
-    glVertexAttrib1f(7, SpecularExponent);
-    glVertexAttrib1f(8, UseFresnel ? 1.0f : 0.0f);
+    setColorAttribute(kEmissiveAttribute, EmissiveColor);
+    setColorAttribute(kAmbientAttribute, AmbientColor);
+    setColorAttribute(kDiffuseAttribute, DiffuseColor);
+    setColorAttribute(kSpecularAttribute, SpecularColor);
+    glVertexAttrib1f(kSpecularExponentAttribute, SpecularExponent);
+    glVertexAttrib1f(kUseFresnelAttribute, UseFresnel ? 1.0f : 0.0f);
 }

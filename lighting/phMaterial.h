@@ -1,5 +1,6 @@
 #pragma once
-// Material record, handed to the shaders as constant generic vertex attributes 3 to 8. The
+// Material record, handed to the shaders as constant generic vertex attributes 3 to 8
+// (lighting/ShaderInterface.h). The
 // scene's materials and light markers are such records; each is loaded just before its draw.
 
 #include "math/Vector3.h"

@@ -1,6 +1,7 @@
 #include "scene/GroundMeshes.h"
 
 #include "draw_state/DrawState.h"
+#include "lighting/ShaderInterface.h"
 #include "math/Angles.h"
 #include "scene/SceneMaterials.h"
 
@@ -149,17 +150,18 @@ void initGroundVaos() {
 
     // The floor has no normal array: its constant normal is set when it is drawn.
     bindGroundMesh(kFloor);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFloorFloatsPerVertex * sizeof(float),
-                          nullptr);
-    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE,
+                          kFloorFloatsPerVertex * sizeof(float), nullptr);
+    glEnableVertexAttribArray(kPositionAttribute);
 
     bindGroundMesh(kRipple);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kRippleFloatsPerVertex * sizeof(float),
-                          nullptr);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kRippleFloatsPerVertex * sizeof(float),
+    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE,
+                          kRippleFloatsPerVertex * sizeof(float), nullptr);
+    glEnableVertexAttribArray(kPositionAttribute);
+    glVertexAttribPointer(kNormalAttribute, 3, GL_FLOAT, GL_FALSE,
+                          kRippleFloatsPerVertex * sizeof(float),
                           reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(kNormalAttribute);
 }
 
 void buildFloorMesh() {
@@ -172,7 +174,7 @@ void buildRippleMesh() {
 
 void drawFloorMesh() {
     glBindVertexArray(groundVao[kFloor]);
-    glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
+    glVertexAttrib3f(kNormalAttribute, 0.0f, 1.0f, 0.0f);
     materialRed.load();
     // The floor lies in world coordinates: its model-view matrix is the view itself.
     sendModelviewMatrix(viewMatrix);
