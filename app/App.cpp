@@ -5,6 +5,8 @@
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
 #include "draw_state/GlErrors.h"
+#include "input/Keyboard.h"
+#include "input/RunTimeState.h"
 #include "inspect/ViewPrograms.h"
 #include "lighting/ShaderInterface.h"
 #include "scene/GroundMeshes.h"
@@ -119,8 +121,8 @@ void setFixedGlState() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // The program starts in wireframe with back faces culled, as fillMode and cullBackFaces say.
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glEnable(GL_CULL_FACE);
+    applyFillMode();
+    applyCulling();
 }
 
 void initScene() {
@@ -147,6 +149,8 @@ void initScene() {
 }
 
 void setUpDemo(GLFWwindow* window) {
+    // The switches, the view and the animation from their start values, whatever ran before.
+    resetRunTimeState();
     glfwSetFramebufferSizeCallback(window, onFramebufferResize);
     glfwSetKeyCallback(window, onKey);
     glfwSetMouseButtonCallback(window, onMouseButton);

@@ -23,9 +23,10 @@ void setFixedGlState();
 void onGlfwError(int error, const char* description);
 // The set-up sequence: meshes, view, shaders, lighting and materials.
 void initScene();
-// What main does between the start-up information and the frame loop: installs the
-// framebuffer-size, key and mouse callbacks, sets the fixed state, checks for errors, runs
-// initScene and calls the resize handler once with the framebuffer's size.
+// What main does between the start-up information and the frame loop: puts the run-time state
+// to its start values, installs the framebuffer-size, key and mouse callbacks, sets the fixed
+// state, checks for errors, runs initScene and calls the resize handler once with the
+// framebuffer's size.
 void setUpDemo(GLFWwindow* window);
 // Clears and draws one frame into the current context (everything but swap and wait).
 void drawFrame();

@@ -27,7 +27,8 @@ void onKey(GLFWwindow* window, int key, int, int action, int mods) {
     if (key != GLFW_KEY_ESCAPE && panelHasKeyboard()) {
         return;
     }
-    if (applyKeyCommand(key, mods)) {
+    applyKeyCommand(key, mods);
+    if (takeQuitRequest()) {
         glfwSetWindowShouldClose(window, GLFW_TRUE);
     }
 }

@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include "files/WholeFile.h"
+#include "input/Keyboard.h"
 #include "lighting/phLightingModel.h"
 #include "scene/SceneLights.h"
 #include "shader_source/ConsoleText.h"
@@ -47,15 +48,16 @@ const char* const kHelp =
     "  --cone             the outline of the spot light's cone down to the floor\n"
     "  --help             print this text and end\n";
 
-const struct {
-    const char* name;
-    int key;
-} kArrowKeys[] = {
-    {"<Up>", GLFW_KEY_UP},
-    {"<Down>", GLFW_KEY_DOWN},
-    {"<Left>", GLFW_KEY_LEFT},
-    {"<Right>", GLFW_KEY_RIGHT},
-};
+// The keys --keys names, as the key table types them, separated by spaces.
+std::string namedKeys() {
+    std::string names;
+    for (int i = 0; i < kKeyCommandCount; ++i) {
+        if (kKeyCommands[i].typedName != nullptr) {
+            names += (names.empty() ? "" : " ") + std::string(kKeyCommands[i].typedName);
+        }
+    }
+    return names;
+}
 
 ParsedCommandLine refused(const std::string& fault) {
     ParsedCommandLine result;
@@ -156,15 +158,16 @@ bool parseKeys(const std::string& text, std::vector<KeyPress>& keys, std::string
             }
             const std::string name = text.substr(at, close - at + 1);
             bool known = false;
-            for (const auto& arrow : kArrowKeys) {
-                if (name == arrow.name) {
-                    keys.push_back({arrow.key, false});
+            for (int i = 0; i < kKeyCommandCount; ++i) {
+                const KeyCommand& command = kKeyCommands[i];
+                if (command.typedName != nullptr && name == command.typedName) {
+                    keys.push_back({command.key, false});
                     known = true;
                 }
             }
             if (!known) {
                 fault = "--keys has the unknown key " + quotedArgument(name) +
-                        " (known: <Up> <Down> <Left> <Right>)";
+                        " (known: " + namedKeys() + ")";
                 return false;
             }
             at = close + 1;

@@ -2,7 +2,7 @@
 
 GLuint gouraudProgram = 0;
 GLuint phongProgram = 0;
-bool useGouraud = true;
+bool useGouraud = kStartUseGouraud;
 GLint modelviewMatLoc = 0;
 float matrixFloats[16] = {};
 Matrix4 viewMatrix;

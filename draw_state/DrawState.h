@@ -15,6 +15,8 @@ extern GLint modelviewMatLoc;   // "modelviewMatrix" in the program useGouraud s
 extern float matrixFloats[16];  // every matrix passes through here on its way to OpenGL
 extern Matrix4 viewMatrix;      // world to eye coordinates
 
+constexpr bool kStartUseGouraud = true;
+
 // The program that useGouraud selects: the one each frame draws with.
 GLuint programInUse();
 // Looks up "modelviewMatrix" in the program in use into modelviewMatLoc: at set-up, after P

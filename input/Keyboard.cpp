@@ -18,14 +18,34 @@
 #include <cfloat>
 #include <cmath>
 
-bool fillMode = false;
-bool cullBackFaces = true;
-bool showPanel = false;
+bool fillMode = kStartFillMode;
+bool cullBackFaces = kStartCullBackFaces;
+bool showPanel = kStartShowPanel;
 
 namespace {
 
-// Both ground meshes are rebuilt at once; the primitives only learn the new counts and rebuild
-// themselves at their next draw.
+bool quitRequested = false;
+
+void quit() {
+    quitRequested = true;
+}
+
+void toggleAnimation() {
+    animRunning = !animRunning;
+}
+
+void toggleFillMode() {
+    fillMode = !fillMode;
+    applyFillMode();
+}
+
+void toggleCulling() {
+    cullBackFaces = !cullBackFaces;
+    applyCulling();
+}
+
+// Both ground meshes are rebuilt at once, even when the resolution is already at its limit;
+// the primitives only learn the new counts and rebuild themselves at their next draw.
 void remesh(int newMeshRes) {
     meshRes = newMeshRes;
     buildFloorMesh();
@@ -34,9 +54,42 @@ void remesh(int newMeshRes) {
     applyMeshResolution();
 }
 
-void toggleGlobalSwitch(bool& flag) {
-    flag = !flag;
+void finerMesh() {
+    remesh(raisedMeshRes(meshRes));
+}
+
+void coarserMesh() {
+    remesh(loweredMeshRes(meshRes));
+}
+
+void fasterAnimation() {
+    animSpeed = fasterAnimSpeed(animSpeed);
+}
+
+void slowerAnimation() {
+    animSpeed = slowerAnimSpeed(animSpeed);
+}
+
+void toggleShading() {
+    // The projection is already in both programs; only the model-view location of the program
+    // the next frame uses is needed.
+    useGouraud = !useGouraud;
+    findModelviewLocation();
+}
+
+void toggleGlobalSwitch(bool phGlobalLighting::*flag) {
+    theGlobalLighting.*flag = !(theGlobalLighting.*flag);
     theGlobalLighting.load();
+}
+
+template <bool phGlobalLighting::*flag>
+void toggleGlobal() {
+    toggleGlobalSwitch(flag);
+}
+
+template <bool phGlobalLighting::*flag>
+bool globalIsOn() {
+    return theGlobalLighting.*flag;
 }
 
 void setHalfway(bool enabled) {
@@ -45,12 +98,120 @@ void setHalfway(bool enabled) {
     theGlobalLighting.load();
 }
 
-void toggleLight(int lightIndex) {
+void halfwayOn() {
+    setHalfway(true);
+}
+
+void halfwayOff() {
+    setHalfway(false);
+}
+
+void toggleFresnel() {
+    // Materials reach the shaders at draw time; the global record is reloaded unchanged.
+    useFresnel = !useFresnel;
+    applyFresnelSwitch();
+    theGlobalLighting.load();
+}
+
+template <int lightIndex>
+void toggleLight() {
     theLights[lightIndex].IsEnabled = !theLights[lightIndex].IsEnabled;
     updateLightsEyeSpace();
 }
 
+template <int lightIndex>
+bool lightIsOn() {
+    return theLights[lightIndex].IsEnabled;
+}
+
+void viewUp() {
+    changeView(raisedElevation(viewElevation), viewAzimuth);
+}
+
+void viewDown() {
+    changeView(loweredElevation(viewElevation), viewAzimuth);
+}
+
+void viewRight() {
+    changeView(viewElevation, azimuthTurnedRight(viewAzimuth));
+}
+
+void viewLeft() {
+    changeView(viewElevation, azimuthTurnedLeft(viewAzimuth));
+}
+
+void togglePanelShown() {
+    showPanel = !showPanel;
+}
+
+void reloadShaderFile() {
+    reloadShaders();
+}
+
+constexpr ShiftRule kEither = ShiftRule::Either;
+constexpr ShiftRule kHeld = ShiftRule::Held;
+constexpr ShiftRule kNotHeld = ShiftRule::NotHeld;
+
 }  // namespace
+
+// The switches first, in the panel's order, then the commands that step a value, then the
+// window's own keys.
+const KeyCommand kKeyCommands[] = {
+    {GLFW_KEY_P, kEither, "P", "Phong shading (off: Gouraud)", [] { return !useGouraud; }, -1, -1,
+     nullptr, toggleShading},
+    {GLFW_KEY_W, kEither, "W", "Filled polygons (off: wireframe)", [] { return fillMode; }, -1, -1,
+     nullptr, toggleFillMode},
+    {GLFW_KEY_C, kEither, "C", "Back faces culled", [] { return cullBackFaces; }, -1, -1, nullptr,
+     toggleCulling},
+    {GLFW_KEY_E, kEither, "E", "Emissive term", globalIsOn<&phGlobalLighting::EnableEmissive>, -1,
+     -1, nullptr, toggleGlobal<&phGlobalLighting::EnableEmissive>},
+    {GLFW_KEY_A, kEither, "A", "Ambient term", globalIsOn<&phGlobalLighting::EnableAmbient>, -1,
+     -1, nullptr, toggleGlobal<&phGlobalLighting::EnableAmbient>},
+    {GLFW_KEY_D, kEither, "D", "Diffuse term", globalIsOn<&phGlobalLighting::EnableDiffuse>, -1,
+     -1, nullptr, toggleGlobal<&phGlobalLighting::EnableDiffuse>},
+    {GLFW_KEY_S, kEither, "S", "Specular term", globalIsOn<&phGlobalLighting::EnableSpecular>, -1,
+     -1, nullptr, toggleGlobal<&phGlobalLighting::EnableSpecular>},
+    {GLFW_KEY_V, kEither, "V", "Local viewer", globalIsOn<&phGlobalLighting::LocalViewer>, -1, -1,
+     nullptr, toggleGlobal<&phGlobalLighting::LocalViewer>},
+    {GLFW_KEY_H, kHeld, "H / h", "Halfway vector", [] { return useHalfway; }, -1, -1, nullptr,
+     halfwayOn},
+    {GLFW_KEY_H, kNotHeld, "H / h", "Halfway vector", [] { return useHalfway; }, -1, -1, nullptr,
+     halfwayOff},
+    {GLFW_KEY_F, kEither, "F", "Schlick-Fresnel (ripple surface)", [] { return useFresnel; }, -1,
+     -1, nullptr, toggleFresnel},
+    {GLFW_KEY_1, kEither, "1", "Light 1 (white)", lightIsOn<0>, -1, -1, nullptr, toggleLight<0>},
+    {GLFW_KEY_2, kEither, "2", "Light 2 (yellow)", lightIsOn<1>, -1, -1, nullptr, toggleLight<1>},
+    {GLFW_KEY_3, kEither, "3", "Light 3 (cyan)", lightIsOn<2>, -1, -1, nullptr, toggleLight<2>},
+    {GLFW_KEY_4, kEither, "4", "Light 4 (spot)", lightIsOn<3>, -1, -1, nullptr, toggleLight<3>},
+    {GLFW_KEY_R, kEither, "R", "Animation runs", [] { return animRunning; }, -1, -1, nullptr,
+     toggleAnimation},
+
+    {GLFW_KEY_X, kNotHeld, "X / x", "slower", nullptr, 0, 0, nullptr, slowerAnimation},
+    {GLFW_KEY_X, kHeld, "X / x", "faster", nullptr, 0, 1, nullptr, fasterAnimation},
+    {GLFW_KEY_M, kNotHeld, "M / m", "coarser", nullptr, 1, 0, nullptr, coarserMesh},
+    {GLFW_KEY_M, kHeld, "M / m", "finer", nullptr, 1, 1, nullptr, finerMesh},
+    {GLFW_KEY_UP, kEither, "arrows", "Up", nullptr, 2, 2, "<Up>", viewUp},
+    {GLFW_KEY_DOWN, kEither, "arrows", "Down", nullptr, 2, 3, "<Down>", viewDown},
+    {GLFW_KEY_LEFT, kEither, "arrows", "Left", nullptr, 2, 0, "<Left>", viewLeft},
+    {GLFW_KEY_RIGHT, kEither, "arrows", "Right", nullptr, 2, 1, "<Right>", viewRight},
+    {GLFW_KEY_F5, kEither, "F5", "reload", nullptr, 5, 0, nullptr, reloadShaderFile},
+
+    {GLFW_KEY_F1, kEither, "F1", "control panel", nullptr, -1, -1, nullptr, togglePanelShown},
+    {GLFW_KEY_ESCAPE, kEither, "Escape", "quit", nullptr, -1, -1, nullptr, quit},
+};
+const int kKeyCommandCount = static_cast<int>(sizeof kKeyCommands / sizeof kKeyCommands[0]);
+
+void applyFillMode() {
+    glPolygonMode(GL_FRONT_AND_BACK, fillMode ? GL_FILL : GL_LINE);
+}
+
+void applyCulling() {
+    if (cullBackFaces) {
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
 
 void changeView(double elevation, double azimuth) {
     viewElevation = elevation;
@@ -78,91 +239,27 @@ double slowerAnimSpeed(double speed) {
     return std::max(speed * std::sqrt(0.5), DBL_MIN);
 }
 
-bool applyKeyCommand(int key, int mods) {
-    // Only Shift tells an upper-case command from a lower-case one: Caps Lock, Control and Alt
-    // play no part.
+const KeyCommand* findKeyCommand(int key, int mods) {
+    // Only Shift tells an upper-case command from a lower-case one.
     const bool shift = (mods & GLFW_MOD_SHIFT) != 0;
-    switch (key) {
-        case GLFW_KEY_ESCAPE:
-            return true;
-        case GLFW_KEY_R:
-            animRunning = !animRunning;
-            break;
-        case GLFW_KEY_W:
-            fillMode = !fillMode;
-            glPolygonMode(GL_FRONT_AND_BACK, fillMode ? GL_FILL : GL_LINE);
-            break;
-        case GLFW_KEY_C:
-            cullBackFaces = !cullBackFaces;
-            if (cullBackFaces) {
-                glEnable(GL_CULL_FACE);
-            } else {
-                glDisable(GL_CULL_FACE);
-            }
-            break;
-        case GLFW_KEY_M:
-            // Both meshes are rebuilt even when the resolution is already at its limit.
-            remesh(shift ? raisedMeshRes(meshRes) : loweredMeshRes(meshRes));
-            break;
-        case GLFW_KEY_X:
-            animSpeed = shift ? fasterAnimSpeed(animSpeed) : slowerAnimSpeed(animSpeed);
-            break;
-        case GLFW_KEY_P:
-            // The projection is already in both programs; only the model-view location of the
-            // program the next frame uses is needed.
-            useGouraud = !useGouraud;
-            findModelviewLocation();
-            break;
-        case GLFW_KEY_E:
-            toggleGlobalSwitch(theGlobalLighting.EnableEmissive);
-            break;
-        case GLFW_KEY_A:
-            toggleGlobalSwitch(theGlobalLighting.EnableAmbient);
-            break;
-        case GLFW_KEY_D:
-            toggleGlobalSwitch(theGlobalLighting.EnableDiffuse);
-            break;
-        case GLFW_KEY_S:
-            toggleGlobalSwitch(theGlobalLighting.EnableSpecular);
-            break;
-        case GLFW_KEY_V:
-            toggleGlobalSwitch(theGlobalLighting.LocalViewer);
-            break;
-        case GLFW_KEY_H:
-            setHalfway(shift);
-            break;
-        case GLFW_KEY_F:
-            // Materials reach the shaders at draw time; the global record is reloaded unchanged.
-            useFresnel = !useFresnel;
-            applyFresnelSwitch();
-            theGlobalLighting.load();
-            break;
-        case GLFW_KEY_1:
-        case GLFW_KEY_2:
-        case GLFW_KEY_3:
-        case GLFW_KEY_4:
-            toggleLight(key - GLFW_KEY_1);
-            break;
-        case GLFW_KEY_UP:
-            changeView(raisedElevation(viewElevation), viewAzimuth);
-            break;
-        case GLFW_KEY_DOWN:
-            changeView(loweredElevation(viewElevation), viewAzimuth);
-            break;
-        case GLFW_KEY_RIGHT:
-            changeView(viewElevation, azimuthTurnedRight(viewAzimuth));
-            break;
-        case GLFW_KEY_LEFT:
-            changeView(viewElevation, azimuthTurnedLeft(viewAzimuth));
-            break;
-        case GLFW_KEY_F1:
-            showPanel = !showPanel;
-            break;
-        case GLFW_KEY_F5:
-            reloadShaders();
-            break;
-        default:
-            break;
+    for (const KeyCommand& command : kKeyCommands) {
+        if (command.key == key &&
+            (command.shift == ShiftRule::Either || (command.shift == ShiftRule::Held) == shift)) {
+            return &command;
+        }
     }
-    return false;
+    return nullptr;
+}
+
+void applyKeyCommand(int key, int mods) {
+    const KeyCommand* command = findKeyCommand(key, mods);
+    if (command != nullptr) {
+        command->run();
+    }
+}
+
+bool takeQuitRequest() {
+    const bool requested = quitRequested;
+    quitRequested = false;
+    return requested;
 }

@@ -1,12 +1,17 @@
 #pragma once
-// Keyboard commands and the run-time switches they change. The shell's key callback runs the
-// command of a key; the control panel runs the same commands when a switch is clicked. A
-// command changes state and uploads what changed, and draws nothing itself. The rules that
-// compute a new value from an old one are pure functions, so they are tested without a window.
+// The key commands, in one table: each command's key, the Shift it asks for, how the control
+// panel shows it and what it does. The shell's key callback, the panel's switches and buttons
+// and the command line's named keys are all made from it. A command changes state and uploads
+// what changed, and draws nothing itself. The rules that compute a new value from an old one
+// are pure functions, so they are tested without a window.
 
 extern bool fillMode;       // mirrors the polygon mode: false = GL_LINE, true = GL_FILL
 extern bool cullBackFaces;  // mirrors GL_CULL_FACE
 extern bool showPanel;      // the control panel is drawn over the scene (F1)
+
+constexpr bool kStartFillMode = false;
+constexpr bool kStartCullBackFaces = true;
+constexpr bool kStartShowPanel = false;
 
 // The mesh resolution's range.
 constexpr int kMinMeshRes = 3;
@@ -19,9 +24,40 @@ int loweredMeshRes(int meshRes);
 double fasterAnimSpeed(double speed);
 double slowerAnimSpeed(double speed);
 
-// The command of a GLFW key with the given modifiers, of which only Shift counts; keys without
-// a command do nothing. True for Escape, whose command is the shell's: closing the window.
-bool applyKeyCommand(int key, int mods);
+// Which state of Shift a command asks for; Caps Lock, Control and Alt play no part.
+enum class ShiftRule { Either, Held, NotHeld };
+
+struct KeyCommand {
+    int key;            // GLFW's code of the key
+    ShiftRule shift;    // the command runs only for this state of Shift
+    const char* keys;   // the key as the panel's key column writes it
+    const char* label;  // the panel's text: a switch's name when on, or a button's
+    // The switch the command turns, shown as a checkbox; null for a command that is no switch.
+    // A switch of two commands is turned on with Shift and off without.
+    bool (*isOn)();
+    // Where the panel shows a command that is no switch as a button: the row below the
+    // switches and the place in it; -1 for a command the panel leaves to the keyboard.
+    int buttonRow;
+    int buttonColumn;
+    // How the command line names the key, for a key that is no letter or digit; null for the
+    // window's own keys, which the command line does not press.
+    const char* typedName;
+    void (*run)();
+};
+extern const KeyCommand kKeyCommands[];
+extern const int kKeyCommandCount;
+
+// The command of a key with the given modifiers, of which only Shift counts; null for a key
+// without one.
+const KeyCommand* findKeyCommand(int key, int mods);
+// Runs the command of a key; keys without a command do nothing.
+void applyKeyCommand(int key, int mods);
+// Whether Escape asked for the window to close since the last call; the shell closes it.
+bool takeQuitRequest();
+
+// Sets the polygon mode and the culling of OpenGL as fillMode and cullBackFaces say.
+void applyFillMode();
+void applyCulling();
 // Sets both view angles, recomputes the view and brings the lights into the new eye space: the
 // arrow keys and a drag of the mouse.
 void changeView(double elevation, double azimuth);

@@ -17,6 +17,7 @@
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderPrograms.h"
 #include "shader_reload/ShaderReload.h"
+#include "shader_reload/ShaderWatch.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
@@ -27,59 +28,82 @@
 #include <cstdlib>
 #include <string>
 
-const PanelSwitch kPanelSwitches[] = {
-    {"P", "Phong shading (off: Gouraud)", GLFW_KEY_P, [] { return !useGouraud; }, 0, 0},
-    {"W", "Filled polygons (off: wireframe)", GLFW_KEY_W, [] { return fillMode; }, 0, 0},
-    {"C", "Back faces culled", GLFW_KEY_C, [] { return cullBackFaces; }, 0, 0},
-    {"E", "Emissive term", GLFW_KEY_E, [] { return theGlobalLighting.EnableEmissive; }, 0, 0},
-    {"A", "Ambient term", GLFW_KEY_A, [] { return theGlobalLighting.EnableAmbient; }, 0, 0},
-    {"D", "Diffuse term", GLFW_KEY_D, [] { return theGlobalLighting.EnableDiffuse; }, 0, 0},
-    {"S", "Specular term", GLFW_KEY_S, [] { return theGlobalLighting.EnableSpecular; }, 0, 0},
-    {"V", "Local viewer", GLFW_KEY_V, [] { return theGlobalLighting.LocalViewer; }, 0, 0},
-    {"H / h", "Halfway vector", GLFW_KEY_H, [] { return useHalfway; }, GLFW_MOD_SHIFT, 0},
-    {"F", "Schlick-Fresnel (ripple surface)", GLFW_KEY_F, [] { return useFresnel; }, 0, 0},
-    {"1", "Light 1 (white)", GLFW_KEY_1, [] { return theLights[0].IsEnabled; }, 0, 0},
-    {"2", "Light 2 (yellow)", GLFW_KEY_2, [] { return theLights[1].IsEnabled; }, 0, 0},
-    {"3", "Light 3 (cyan)", GLFW_KEY_3, [] { return theLights[2].IsEnabled; }, 0, 0},
-    {"4", "Light 4 (spot)", GLFW_KEY_4, [] { return theLights[3].IsEnabled; }, 0, 0},
-    {"R", "Animation runs", GLFW_KEY_R, [] { return animRunning; }, 0, 0},
-};
-const int kPanelSwitchCount = static_cast<int>(sizeof kPanelSwitches / sizeof kPanelSwitches[0]);
-
-const PanelButton kPanelButtons[] = {
-    {"slower", GLFW_KEY_X, 0, 0, 0},  {"faster", GLFW_KEY_X, GLFW_MOD_SHIFT, 0, 1},
-    {"coarser", GLFW_KEY_M, 0, 1, 0}, {"finer", GLFW_KEY_M, GLFW_MOD_SHIFT, 1, 1},
-    {"Left", GLFW_KEY_LEFT, 0, 2, 0}, {"Right", GLFW_KEY_RIGHT, 0, 2, 1},
-    {"Up", GLFW_KEY_UP, 0, 2, 2},     {"Down", GLFW_KEY_DOWN, 0, 2, 3},
-    {"reload", GLFW_KEY_F5, 0, 5, 0},
-};
-const int kPanelButtonCount = static_cast<int>(sizeof kPanelButtons / sizeof kPanelButtons[0]);
-
 namespace {
 
 // The layout at scale 1, in screen units. The switch rows sit at fixed places so that they
-// read as a table (and so that a test knows where to click).
-constexpr float kWindowX = 10.0f;
-constexpr float kWindowY = 10.0f;
+// read as a table.
+constexpr PanelLayout kLayout = {
+    10.0f,  // windowX
+    10.0f,  // windowY
+    8.0f,   // keyColumnX
+    58.0f,  // switchColumnX
+    78.0f,  // firstRowY
+    20.0f,  // rowPitch
+    60.0f,  // buttonWidth
+    64.0f,  // buttonPitch
+    8.0f,   // insideControl
+};
 constexpr float kWindowWidth = 330.0f;
 constexpr float kWindowHeight = 600.0f;
 constexpr float kFontSize = 13.0f;
-constexpr float kKeyColumnX = 8.0f;
-constexpr float kSwitchColumnX = 58.0f;
-constexpr float kFirstRowY = 78.0f;
-constexpr float kRowPitch = 20.0f;
 constexpr double kDegreesPerRadian = 180.0 / kPi;
-constexpr float kButtonWidth = 60.0f;
-constexpr float kButtonPitch = 64.0f;
 constexpr float kLabelWidth = 110.0f;
 constexpr float kMinErrorViewWidth = 200.0f;
 constexpr float kMinErrorViewHeight = 120.0f;
-// Well inside a checkbox, whose square is the font size and twice the frame padding high.
-constexpr float kInsideCheckbox = 8.0f;
 
-// The rows below the switches: speed, mesh, arrows, view, mouse, the shader file's reload,
-// then the lights' header and, when open, the global ambient light.
-const int kLightsRow = kPanelSwitchCount + 6;
+// The rows below the switches hold the buttons of the key table, the value each row's
+// buttons step, and two rows of their own under the arrows: the view and the mouse.
+int buttonRowOf(int key) {
+    return findKeyCommand(key, 0)->buttonRow;
+}
+
+int countStepRows() {
+    int rows = 0;
+    for (int i = 0; i < kKeyCommandCount; ++i) {
+        rows = std::max(rows, kKeyCommands[i].buttonRow + 1);
+    }
+    return rows;
+}
+
+const int kSpeedRow = buttonRowOf(GLFW_KEY_X);
+const int kMeshRow = buttonRowOf(GLFW_KEY_M);
+const int kViewRow = buttonRowOf(GLFW_KEY_LEFT) + 1;
+const int kMouseRow = kViewRow + 1;
+const int kReloadRow = buttonRowOf(GLFW_KEY_F5);
+const int kStepRows = countStepRows();
+
+// A switch's row is that of the first of its commands: a switch of two commands (H and h) has
+// one row.
+bool startsSwitchRow(int index) {
+    const KeyCommand& command = kKeyCommands[index];
+    return command.isOn != nullptr && (index == 0 || kKeyCommands[index - 1].key != command.key ||
+                                       kKeyCommands[index - 1].isOn == nullptr);
+}
+
+int countSwitchRows() {
+    int rows = 0;
+    for (int i = 0; i < kKeyCommandCount; ++i) {
+        rows += startsSwitchRow(i) ? 1 : 0;
+    }
+    return rows;
+}
+
+const int kSwitchRows = countSwitchRows();
+
+// The switch row of F, whose switch the ripple surface's material shows too.
+int fresnelRow();
+
+// The first command of switch row `row`.
+int switchRowCommand(int row) {
+    for (int i = 0; i < kKeyCommandCount; ++i) {
+        if (startsSwitchRow(i) && row-- == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+// Then the lights' header and, when open, the global ambient light.
+const int kLightsRow = kSwitchRows + kStepRows;
 
 bool libraryReady = false;  // context, fonts and the OpenGL back end
 float builtScale = 0.0f;
@@ -99,15 +123,21 @@ int errorViewVersion = -1;     // of the view as it was last placed
 struct MaterialEntry {
     const char* name;
     phMaterial* material;
+    bool showsFresnel;  // the ripple surface's Fresnel flag, which is F's switch
 };
 const MaterialEntry kMaterials[] = {
-    {"Red: floor and ring", &materialRed},
-    {"Yellow: ripple surface", &materialYellow},
-    {"Green: crossed bars", &materialGreen},
-    {"Purple: ellipsoid", &materialPurple},
+    {"Red: floor and ring", &materialRed, false},
+    {"Yellow: ripple surface", &materialYellow, true},
+    {"Green: crossed bars", &materialGreen, false},
+    {"Purple: ellipsoid", &materialPurple, false},
 };
-const char* const kLightNames[4] = {"Light 1 (white)", "Light 2 (yellow)", "Light 3 (cyan)",
-                                    "Light 4 (spot)"};
+// The Fresnel checkbox of the materials is the panel's switch after the rows of the key table.
+const int kFresnelMaterialSwitch = kSwitchRows;
+
+// Each light is named as its switch in the key table is.
+const char* lightName(int lightIndex) {
+    return findKeyCommand(GLFW_KEY_1 + lightIndex, 0)->label;
+}
 
 void colourEdit(const char* label, Vector3& colour, bool& changed) {
     float values[3] = {static_cast<float>(colour.x), static_cast<float>(colour.y),
@@ -123,10 +153,13 @@ void frameLine() {
     ImGui::Text("Frame %.1f ms, %.0f fps",
                 framesPerSecond > 0.0f ? 1000.0f / framesPerSecond : 0.0f, framesPerSecond);
     const ShaderFileState file = shaderFileState();
-    ImGui::TextDisabled("Shader file %s: %s", kShaderFileName,
-                        !file.watched       ? "not watched"
-                        : file.changeEvents ? "watched for saves"
-                                            : "looked at 4 times a second");
+    if (file.watched && !file.changeEvents) {
+        ImGui::TextDisabled("Shader file %s: looked at %g times a second", kShaderFileName,
+                            1.0 / kShaderCheckSeconds);
+    } else {
+        ImGui::TextDisabled("Shader file %s: %s", kShaderFileName,
+                            file.watched ? "watched for saves" : "not watched");
+    }
 }
 
 const char* lastReloadText(const ShaderFileState& file) {
@@ -142,80 +175,116 @@ const char* lastReloadText(const ShaderFileState& file) {
 
 // Puts the cursor at a row of the fixed part of the panel, at a column (both at scale 1).
 void toRow(int row, float column, float scale) {
-    ImGui::SetCursorPos(ImVec2(column * scale, (kFirstRowY + row * kRowPitch) * scale));
+    ImGui::SetCursorPos(
+        ImVec2(column * scale, (kLayout.firstRowY + row * kLayout.rowPitch) * scale));
 }
 
 // The key column: text centred on a row of checkboxes and buttons.
 void keyText(int row, const char* keys, float scale) {
-    toRow(row, kKeyColumnX, scale);
+    toRow(row, kLayout.keyColumnX, scale);
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ImGui::GetStyle().FramePadding.y);
     ImGui::TextUnformatted(keys);
 }
 
+int fresnelRow() {
+    int row = 0;
+    for (int i = 0; i < kKeyCommandCount; ++i) {
+        if (startsSwitchRow(i)) {
+            if (kKeyCommands[i].key == GLFW_KEY_F) {
+                return row;
+            }
+            ++row;
+        }
+    }
+    return -1;
+}
+
+// The switch's command that turns it on (on) or off: the one command of a toggle, or one of
+// the two that set it.
+const KeyCommand& switchCommand(int first, bool on) {
+    const KeyCommand& command = kKeyCommands[first];
+    const bool pair = first + 1 < kKeyCommandCount && !startsSwitchRow(first + 1) &&
+                      kKeyCommands[first + 1].key == command.key;
+    if (!pair) {
+        return command;
+    }
+    const KeyCommand& second = kKeyCommands[first + 1];
+    return (command.shift == ShiftRule::Held) == on ? command : second;
+}
+
+// A checkbox that shows panel switch `index` and runs its key's command when clicked.
+void switchCheckbox(int index, const char* label) {
+    bool on = panelSwitchShows(index);
+    if (ImGui::Checkbox(label, &on)) {
+        clickPanelSwitch(index);
+    }
+}
+
 void switchTable(float scale) {
     ImGui::TextDisabled("key");
-    ImGui::SameLine(kSwitchColumnX * scale);
+    ImGui::SameLine(kLayout.switchColumnX * scale);
     ImGui::TextDisabled("switch (click = key)");
-    for (int row = 0; row < kPanelSwitchCount; ++row) {
-        const PanelSwitch& item = kPanelSwitches[row];
+    for (int row = 0; row < kSwitchRows; ++row) {
+        const KeyCommand& item = kKeyCommands[switchRowCommand(row)];
         keyText(row, item.keys, scale);
-        toRow(row, kSwitchColumnX, scale);
+        toRow(row, kLayout.switchColumnX, scale);
         ImGui::PushID(row);
-        bool on = item.isOn();
-        // The checkbox shows the state; the key's command changes it.
-        if (ImGui::Checkbox(item.label, &on)) {
-            applyKeyCommand(item.key, on ? item.modsToTurnOn : item.modsToTurnOff);
-        }
+        switchCheckbox(row, item.label);
         ImGui::PopID();
     }
 }
 
 void stepCommands(float scale) {
-    const char* rowKeys[] = {"X / x", "M / m", "arrows"};
-    for (int i = 0; i < 3; ++i) {
-        keyText(kPanelSwitchCount + i, rowKeys[i], scale);
-    }
-    keyText(kPanelSwitchCount + 5, "F5", scale);
-    for (int i = 0; i < kPanelButtonCount; ++i) {
-        const PanelButton& button = kPanelButtons[i];
-        toRow(kPanelSwitchCount + button.row, kSwitchColumnX + button.column * kButtonPitch,
-              scale);
-        if (ImGui::Button(button.label, ImVec2(kButtonWidth * scale, 0.0f))) {
-            applyKeyCommand(button.key, button.mods);
+    // The key column of each row of buttons, from its first button.
+    for (int i = 0; i < kKeyCommandCount; ++i) {
+        const KeyCommand& command = kKeyCommands[i];
+        if (command.buttonRow >= 0 && command.buttonColumn == 0) {
+            keyText(kSwitchRows + command.buttonRow, command.keys, scale);
         }
     }
-    const float valueColumn = kSwitchColumnX + 2 * kButtonPitch;
-    toRow(kPanelSwitchCount, valueColumn, scale);
+    for (int i = 0; i < kKeyCommandCount; ++i) {
+        const KeyCommand& command = kKeyCommands[i];
+        if (command.buttonRow < 0) {
+            continue;
+        }
+        toRow(kSwitchRows + command.buttonRow,
+              kLayout.switchColumnX + command.buttonColumn * kLayout.buttonPitch, scale);
+        if (ImGui::Button(command.label, ImVec2(kLayout.buttonWidth * scale, 0.0f))) {
+            command.run();
+        }
+    }
+    const float valueColumn = kLayout.switchColumnX + 2 * kLayout.buttonPitch;
+    toRow(kSwitchRows + kSpeedRow, valueColumn, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("speed %.4g", animSpeed);
-    toRow(kPanelSwitchCount + 1, valueColumn, scale);
+    toRow(kSwitchRows + kMeshRow, valueColumn, scale);
     ImGui::AlignTextToFramePadding();
-    ImGui::Text("mesh %d (3 to 80)", meshRes);
-    toRow(kPanelSwitchCount + 3, kSwitchColumnX, scale);
+    ImGui::Text("mesh %d (%d to %d)", meshRes, kMinMeshRes, kMaxMeshRes);
+    toRow(kSwitchRows + kViewRow, kLayout.switchColumnX, scale);
     ImGui::Text("elevation %.2f, azimuth %.2f", viewElevation, viewAzimuth);
-    keyText(kPanelSwitchCount + 4, "mouse", scale);
-    toRow(kPanelSwitchCount + 4, kSwitchColumnX, scale);
+    keyText(kSwitchRows + kMouseRow, "mouse", scale);
+    toRow(kSwitchRows + kMouseRow, kLayout.switchColumnX, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("drag: orbit; wheel: distance %.1f", viewDistance);
     const ShaderFileState file = shaderFileState();
-    toRow(kPanelSwitchCount + 5, kSwitchColumnX + kButtonPitch, scale);
+    toRow(kSwitchRows + kReloadRow, kLayout.switchColumnX + kLayout.buttonPitch, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("%s (%d tried)", lastReloadText(file), file.reloads);
 }
 
 void lightParameters(float scale) {
-    toRow(kLightsRow, kKeyColumnX, scale);
+    toRow(kLightsRow, kLayout.keyColumnX, scale);
     if (!ImGui::CollapsingHeader("Lights")) {
         return;
     }
-    toRow(kLightsRow + 1, kKeyColumnX, scale);
+    toRow(kLightsRow + 1, kLayout.keyColumnX, scale);
     bool globalChanged = false;
     colourEdit("global ambient", theGlobalLighting.GlobalAmbientColor, globalChanged);
     if (globalChanged) {
         theGlobalLighting.load();
     }
     for (int i = 0; i < 4; ++i) {
-        if (!ImGui::TreeNode(kLightNames[i])) {
+        if (!ImGui::TreeNode(lightName(i))) {
             continue;
         }
         phLight& light = theLights[i];
@@ -260,7 +329,9 @@ void materialParameters() {
         colourEdit("specular", material.SpecularColor, changed);
         ImGui::SliderFloat("exponent", &material.SpecularExponent, 0.0f, 256.0f, "%.1f",
                            ImGuiSliderFlags_AlwaysClamp);
-        ImGui::Checkbox("Fresnel", &material.UseFresnel);
+        if (entry.showsFresnel) {
+            switchCheckbox(kFresnelMaterialSwitch, "Fresnel");
+        }
         ImGui::TreePop();
     }
 }
@@ -278,7 +349,11 @@ void inspectionControls() {
         currentView = phViews[view].view;
     }
     int light = viewLight;
-    if (ImGui::Combo("light of a view", &light, kLightNames, kNumLights)) {
+    const char* lightNames[kNumLights];
+    for (int i = 0; i < kNumLights; ++i) {
+        lightNames[i] = lightName(i);
+    }
+    if (ImGui::Combo("light of a view", &light, lightNames, kNumLights)) {
         viewLight = light;
     }
     if (viewProgramsFailed(currentView, useGouraud)) {
@@ -298,10 +373,11 @@ void probeWindow(float scale) {
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float width = kProbeWindowWidth * scale;
-    ImGui::SetNextWindowPos(
-        ImVec2(std::max(0.0f, display.x - width - kWindowX * scale), kWindowY * scale),
-        ImGuiCond_FirstUseEver);
-    const float height = std::min(kProbeWindowHeight * scale, display.y - 2 * kWindowY * scale);
+    ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, display.x - width - kLayout.windowX * scale),
+                                   kLayout.windowY * scale),
+                            ImGuiCond_FirstUseEver);
+    const float height =
+        std::min(kProbeWindowHeight * scale, display.y - 2 * kLayout.windowY * scale);
     ImGui::SetNextWindowSize(ImVec2(width, std::max(100.0f, height)), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Probe (Ctrl+click another pixel)", &open)) {
@@ -344,9 +420,10 @@ void probeWindow(float scale) {
 }
 
 void buildPanel(float scale) {
-    ImGui::SetNextWindowPos(ImVec2(kWindowX * scale, kWindowY * scale), ImGuiCond_FirstUseEver);
-    const float height =
-        std::min(kWindowHeight * scale, ImGui::GetIO().DisplaySize.y - 2 * kWindowY * scale);
+    ImGui::SetNextWindowPos(ImVec2(kLayout.windowX * scale, kLayout.windowY * scale),
+                            ImGuiCond_FirstUseEver);
+    const float height = std::min(kWindowHeight * scale,
+                                  ImGui::GetIO().DisplaySize.y - 2 * kLayout.windowY * scale);
     ImGui::SetNextWindowSize(ImVec2(kWindowWidth * scale, height), ImGuiCond_FirstUseEver);
     const bool open = ImGui::Begin("Controls (F1 hides, Escape quits)");
     panelMin = ImGui::GetWindowPos();
@@ -425,33 +502,44 @@ void buildErrorView(float scale) {
 
 }  // namespace
 
-PanelPoint panelSwitchPoint(int row, float scale) {
-    return {(kWindowX + kSwitchColumnX + kInsideCheckbox) * scale,
-            (kWindowY + kFirstRowY + row * kRowPitch + kInsideCheckbox) * scale};
+int panelSwitchCount() {
+    return kSwitchRows + 1;
 }
 
-PanelPoint panelButtonPoint(int index, float scale) {
-    const PanelButton& button = kPanelButtons[index];
-    return {
-        (kWindowX + kSwitchColumnX + button.column * kButtonPitch + kButtonWidth / 2) * scale,
-        (kWindowY + kFirstRowY + (kPanelSwitchCount + button.row) * kRowPitch + kInsideCheckbox) *
-            scale};
+const char* panelSwitchName(int index) {
+    return index == kFresnelMaterialSwitch ? "Materials: Fresnel"
+                                           : kKeyCommands[switchRowCommand(index)].label;
 }
 
-PanelPoint panelLightsHeaderPoint(float scale) {
-    return {(kWindowX + kSwitchColumnX) * scale,
-            (kWindowY + kFirstRowY + kLightsRow * kRowPitch + kInsideCheckbox) * scale};
+bool panelSwitchShows(int index) {
+    const int command =
+        index == kFresnelMaterialSwitch ? switchRowCommand(fresnelRow()) : switchRowCommand(index);
+    return kKeyCommands[command].isOn();
 }
 
-PanelPoint panelGlobalAmbientPoint(float scale) {
-    return {(kWindowX + kKeyColumnX + 2 * kInsideCheckbox) * scale,
-            (kWindowY + kFirstRowY + (kLightsRow + 1) * kRowPitch + kInsideCheckbox) * scale};
+void clickPanelSwitch(int index) {
+    const int row = index == kFresnelMaterialSwitch ? fresnelRow() : index;
+    const int first = switchRowCommand(row);
+    switchCommand(first, !kKeyCommands[first].isOn()).run();
+}
+
+const PanelLayout& panelLayout() {
+    return kLayout;
+}
+
+int panelSwitchRows() {
+    return kSwitchRows;
+}
+
+int panelLightsRow() {
+    return kLightsRow;
 }
 
 PanelRect errorViewStartPlace(float scale, float windowWidth, float windowHeight,
                               bool besidePanel) {
-    const float margin = kWindowY * scale;
-    const float left = (besidePanel ? kWindowX + kWindowWidth + kWindowX : kWindowX) * scale;
+    const float margin = kLayout.windowY * scale;
+    const float left =
+        (besidePanel ? kLayout.windowX + kWindowWidth + kLayout.windowX : kLayout.windowX) * scale;
     return {left, margin, std::max(windowWidth - left - margin, kMinErrorViewWidth * scale),
             std::max(windowHeight * 0.5f, kMinErrorViewHeight * scale)};
 }

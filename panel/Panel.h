@@ -5,41 +5,30 @@
 // frame through its window-system back end (app/PanelWindow). Until it is first shown the
 // library is not even set up, and while hidden it does nothing.
 
-// One row of the panel's switch table: a switch of the key table and its key.
-struct PanelSwitch {
-    const char* keys;   // as the key table writes them
-    const char* label;  // what the switch does when it is on
-    int key;            // the GLFW key of its command
-    bool (*isOn)();
-    int modsToTurnOn;  // the modifiers of the key that switches it on (Shift for H)
-    int modsToTurnOff;
+// The fixed grid at the top of the panel, at scale 1, in screen units from the window's top
+// left while the panel is where it first appears: the switch rows from the key table, then the
+// rows of its buttons, then the lights' header.
+struct PanelLayout {
+    float windowX;  // the panel's window
+    float windowY;
+    float keyColumnX;  // inside the window
+    float switchColumnX;
+    float firstRowY;
+    float rowPitch;
+    float buttonWidth;
+    float buttonPitch;
+    float insideControl;  // from a control's corner to well inside it, at any font size
 };
-extern const PanelSwitch kPanelSwitches[];
-extern const int kPanelSwitchCount;
-
-// A button of the panel for a command that steps a value: its key and where it sits.
-struct PanelButton {
-    const char* label;
-    int key;
-    int mods;
-    int row;  // below the switches
-    int column;
-};
-extern const PanelButton kPanelButtons[];
-extern const int kPanelButtonCount;
-
-// The top of the panel is a grid of fixed rows, so that it reads as a table. These are points
-// inside its controls, in screen units from the window's top left, while the panel is where it
-// first appears: switch row `row`'s checkbox, a button, the lights' header and (once that is
-// open) the first field of the global ambient colour.
-struct PanelPoint {
-    float x;
-    float y;
-};
-PanelPoint panelSwitchPoint(int row, float scale);
-PanelPoint panelButtonPoint(int index, float scale);
-PanelPoint panelLightsHeaderPoint(float scale);
-PanelPoint panelGlobalAmbientPoint(float scale);
+const PanelLayout& panelLayout();
+// The panel's switches: one row per switch of the key table, in its order, then the Fresnel
+// checkbox of the ripple surface's material, which is F's switch again. Each shows the state of
+// its switch, and a click runs the command of its key that turns it over.
+int panelSwitchCount();
+const char* panelSwitchName(int index);
+bool panelSwitchShows(int index);
+void clickPanelSwitch(int index);
+int panelSwitchRows();
+int panelLightsRow();
 
 // A window of the panel's library, in screen units from the window's top left.
 struct PanelRect {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-int meshRes = 4;
+int meshRes = kStartMeshRes;
 GLuint groundVao[2] = {0, 0};
 GLuint groundVbo[2] = {0, 0};
 GLuint groundEbo[2] = {0, 0};

@@ -9,8 +9,9 @@
 
 #include <vector>
 
-// The one mesh resolution of the scene, 4 at start, kept within 3..80 by the keyboard.
+// The one mesh resolution of the scene, kept within 3..80 by the keyboard.
 extern int meshRes;
+constexpr int kStartMeshRes = 4;
 
 extern GLuint groundVao[2];
 extern GLuint groundVbo[2];

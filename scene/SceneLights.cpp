@@ -6,7 +6,7 @@ phGlobalLighting theGlobalLighting;
 phLight theLights[kNumLights];
 const Vector3 lightWorldPositions[kNumPointLights] = {
     {-5.0, 7.0, 0.0}, {0.0, 7.0, 0.0}, {5.0, 7.0, 0.0}};
-bool useHalfway = false;
+bool useHalfway = kStartUseHalfway;
 
 const LightColours kLightColours[kNumLights] = {
     {{0.1, 0.1, 0.1}, {0.4, 0.4, 0.4}, {0.9, 0.9, 0.9}},

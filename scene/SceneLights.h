@@ -24,6 +24,7 @@ extern phLight theLights[kNumLights];
 extern const Vector3 lightWorldPositions[kNumPointLights];
 // The run-time halfway-vector switch, copied into theGlobalLighting by setupLighting.
 extern bool useHalfway;
+constexpr bool kStartUseHalfway = false;
 
 // Gives the global record and the four lights their initial values and loads them.
 void setupLighting();

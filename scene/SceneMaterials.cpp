@@ -4,7 +4,7 @@ phMaterial materialRed;
 phMaterial materialYellow;
 phMaterial materialGreen;
 phMaterial materialPurple;
-bool useFresnel = false;
+bool useFresnel = kStartUseFresnel;
 
 namespace {
 // A surface that emits nothing; its ambient reflectance is half its diffuse one.

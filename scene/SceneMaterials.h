@@ -11,6 +11,7 @@ extern phMaterial materialGreen;   // crossed bars
 extern phMaterial materialPurple;  // orbiting ellipsoid
 // The run-time Schlick-Fresnel switch; it reaches the ripple surface's material only.
 extern bool useFresnel;
+constexpr bool kStartUseFresnel = false;
 
 // Assigns all four materials their designed values, in full, every time.
 void setupMaterials();

@@ -11,9 +11,9 @@ GlGeomSphere theSphere(6, 6);
 GlGeomCylinder theCylinder(3, 1, 1);
 GlGeomTorus theTorus(6, 6, 0.05f);
 
-bool animRunning = true;
-double animSpeed = 0.001;
-double animPhase = 0.0;
+bool animRunning = kStartAnimRunning;
+double animSpeed = kStartAnimSpeed;
+double animPhase = kStartAnimPhase;
 
 const char* const kSceneObjectNames[kSceneObjectCount] = {
     "first crossed bar", "second crossed bar", "ring", "ellipsoid"};

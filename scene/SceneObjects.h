@@ -16,6 +16,10 @@ extern bool animRunning;
 extern double animSpeed;  // finite and positive: the speed commands keep it so
 extern double animPhase;  // within [0, 1); the orbit angle is 2*pi*animPhase
 
+constexpr bool kStartAnimRunning = true;
+constexpr double kStartAnimSpeed = 0.001;
+constexpr double kStartAnimPhase = 0.0;
+
 // The phase one frame later: phase + speed, wrapped to its fractional part once it reaches 1.
 // For a phase in [0, 1) and a finite, non-negative speed the result is again in [0, 1).
 double advancedAnimPhase(double phase, double speed);

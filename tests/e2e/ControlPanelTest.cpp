@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "DemoProcess.h"
+#include "PanelPoints.h"
 #include "ScenePixels.h"
-#include "panel/Panel.h"
 
 #include <memory>
 #include <string>
@@ -104,7 +107,9 @@ TEST_F(ControlPanel, WhileItEditsAFieldTheKeysGoToThePanelButEscapeStillQuits) {
 struct ClickCase {
     const char* name;
     bool isSwitch;  // a switch's checkbox, or else a button
-    int index;      // the switch's row or the button's place in kPanelButtons
+    int row;        // the switch's row
+    int buttonKey;  // the button's command: its key, with Shift or not
+    bool shift;
     const char* key;
 };
 
@@ -119,8 +124,10 @@ TEST_P(ClickOnThePanel, ChangesThePictureAsItsKeyDoes) {
         start = demo->grabNextFrame();
         ASSERT_TRUE(demo->pressKey("F1"));
         ASSERT_TRUE(demo->waitUntilDrawn());
-        pointAt(*demo, c.isSwitch ? panelSwitchPoint(c.index, kScale)
-                                  : panelButtonPoint(c.index, kScale));
+        pointAt(*demo, c.isSwitch ? panelSwitchPoint(c.row, kScale)
+                                  : panelButtonPoint(
+                                        *findKeyCommand(c.buttonKey, c.shift ? GLFW_MOD_SHIFT : 0),
+                                        kScale));
         ASSERT_TRUE(demo->click());
         ASSERT_TRUE(demo->waitUntilDrawn(2));
         ASSERT_TRUE(demo->pressKey("F1"));
@@ -138,11 +145,13 @@ TEST_P(ClickOnThePanel, ChangesThePictureAsItsKeyDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     SwitchesAndButtons, ClickOnThePanel,
-    ::testing::Values(ClickCase{"PhongOff", true, 0, "p"}, ClickCase{"Wireframe", true, 1, "w"},
-                      ClickCase{"DiffuseOff", true, 5, "d"},
-                      ClickCase{"HalfwayOn", true, 8, "shift+h"},
-                      ClickCase{"SpotOff", true, 13, "4"}, ClickCase{"Finer", false, 3, "shift+m"},
-                      ClickCase{"TurnLeft", false, 4, "Left"}),
+    ::testing::Values(ClickCase{"PhongOff", true, 0, 0, false, "p"},
+                      ClickCase{"Wireframe", true, 1, 0, false, "w"},
+                      ClickCase{"DiffuseOff", true, 5, 0, false, "d"},
+                      ClickCase{"HalfwayOn", true, 8, 0, false, "shift+h"},
+                      ClickCase{"SpotOff", true, 13, 0, false, "4"},
+                      ClickCase{"Finer", false, 0, GLFW_KEY_M, true, "shift+m"},
+                      ClickCase{"TurnLeft", false, 0, GLFW_KEY_LEFT, false, "Left"}),
     [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ControlPanel, ADragTurnsTheViewAsTheSameNumberOfArrowKeyStepsDoes) {
@@ -174,7 +183,7 @@ TEST_F(ControlPanel, ADragTurnsTheViewAsTheSameNumberOfArrowKeyStepsDoes) {
     // A drag that starts over the shown panel moves the panel, and the view stays.
     ASSERT_TRUE(demo->pressKey("F1"));
     const Image shown = demo->grabNextFrame();
-    const PanelPoint onPanel = panelButtonPoint(0, kScale);
+    const PanelPoint onPanel = panelButtonPoint(*findKeyCommand(GLFW_KEY_X, 0), kScale);
     ASSERT_TRUE(demo->drag(static_cast<int>(onPanel.x), 40, static_cast<int>(onPanel.x) + 30, 60));
     EXPECT_EQ(differingPixelsFrom(shown, demo->grabNextFrame(), kRightOfPanel + 40), 0);
     expectCleanEnd(*demo);

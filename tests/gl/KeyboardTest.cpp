@@ -28,41 +28,6 @@ void press(int key, int mods = 0, int action = GLFW_PRESS) {
     onKey(glTestWindow(), key, 0, action, mods);
 }
 
-GLint bindingStart(GLuint bindingPoint) {
-    GLint start = -1;
-    glGetIntegeri_v(GL_UNIFORM_BUFFER_START, bindingPoint, &start);
-    return start;
-}
-
-// A word of a uniform block member as the shared buffer holds it now, located by asking the
-// Gouraud program for the member's offset and the binding point for the block's start.
-uint32_t blockWord(GLuint bindingPoint, const std::string& member) {
-    const GLint offset = uniformOffset(gouraudProgram, member.c_str());
-    EXPECT_GE(offset, 0) << member;
-    const std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
-    const size_t at = static_cast<size_t>(bindingStart(bindingPoint) + offset);
-    uint32_t word = 0;
-    if (offset >= 0 && at + sizeof word <= bytes.size()) {
-        std::memcpy(&word, bytes.data() + at, sizeof word);
-    }
-    return word;
-}
-
-bool globalFlag(const std::string& member) {
-    return blockWord(0, member) != 0;
-}
-
-bool lightFlag(int light, const std::string& member) {
-    return blockWord(1, "Lights[" + std::to_string(light) + "]." + member) != 0;
-}
-
-float lightFloat(int light, const std::string& member) {
-    const uint32_t word = blockWord(1, "Lights[" + std::to_string(light) + "]." + member);
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
 // Everything a command may change, OpenGL state included, to show that a key changed nothing.
 std::vector<double> everything() {
     GLint polygonMode[2] = {0, 0};
@@ -193,11 +158,11 @@ TEST_F(Keyboard, LightingSwitchesReachTheSharedBuffer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.member);
         const bool before = theGlobalLighting.*c.flag;
-        EXPECT_EQ(globalFlag(c.member), before);
+        EXPECT_EQ(sharedGlobalFlag(c.member), before);
         for (int mods : {0, GLFW_MOD_SHIFT}) {
             press(c.key, mods);
             EXPECT_EQ(theGlobalLighting.*c.flag, mods == 0 ? !before : before);
-            EXPECT_EQ(globalFlag(c.member), theGlobalLighting.*c.flag);
+            EXPECT_EQ(sharedGlobalFlag(c.member), theGlobalLighting.*c.flag);
         }
     }
 }
@@ -220,7 +185,7 @@ TEST_F(Keyboard, HalfwayIsChosenByTheShiftBitAlone) {
         press(GLFW_KEY_H, c.mods, c.action);
         EXPECT_EQ(useHalfway, c.expected);
         EXPECT_EQ(theGlobalLighting.UseHalfwayVector, c.expected);
-        EXPECT_EQ(globalFlag("UseHalfwayVector"), c.expected);
+        EXPECT_EQ(sharedGlobalFlag("UseHalfwayVector"), c.expected);
     }
 }
 
@@ -262,14 +227,14 @@ TEST_F(Keyboard, DigitsSwitchEachLightAndReloadAllFour) {
     for (int light = 0; light < 4; ++light) {
         SCOPED_TRACE(light);
         const bool before = theLights[light].IsEnabled;
-        EXPECT_EQ(lightFlag(light, "IsEnabled"), before);
+        EXPECT_EQ(sharedLightFlag(light, "IsEnabled"), before);
         press(GLFW_KEY_1 + light);
         EXPECT_EQ(theLights[light].IsEnabled, !before);
         for (int other = 0; other < 4; ++other) {
-            EXPECT_EQ(lightFlag(other, "IsEnabled"), theLights[other].IsEnabled) << other;
+            EXPECT_EQ(sharedLightFlag(other, "IsEnabled"), theLights[other].IsEnabled) << other;
         }
         press(GLFW_KEY_1 + light, GLFW_MOD_SHIFT, GLFW_REPEAT);
-        EXPECT_EQ(lightFlag(light, "IsEnabled"), before);
+        EXPECT_EQ(sharedLightFlag(light, "IsEnabled"), before);
     }
 }
 
@@ -287,7 +252,7 @@ TEST_F(Keyboard, ArrowsMoveTheViewAndTheEyeSpaceLights) {
         SCOPED_TRACE(c.key);
         const double elevation = viewElevation;
         const double azimuth = viewAzimuth;
-        const float lightXBefore = lightFloat(2, "Position");
+        const float lightXBefore = sharedLightFloat(2, "Position");
         press(c.key, GLFW_MOD_SHIFT);
         EXPECT_DOUBLE_EQ(viewElevation, elevation + c.elevationStep);
         EXPECT_DOUBLE_EQ(viewAzimuth, azimuth + c.azimuthStep);
@@ -304,12 +269,13 @@ TEST_F(Keyboard, ArrowsMoveTheViewAndTheEyeSpaceLights) {
         // Every light was brought into the new eye space and loaded.
         for (int light = 0; light < 3; ++light) {
             const Vector3 expected = viewMatrix.transformPoint(lightWorldPositions[light]);
-            EXPECT_EQ(lightFloat(light, "Position"), static_cast<float>(expected.x)) << light;
+            EXPECT_EQ(sharedLightFloat(light, "Position"), static_cast<float>(expected.x))
+                << light;
         }
         const Vector3 spot = viewMatrix.transformPoint(Vector3(0.0, 6.0, 4.0));
-        EXPECT_EQ(lightFloat(3, "Position"), static_cast<float>(spot.x));
+        EXPECT_EQ(sharedLightFloat(3, "Position"), static_cast<float>(spot.x));
         if (c.azimuthStep != 0.0) {
-            EXPECT_NE(lightFloat(2, "Position"), lightXBefore);
+            EXPECT_NE(sharedLightFloat(2, "Position"), lightXBefore);
         }
     }
 }

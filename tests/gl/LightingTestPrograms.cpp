@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "GlBuffers.h"
 #include "OutputCapture.h"
-#include "app/App.h"
+#include "draw_state/DrawState.h"
 #include "lighting/phLighting.h"
 #include "shader/GlShaderMgr.h"
 #include "shader_reload/ShaderPrograms.h"
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -91,4 +94,43 @@ GLint uniformOffset(GLuint program, const char* name) {
     GLint offset = -1;
     glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
     return offset;
+}
+
+namespace {
+
+GLint bindingStart(GLuint bindingPoint) {
+    GLint start = -1;
+    glGetIntegeri_v(GL_UNIFORM_BUFFER_START, bindingPoint, &start);
+    return start;
+}
+
+// A word of a uniform block member as the shared buffer holds it now, located by asking the
+// Gouraud program for the member's offset and the binding point for the block's start.
+uint32_t blockWord(GLuint bindingPoint, const std::string& member) {
+    const GLint offset = uniformOffset(gouraudProgram, member.c_str());
+    EXPECT_GE(offset, 0) << member;
+    const std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
+    const size_t at = static_cast<size_t>(bindingStart(bindingPoint) + offset);
+    uint32_t word = 0;
+    if (offset >= 0 && at + sizeof word <= bytes.size()) {
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+    }
+    return word;
+}
+
+}  // namespace
+
+bool sharedGlobalFlag(const std::string& member) {
+    return blockWord(0, member) != 0;
+}
+
+bool sharedLightFlag(int light, const std::string& member) {
+    return blockWord(1, "Lights[" + std::to_string(light) + "]." + member) != 0;
+}
+
+float sharedLightFloat(int light, const std::string& member) {
+    const uint32_t word = blockWord(1, "Lights[" + std::to_string(light) + "]." + member);
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
 }

@@ -20,3 +20,10 @@ std::string registerProgram(GLuint program, bool* registered);
 
 // Byte offset of a block member in the program, as OpenGL reports it; -1 when it has none.
 GLint uniformOffset(GLuint program, const char* name);
+
+// A member of the shared uniform buffer as it holds it now, found by asking the Gouraud program
+// of the set-up for the member's offset and the binding point for the block's start: a flag
+// of phGlobal, and a flag and a float of light `light` of phLightArray.
+bool sharedGlobalFlag(const std::string& member);
+bool sharedLightFlag(int light, const std::string& member);
+float sharedLightFloat(int light, const std::string& member);

@@ -9,6 +9,7 @@
 #include "GlBuffers.h"
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
+#include "PanelPoints.h"
 #include "SceneSetUp.h"
 #include "app/App.h"
 #include "app/PanelWindow.h"
@@ -25,7 +26,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
+#include <random>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -33,10 +38,64 @@ namespace {
 
 std::vector<bool> switchStates() {
     std::vector<bool> states;
-    for (int row = 0; row < kPanelSwitchCount; ++row) {
-        states.push_back(kPanelSwitches[row].isOn());
+    for (int i = 0; i < panelSwitchCount(); ++i) {
+        states.push_back(panelSwitchShows(i));
     }
     return states;
+}
+
+GLint polygonMode() {
+    GLint modes[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    return modes[0];
+}
+
+// Each switch of the panel beside the state that the program draws with: OpenGL's, the shared
+// buffer's, the material's and the frame's.
+const struct {
+    const char* name;
+    bool (*used)();
+} kUsedStates[] = {
+    {"Phong shading (off: Gouraud)", [] { return programInUse() == phongProgram; }},
+    {"Filled polygons (off: wireframe)", [] { return polygonMode() == GL_FILL; }},
+    {"Back faces culled", [] { return glIsEnabled(GL_CULL_FACE) == GL_TRUE; }},
+    {"Emissive term", [] { return sharedGlobalFlag("EnableEmissive"); }},
+    {"Ambient term", [] { return sharedGlobalFlag("EnableAmbient"); }},
+    {"Diffuse term", [] { return sharedGlobalFlag("EnableDiffuse"); }},
+    {"Specular term", [] { return sharedGlobalFlag("EnableSpecular"); }},
+    {"Local viewer", [] { return sharedGlobalFlag("LocalViewer"); }},
+    {"Halfway vector", [] { return sharedGlobalFlag("UseHalfwayVector"); }},
+    {"Schlick-Fresnel (ripple surface)", [] { return materialYellow.UseFresnel; }},
+    {"Light 1 (white)", [] { return sharedLightFlag(0, "IsEnabled"); }},
+    {"Light 2 (yellow)", [] { return sharedLightFlag(1, "IsEnabled"); }},
+    {"Light 3 (cyan)", [] { return sharedLightFlag(2, "IsEnabled"); }},
+    {"Light 4 (spot)", [] { return sharedLightFlag(3, "IsEnabled"); }},
+    {"Animation runs", [] { return animRunning; }},
+    {"Materials: Fresnel", [] { return materialYellow.UseFresnel; }},
+};
+
+// The panel's switch of that name; -1 when there is none.
+int switchNamed(const std::string& name) {
+    for (int i = 0; i < panelSwitchCount(); ++i) {
+        if (name == panelSwitchName(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The two checkboxes of one switch: the F row and the ripple surface's material.
+const char* const kFresnelRow = "Schlick-Fresnel (ripple surface)";
+const char* const kFresnelMaterial = "Materials: Fresnel";
+
+// After a click: every switch of the panel shows what the program uses.
+void expectEverySwitchShowsWhatIsUsed(const std::string& after) {
+    ASSERT_EQ(panelSwitchCount(), static_cast<int>(std::size(kUsedStates)));
+    for (int i = 0; i < panelSwitchCount(); ++i) {
+        ASSERT_STREQ(panelSwitchName(i), kUsedStates[i].name);
+        EXPECT_EQ(panelSwitchShows(i), kUsedStates[i].used())
+            << panelSwitchName(i) << ", after " << after;
+    }
 }
 
 // The state of OpenGL that the scene's frame relies on.
@@ -132,17 +191,21 @@ protected:
 
 }  // namespace
 
-TEST_F(Panel, EachSwitchShowsTheStateItsKeyChanges) {
-    for (int row = 0; row < kPanelSwitchCount; ++row) {
-        const PanelSwitch& item = kPanelSwitches[row];
-        SCOPED_TRACE(item.keys);
+TEST_F(Panel, EachClickTurnsItsOwnSwitchOnly) {
+    for (int i = 0; i < panelSwitchCount(); ++i) {
+        SCOPED_TRACE(panelSwitchName(i));
         const std::vector<bool> before = switchStates();
-        // What a click on the checkbox runs, once to switch and once to switch back.
+        // Once to switch and once to switch back.
         for (int click = 0; click < 2; ++click) {
-            const bool on = item.isOn();
-            applyKeyCommand(item.key, on ? item.modsToTurnOff : item.modsToTurnOn);
+            clickPanelSwitch(i);
             std::vector<bool> expected = before;
-            expected[row] = click == 0 ? !before[row] : before[row];
+            expected[i] = click == 0 ? !before[i] : before[i];
+            // The two Fresnel checkboxes are one switch.
+            const int row = switchNamed(kFresnelRow);
+            const int material = switchNamed(kFresnelMaterial);
+            if (i == row || i == material) {
+                expected[row] = expected[material] = expected[i];
+            }
             EXPECT_EQ(switchStates(), expected);
         }
     }
@@ -150,49 +213,85 @@ TEST_F(Panel, EachSwitchShowsTheStateItsKeyChanges) {
     EXPECT_EQ(useHalfway, theGlobalLighting.UseHalfwayVector);
 }
 
-TEST_F(Panel, EachButtonRunsTheCommandOfItsKey) {
+TEST_F(Panel, AfterEveryClickInAnyOrderEverySwitchShowsWhatTheProgramUses) {
+    const int count = panelSwitchCount();
+    std::vector<int> forward(count);
+    for (int i = 0; i < count; ++i) {
+        forward[i] = i;
+    }
+    std::vector<std::vector<int>> orders = {forward, {forward.rbegin(), forward.rend()}};
+    // The Fresnel pair in both orders, around the key's own press.
+    const int row = switchNamed(kFresnelRow);
+    const int material = switchNamed(kFresnelMaterial);
+    orders.push_back({material, row, material, material, row, row});
+    std::mt19937 random(16);
+    for (int shuffle = 0; shuffle < 4; ++shuffle) {
+        std::vector<int> order = forward;
+        order.insert(order.end(), forward.begin(), forward.end());
+        std::shuffle(order.begin(), order.end(), random);
+        orders.push_back(order);
+    }
+    for (const std::vector<int>& order : orders) {
+        restoreSceneStart();
+        expectEverySwitchShowsWhatIsUsed("the start");
+        for (size_t step = 0; step < order.size(); ++step) {
+            clickPanelSwitch(order[step]);
+            expectEverySwitchShowsWhatIsUsed(std::string(panelSwitchName(order[step])) +
+                                             " (click " + std::to_string(step + 1) + ")");
+            if (step == 2) {
+                // A key between the clicks goes the same way.
+                applyKeyCommand(GLFW_KEY_F, 0);
+                expectEverySwitchShowsWhatIsUsed("F");
+            }
+        }
+    }
+}
+
+TEST_F(Panel, EachButtonRunsTheCommandItIsLabelledWith) {
     const double speed = animSpeed;
     const int res = meshRes;
     const double elevation = viewElevation;
     const double azimuth = viewAzimuth;
     const struct {
-        int key, mods;
+        const char* label;
         bool (*done)(double speed, int res, double elevation, double azimuth);
     } expected[] = {
-        {GLFW_KEY_X, 0,
-         [](double s, int, double, double) { return animSpeed == slowerAnimSpeed(s); }},
-        {GLFW_KEY_X, GLFW_MOD_SHIFT,
-         [](double s, int, double, double) { return animSpeed == fasterAnimSpeed(s); }},
-        {GLFW_KEY_M, 0,
-         [](double, int r, double, double) { return meshRes == loweredMeshRes(r); }},
-        {GLFW_KEY_M, GLFW_MOD_SHIFT,
-         [](double, int r, double, double) { return meshRes == raisedMeshRes(r); }},
-        {GLFW_KEY_LEFT, 0,
+        {"slower", [](double s, int, double, double) { return animSpeed == slowerAnimSpeed(s); }},
+        {"faster", [](double s, int, double, double) { return animSpeed == fasterAnimSpeed(s); }},
+        {"coarser", [](double, int r, double, double) { return meshRes == loweredMeshRes(r); }},
+        {"finer", [](double, int r, double, double) { return meshRes == raisedMeshRes(r); }},
+        {"Left",
          [](double, int, double, double a) { return viewAzimuth == azimuthTurnedLeft(a); }},
-        {GLFW_KEY_RIGHT, 0,
+        {"Right",
          [](double, int, double, double a) { return viewAzimuth == azimuthTurnedRight(a); }},
-        {GLFW_KEY_UP, 0,
-         [](double, int, double e, double) { return viewElevation == raisedElevation(e); }},
-        {GLFW_KEY_DOWN, 0,
+        {"Up", [](double, int, double e, double) { return viewElevation == raisedElevation(e); }},
+        {"Down",
          [](double, int, double e, double) { return viewElevation == loweredElevation(e); }},
-        {GLFW_KEY_F5, 0,
+        {"reload",
          [](double, int, double, double) {
              return shaderFileState().lastReload == ShaderReloadOutcome::Reloaded;
          }},
     };
-    ASSERT_EQ(kPanelButtonCount, static_cast<int>(sizeof expected / sizeof expected[0]));
-    for (int i = 0; i < kPanelButtonCount; ++i) {
-        const PanelButton& button = kPanelButtons[i];
+    int buttons = 0;
+    for (int i = 0; i < kKeyCommandCount; ++i) {
+        const KeyCommand& button = kKeyCommands[i];
+        if (button.buttonRow < 0) {
+            continue;
+        }
         SCOPED_TRACE(button.label);
-        EXPECT_EQ(button.key, expected[i].key);
-        EXPECT_EQ(button.mods, expected[i].mods);
+        const auto found = std::find_if(std::begin(expected), std::end(expected), [&](auto& e) {
+            return std::string(e.label) == button.label;
+        });
+        ASSERT_NE(found, std::end(expected)) << "a button the test does not know";
+        ++buttons;
         const double s = animSpeed;
         const int r = meshRes;
         const double e = viewElevation;
         const double a = viewAzimuth;
-        applyKeyCommand(button.key, button.mods);
-        EXPECT_TRUE(expected[i].done(s, r, e, a));
+        button.run();
+        EXPECT_TRUE(found->done(s, r, e, a));
     }
+    EXPECT_EQ(buttons, static_cast<int>(std::size(expected)));
     animSpeed = speed;
     meshRes = res;
     applyKeyCommand(GLFW_KEY_M, GLFW_MOD_SHIFT);

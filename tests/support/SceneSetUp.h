@@ -9,9 +9,10 @@
 // Runs the set-up the first time it is called; true when both programs were built.
 bool setUpSceneOnce();
 
-// Puts every run-time switch, the view, the lights, the materials, the meshes and the OpenGL
-// state that the keys and the frame change back to how the set-up left them, and uploads them
-// again into the programs in use (a shader reload may have replaced those of the set-up).
+// Puts the run-time state back to its start values and runs the set-up's own steps from them:
+// the OpenGL state that the keys change, the meshes, the view, the lights, the materials and
+// the first resize, uploaded into the programs in use (a shader reload may have replaced those
+// of the set-up).
 void restoreSceneStart();
 
 class SceneTest : public ::testing::Test {
