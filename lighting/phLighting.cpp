@@ -6,36 +6,47 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <variant>
 #include <vector>
 
-const char* const phGlobalMemberNames[phGlobalMemberCount] = {
-    "GlobalAmbientColor", "NumLights",     "LocalViewer",    "EnableEmissive",
-    "EnableDiffuse",      "EnableAmbient", "EnableSpecular", "UseHalfwayVector",
-};
+// The members of each block in the block's order, each beside the record's field of the same
+// name: the name lists, the offsets and the loads all follow this one list.
+// clang-format off
+#define PH_GLOBAL_MEMBERS(MEMBER)                                                       \
+    MEMBER(GlobalAmbientColor) MEMBER(NumLights) MEMBER(LocalViewer)                    \
+    MEMBER(EnableEmissive) MEMBER(EnableDiffuse) MEMBER(EnableAmbient)                  \
+    MEMBER(EnableSpecular) MEMBER(UseHalfwayVector)
+#define PH_LIGHT_MEMBERS(MEMBER)                                                        \
+    MEMBER(IsEnabled) MEMBER(IsAttenuated) MEMBER(IsSpotLight) MEMBER(IsDirectional)    \
+    MEMBER(Position) MEMBER(AmbientColor) MEMBER(DiffuseColor) MEMBER(SpecularColor)    \
+    MEMBER(SpotDirection) MEMBER(SpotCosCutoff) MEMBER(SpotExponent)                    \
+    MEMBER(ConstantAttenuation) MEMBER(LinearAttenuation) MEMBER(QuadraticAttenuation)
+// clang-format on
 
+#define PH_GLOBAL_NAME(field) #field,
+#define PH_LIGHT_NAME(field) "Lights[0]." #field,
+const char* const phGlobalMemberNames[phGlobalMemberCount] = {PH_GLOBAL_MEMBERS(PH_GLOBAL_NAME)};
+// The first member of the second element measures the stride.
 const char* const phLightMemberNames[phLightMemberCount] = {
-    "Lights[0].IsEnabled",         "Lights[0].IsAttenuated",
-    "Lights[0].IsSpotLight",       "Lights[0].IsDirectional",
-    "Lights[0].Position",          "Lights[0].AmbientColor",
-    "Lights[0].DiffuseColor",      "Lights[0].SpecularColor",
-    "Lights[0].SpotDirection",     "Lights[0].SpotCosCutoff",
-    "Lights[0].SpotExponent",      "Lights[0].ConstantAttenuation",
-    "Lights[0].LinearAttenuation", "Lights[0].QuadraticAttenuation",
-    "Lights[1].IsEnabled",
-};
+    PH_LIGHT_MEMBERS(PH_LIGHT_NAME) "Lights[1].IsEnabled"};
 
-bool phLayoutKnown = false;
-GLuint phUniformBuffer = 0;
-GLint phGlobalBlockSize = 0;
-GLint phLightBlockSize = 0;
-GLint phLightBlockOffset = 0;
-GLint phLightStride = 0;
-GLint phGlobalOffsets[phGlobalMemberCount] = {};
-GLint phLightOffsets[phLightMemberCount] = {};
+phLayout phLayoutInUse;
 
 namespace {
 
 constexpr GLint kNoOffset = -1;
+
+// Where a record keeps each member of its block, in the block's order.
+using GlobalField =
+    std::variant<bool phGlobalLighting::*, int phGlobalLighting::*, Vector3 phGlobalLighting::*>;
+using LightField = std::variant<bool phLight::*, float phLight::*, Vector3 phLight::*>;
+#define PH_GLOBAL_FIELD(field) GlobalField(&phGlobalLighting::field),
+#define PH_LIGHT_FIELD(field) LightField(&phLight::field),
+const GlobalField kGlobalFields[] = {PH_GLOBAL_MEMBERS(PH_GLOBAL_FIELD)};
+const LightField kLightFields[] = {PH_LIGHT_MEMBERS(PH_LIGHT_FIELD)};
+static_assert(std::size(kGlobalFields) == phGlobalMemberCount, "a field for every name");
+static_assert(std::size(kLightFields) + 1 == phLightMemberCount, "the stride probe has none");
 
 // Each record is assembled here before its one upload. Both areas are sized when a layout is
 // put in use, so a load on a key press allocates nothing.
@@ -70,6 +81,31 @@ void putVector(std::vector<unsigned char>& area, GLint offset, const Vector3& va
     const float floats[3] = {static_cast<float>(value.x), static_cast<float>(value.y),
                              static_cast<float>(value.z)};
     put(area, offset, floats, sizeof floats);
+}
+
+void putValue(std::vector<unsigned char>& area, GLint offset, bool value) {
+    putBool(area, offset, value);
+}
+
+void putValue(std::vector<unsigned char>& area, GLint offset, int value) {
+    putInt(area, offset, value);
+}
+
+void putValue(std::vector<unsigned char>& area, GLint offset, float value) {
+    putFloat(area, offset, value);
+}
+
+void putValue(std::vector<unsigned char>& area, GLint offset, const Vector3& value) {
+    putVector(area, offset, value);
+}
+
+// Writes every field of the record at its member's offset.
+template <typename Record, typename Field, size_t N>
+void putRecord(std::vector<unsigned char>& area, const GLint offsets[], const Record& record,
+               const Field (&fields)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        std::visit([&](auto field) { putValue(area, offsets[i], record.*field); }, fields[i]);
+    }
 }
 
 // Asks OpenGL for the byte offsets of the named members of the block blockIndex. Only the names
@@ -164,29 +200,10 @@ void createBuffer(phLayout& layout) {
                  GL_STATIC_DRAW);
 }
 
-phLayout layoutInUse() {
-    phLayout layout;
-    layout.known = phLayoutKnown;
-    layout.buffer = phUniformBuffer;
-    layout.globalBlockSize = phGlobalBlockSize;
-    layout.lightBlockSize = phLightBlockSize;
-    layout.lightBlockOffset = phLightBlockOffset;
-    layout.lightStride = phLightStride;
-    std::copy(phGlobalOffsets, phGlobalOffsets + phGlobalMemberCount, layout.globalOffsets);
-    std::copy(phLightOffsets, phLightOffsets + phLightMemberCount, layout.lightOffsets);
-    return layout;
-}
-
 // Makes the layout the one the loads write by, and binds its buffer's two ranges.
 void putLayoutInUse(const phLayout& layout) {
+    phLayoutInUse = layout;
     phLayoutKnown = true;
-    phUniformBuffer = layout.buffer;
-    phGlobalBlockSize = layout.globalBlockSize;
-    phLightBlockSize = layout.lightBlockSize;
-    phLightBlockOffset = layout.lightBlockOffset;
-    phLightStride = layout.lightStride;
-    std::copy(layout.globalOffsets, layout.globalOffsets + phGlobalMemberCount, phGlobalOffsets);
-    std::copy(layout.lightOffsets, layout.lightOffsets + phLightMemberCount, phLightOffsets);
 
     glBindBufferRange(GL_UNIFORM_BUFFER, kGlobalBlockBinding, phUniformBuffer, 0,
                       phGlobalBlockSize);
@@ -338,7 +355,7 @@ GLint phLightRangeOffset(GLint globalBlockSize, GLint alignment) {
 }
 
 bool phRegisterShaderProgram(GLuint program) {
-    phLayout layout = layoutInUse();
+    phLayout layout = phLayoutInUse;
     const bool learning = !layout.known;
     const bool registered = registerIn(program, layout);
     // The first program's layout, even one that failed its check, is fixed for the whole run.
@@ -380,14 +397,7 @@ void phGlobalLighting::load() const {
         return;
     }
     std::vector<unsigned char>& area = globalStaging;
-    putVector(area, phGlobalOffsets[0], GlobalAmbientColor);
-    putInt(area, phGlobalOffsets[1], NumLights);
-    putBool(area, phGlobalOffsets[2], LocalViewer);
-    putBool(area, phGlobalOffsets[3], EnableEmissive);
-    putBool(area, phGlobalOffsets[4], EnableDiffuse);
-    putBool(area, phGlobalOffsets[5], EnableAmbient);
-    putBool(area, phGlobalOffsets[6], EnableSpecular);
-    putBool(area, phGlobalOffsets[7], UseHalfwayVector);
+    putRecord(area, phGlobalOffsets, *this, kGlobalFields);
 
     glBindBuffer(GL_UNIFORM_BUFFER, phUniformBuffer);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(area.size()), area.data());
@@ -404,20 +414,7 @@ void phLight::load(int lightIndex) const {
     if (start + size > static_cast<GLintptr>(phLightBlockOffset) + phLightBlockSize) {
         return;
     }
-    putBool(area, phLightOffsets[0], IsEnabled);
-    putBool(area, phLightOffsets[1], IsAttenuated);
-    putBool(area, phLightOffsets[2], IsSpotLight);
-    putBool(area, phLightOffsets[3], IsDirectional);
-    putVector(area, phLightOffsets[4], Position);
-    putVector(area, phLightOffsets[5], AmbientColor);
-    putVector(area, phLightOffsets[6], DiffuseColor);
-    putVector(area, phLightOffsets[7], SpecularColor);
-    putVector(area, phLightOffsets[8], SpotDirection);
-    putFloat(area, phLightOffsets[9], SpotCosCutoff);
-    putFloat(area, phLightOffsets[10], SpotExponent);
-    putFloat(area, phLightOffsets[11], ConstantAttenuation);
-    putFloat(area, phLightOffsets[12], LinearAttenuation);
-    putFloat(area, phLightOffsets[13], QuadraticAttenuation);
+    putRecord(area, phLightOffsets, *this, kLightFields);
 
     glBindBuffer(GL_UNIFORM_BUFFER, phUniformBuffer);
     glBufferSubData(GL_UNIFORM_BUFFER, start, size, area.data());

@@ -19,28 +19,8 @@ constexpr int phMaxLights = 8;          // length of the array Lights
 extern const char* const phGlobalMemberNames[phGlobalMemberCount];
 extern const char* const phLightMemberNames[phLightMemberCount];
 
-// Layout in use, learnt from the first program that has both blocks; it changes only when a
-// shader reload puts a new one in use. An offset of -1 marks a member the program does not have
-// as an active member of its block: the loads skip it.
-extern bool phLayoutKnown;
-extern GLuint phUniformBuffer;
-extern GLint phGlobalBlockSize;
-extern GLint phLightBlockSize;
-extern GLint phLightBlockOffset;
-extern GLint phLightStride;
-extern GLint phGlobalOffsets[phGlobalMemberCount];
-extern GLint phLightOffsets[phLightMemberCount];
-
-// Where the light range begins in the buffer: the smallest multiple of the uniform-buffer offset
-// alignment that is not below the global block's size.
-GLint phLightRangeOffset(GLint globalBlockSize, GLint alignment);
-
-// Connects a linked program to the shared buffer; the first success also learns the layout, and
-// every later program must have the same layout.
-bool phRegisterShaderProgram(GLuint program);
-
-// The layout of the programs of a shader reload, with a buffer of its own, kept apart from the
-// layout in use until phUseLayout puts it in use.
+// A byte layout of the two blocks with the buffer sized for it. An offset of -1 marks a member
+// the program does not have as an active member of its block: the loads skip it.
 struct phLayout {
     bool known = false;  // learnt from the first of its programs that has both blocks
     GLuint buffer = 0;   // sized for this layout; bound to no binding point until in use
@@ -51,6 +31,27 @@ struct phLayout {
     GLint globalOffsets[phGlobalMemberCount] = {};
     GLint lightOffsets[phLightMemberCount] = {};
 };
+
+// The layout in use, learnt from the first program that has both blocks; it changes only when
+// a shader reload puts a new one in use. Its values go by these names, each a field of the one
+// record.
+extern phLayout phLayoutInUse;
+inline bool& phLayoutKnown = phLayoutInUse.known;
+inline GLuint& phUniformBuffer = phLayoutInUse.buffer;
+inline GLint& phGlobalBlockSize = phLayoutInUse.globalBlockSize;
+inline GLint& phLightBlockSize = phLayoutInUse.lightBlockSize;
+inline GLint& phLightBlockOffset = phLayoutInUse.lightBlockOffset;
+inline GLint& phLightStride = phLayoutInUse.lightStride;
+inline GLint (&phGlobalOffsets)[phGlobalMemberCount] = phLayoutInUse.globalOffsets;
+inline GLint (&phLightOffsets)[phLightMemberCount] = phLayoutInUse.lightOffsets;
+
+// Where the light range begins in the buffer: the smallest multiple of the uniform-buffer offset
+// alignment that is not below the global block's size.
+GLint phLightRangeOffset(GLint globalBlockSize, GLint alignment);
+
+// Connects a linked program to the shared buffer; the first success also learns the layout, and
+// every later program must have the same layout.
+bool phRegisterShaderProgram(GLuint program);
 
 // Registration of a reload's program: the same checks and messages as phRegisterShaderProgram,
 // but the layout is learnt into `layout` (a new buffer) and the buffer in use is left alone. A
