@@ -9,6 +9,7 @@
 #include "FrameContext.h"
 #include "app/App.h"
 #include "app/PanelWindow.h"
+#include "input/Keyboard.h"
 #include "panel/Panel.h"
 
 namespace {
@@ -31,7 +32,7 @@ void BM_FrameWithPanelOverFrame(benchmark::State& state) {
     setSceneSwitches(window, false, true, 4);
     const bool shown = state.range(0) != 0;
     if (panelShown() != shown) {
-        togglePanel();
+        applyKeyCommand(GLFW_KEY_F1, 0);
     }
     // The first frames compile the driver's code and, when shown, set the panel's library up.
     for (int i = 0; i < 5; ++i) {
@@ -41,7 +42,7 @@ void BM_FrameWithPanelOverFrame(benchmark::State& state) {
     timeAgainstSceneFrame(state, frameWithPanel, window, "panel");
     // The next benchmark finds the panel hidden and its callbacks out of the way.
     if (panelShown()) {
-        togglePanel();
+        applyKeyCommand(GLFW_KEY_F1, 0);
         drawPanel(window);
     }
     state.SetLabel(shown ? "panel shown" : "panel hidden");
@@ -55,7 +56,7 @@ void BM_HiddenPanelCall(benchmark::State& state) {
         return;
     }
     if (panelShown()) {
-        togglePanel();
+        applyKeyCommand(GLFW_KEY_F1, 0);
     }
     for (auto _ : state) {
         drawPanel(window);

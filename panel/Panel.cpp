@@ -225,11 +225,10 @@ void switchTable(float scale) {
     ImGui::SameLine(kLayout.switchColumnX * scale);
     ImGui::TextDisabled("switch (click = key)");
     for (int row = 0; row < kSwitchRows; ++row) {
-        const KeyCommand& item = kKeyCommands[switchRowCommand(row)];
-        keyText(row, item.keys, scale);
+        keyText(row, kKeyCommands[switchRowCommand(row)].keys, scale);
         toRow(row, kLayout.switchColumnX, scale);
         ImGui::PushID(row);
-        switchCheckbox(row, item.label);
+        switchCheckbox(row, panelSwitchName(row));
         ImGui::PopID();
     }
 }
@@ -554,10 +553,6 @@ float panelScale(float contentScale, int windowWidth, int framebufferWidth) {
 
 bool panelShown() {
     return showPanel;
-}
-
-void togglePanel() {
-    showPanel = !showPanel;
 }
 
 bool panelLibraryReady() {

@@ -46,11 +46,10 @@ PanelRect errorViewStartPlace(float scale, float windowWidth, float windowHeight
 // enlarges (where the window system counts in screen units rather than pixels).
 float panelScale(float contentScale, int windowWidth, int framebufferWidth);
 
+// Whether the panel is shown: F1 switches it.
 bool panelShown();
 // The panel or the error view (shown whenever the shader file's faults are) is drawn.
 bool panelDrawn();
-// F1.
-void togglePanel();
 
 // The library: its context, the fonts drawn for `scale` and the OpenGL back end.
 bool panelLibraryReady();

@@ -2,7 +2,8 @@
 // The scene's lighting state: the global settings and four lights (three coloured point lights
 // and a white spot light), kept in eye coordinates and reloaded whenever the view changes. Set
 // up by the set-up sequence (app/App); the key commands (input/Keyboard) switch and reload them,
-// and the light markers read them.
+// the control panel (panel/) edits and resets their colours and cone, a shader reload
+// (shader_reload/) loads them into its new buffer, and the light markers read them.
 
 #include "lighting/phLighting.h"
 #include "math/Vector3.h"

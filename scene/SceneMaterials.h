@@ -1,6 +1,7 @@
 #pragma once
 // The four materials of the scene, each shared by the objects drawn in one colour. The set-up
-// sequence (app/App) and the Fresnel key (input/Keyboard) assign them; the ground meshes and the
+// sequence (app/App) assigns them, the Fresnel key (input/Keyboard) switches the ripple
+// surface's flag, the control panel (panel/) edits and resets them; the ground meshes and the
 // scene objects load them before they draw.
 
 #include "lighting/phMaterial.h"

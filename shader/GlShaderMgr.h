@@ -21,7 +21,6 @@ public:
     // Block types by type index; "codeblock" (3) never decides the kind of a shader.
     static constexpr int kNumShaderTypes = ::kNumShaderTypes;
     static constexpr int kCodeBlockType = ::kCodeBlockType;
-    static constexpr const char* const (&shaderTypeNames)[kNumShaderTypes] = kShaderTypeNames;
     static const GLenum shaderTypesGl[kNumShaderTypes - 1];
 
     // Result of FindShdrInfo for a name that no block has.

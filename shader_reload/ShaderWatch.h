@@ -2,7 +2,8 @@
 // Notices that the shader file was saved while the program runs, for the live reload. It looks
 // at most once every kShaderCheckSeconds: the folder's change events (inotify on Linux) tell
 // of saves that leave size and time stamp as they were, and one stat of the name catches the
-// rest (and is all there is where the events are missing). Asked once per frame by the shell.
+// rest (and is all there is where the events are missing). Asked once per frame, through
+// reloadShadersIfSaved (ShaderReload.h), which the frame loop calls.
 
 #include "shader_reload/DirectoryEvents.h"
 #include "shader_reload/FileStamp.h"

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,46 +29,60 @@ void press(int key, int mods = 0, int action = GLFW_PRESS) {
     onKey(glTestWindow(), key, 0, action, mods);
 }
 
-// Everything a command may change, OpenGL state included, to show that a key changed nothing.
-std::vector<double> everything() {
+// Everything a command may change, OpenGL state included, each under its name, to show that a
+// key changed nothing and, when it did, what.
+using Observed = std::map<std::string, std::vector<double>>;
+
+Observed everything() {
     GLint polygonMode[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-    std::vector<double> values = {
-        double(fillMode),
-        double(cullBackFaces),
-        double(useGouraud),
-        double(meshRes),
-        double(animRunning),
-        animSpeed,
-        animPhase,
-        viewElevation,
-        viewAzimuth,
-        double(useHalfway),
-        double(useFresnel),
-        double(modelviewMatLoc),
-        double(polygonMode[0]),
-        double(glIsEnabled(GL_CULL_FACE)),
-        double(glfwWindowShouldClose(glTestWindow())),
-        double(theGlobalLighting.LocalViewer),
-        double(theGlobalLighting.EnableEmissive),
-        double(theGlobalLighting.EnableDiffuse),
-        double(theGlobalLighting.EnableAmbient),
-        double(theGlobalLighting.EnableSpecular),
-        double(theGlobalLighting.UseHalfwayVector),
-        double(materialYellow.UseFresnel),
-        double(bufferParameter(groundVbo[0], GL_BUFFER_SIZE)),
-        double(bufferParameter(groundVbo[1], GL_BUFFER_SIZE)),
+    Observed values = {
+        {"fillMode", {double(fillMode)}},
+        {"cullBackFaces", {double(cullBackFaces)}},
+        {"useGouraud", {double(useGouraud)}},
+        {"meshRes", {double(meshRes)}},
+        {"animRunning", {double(animRunning)}},
+        {"animSpeed", {animSpeed}},
+        {"animPhase", {animPhase}},
+        {"viewElevation", {viewElevation}},
+        {"viewAzimuth", {viewAzimuth}},
+        {"viewDistance", {viewDistance}},
+        {"useHalfway", {double(useHalfway)}},
+        {"useFresnel", {double(useFresnel)}},
+        {"showPanel", {double(showPanel)}},
+        {"modelviewMatLoc", {double(modelviewMatLoc)}},
+        {"GL_POLYGON_MODE", {double(polygonMode[0])}},
+        {"GL_CULL_FACE", {double(glIsEnabled(GL_CULL_FACE))}},
+        {"window close flag", {double(glfwWindowShouldClose(glTestWindow()))}},
+        {"LocalViewer", {double(theGlobalLighting.LocalViewer)}},
+        {"EnableEmissive", {double(theGlobalLighting.EnableEmissive)}},
+        {"EnableDiffuse", {double(theGlobalLighting.EnableDiffuse)}},
+        {"EnableAmbient", {double(theGlobalLighting.EnableAmbient)}},
+        {"EnableSpecular", {double(theGlobalLighting.EnableSpecular)}},
+        {"UseHalfwayVector", {double(theGlobalLighting.UseHalfwayVector)}},
+        {"materialYellow.UseFresnel", {double(materialYellow.UseFresnel)}},
+        {"floor buffer size", {double(bufferParameter(groundVbo[0], GL_BUFFER_SIZE))}},
+        {"ripple buffer size", {double(bufferParameter(groundVbo[1], GL_BUFFER_SIZE))}},
+        {"viewMatrix", {viewMatrix.m, viewMatrix.m + 16}},
     };
-    for (const phLight& light : theLights) {
-        values.push_back(light.IsEnabled);
+    for (int i = 0; i < kNumLights; ++i) {
+        values["light " + std::to_string(i) + " IsEnabled"] = {double(theLights[i].IsEnabled)};
     }
-    for (double element : viewMatrix.m) {
-        values.push_back(element);
-    }
-    for (unsigned char byte : bufferBytes(phUniformBuffer)) {
-        values.push_back(byte);
-    }
+    const std::vector<unsigned char> bytes = bufferBytes(phUniformBuffer);
+    values["shared uniform buffer"] = {bytes.begin(), bytes.end()};
     return values;
+}
+
+// The names of what differs between two observations.
+std::vector<std::string> changed(const Observed& before, const Observed& after) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : after) {
+        const auto old = before.find(name);
+        if (old == before.end() || old->second != value) {
+            names.push_back(name);
+        }
+    }
+    return names;
 }
 
 class Keyboard : public SceneTest {
@@ -103,12 +118,12 @@ TEST_F(Keyboard, StartsInWireframeWithCullingAndGouraud) {
 }
 
 TEST_F(Keyboard, ReleasesAndUnknownKeysChangeNothing) {
-    const std::vector<double> before = everything();
+    const Observed before = everything();
     const int commandKeys[] = {
-        GLFW_KEY_ESCAPE, GLFW_KEY_R,    GLFW_KEY_W,    GLFW_KEY_C,     GLFW_KEY_M, GLFW_KEY_X,
-        GLFW_KEY_P,      GLFW_KEY_E,    GLFW_KEY_A,    GLFW_KEY_D,     GLFW_KEY_S, GLFW_KEY_V,
-        GLFW_KEY_H,      GLFW_KEY_F,    GLFW_KEY_1,    GLFW_KEY_2,     GLFW_KEY_3, GLFW_KEY_4,
-        GLFW_KEY_UP,     GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT,
+        GLFW_KEY_ESCAPE, GLFW_KEY_R,    GLFW_KEY_W,    GLFW_KEY_C,     GLFW_KEY_M,  GLFW_KEY_X,
+        GLFW_KEY_P,      GLFW_KEY_E,    GLFW_KEY_A,    GLFW_KEY_D,     GLFW_KEY_S,  GLFW_KEY_V,
+        GLFW_KEY_H,      GLFW_KEY_F,    GLFW_KEY_1,    GLFW_KEY_2,     GLFW_KEY_3,  GLFW_KEY_4,
+        GLFW_KEY_UP,     GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_F1, GLFW_KEY_F5,
     };
     for (int key : commandKeys) {
         for (int mods : {0, GLFW_MOD_SHIFT}) {
@@ -124,7 +139,7 @@ TEST_F(Keyboard, ReleasesAndUnknownKeysChangeNothing) {
             press(key, 0, action);
         }
     }
-    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(changed(before, everything()), std::vector<std::string>{});
 }
 
 TEST_F(Keyboard, EscapeAsksTheWindowToClose) {
@@ -280,17 +295,23 @@ TEST_F(Keyboard, ArrowsMoveTheViewAndTheEyeSpaceLights) {
     }
 }
 
-TEST_F(Keyboard, HoldingUpStopsShortOfVerticalAndRightWrapsAround) {
-    const double elevation = viewElevation;
+TEST_F(Keyboard, HoldingUpStopsShortOfVertical) {
     for (int repeat = 0; repeat < 200; ++repeat) {
         press(GLFW_KEY_UP, 0, GLFW_REPEAT);
     }
     EXPECT_EQ(viewElevation, kMaxViewElevation);
+    EXPECT_NEAR(viewMatrix.transformPoint(Vector3(0, 3.5, 0)).z, -29.0, 1e-12);
+}
+
+TEST_F(Keyboard, RightPastPiWrapsAroundByAFullTurn) {
     viewAzimuth = 3.14;
     press(GLFW_KEY_RIGHT);
     EXPECT_NEAR(viewAzimuth, 3.15 - 2 * M_PI, 1e-12);
     EXPECT_NEAR(viewMatrix.transformPoint(Vector3(0, 3.5, 0)).z, -29.0, 1e-12);
+}
 
+TEST_F(Keyboard, DownAndLeftStepBackAsUpAndRightStepForward) {
+    const double elevation = viewElevation;
     viewElevation = elevation + 0.01;
     viewAzimuth = 0.01;
     press(GLFW_KEY_DOWN);

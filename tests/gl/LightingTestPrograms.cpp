@@ -16,19 +16,18 @@
 
 namespace {
 
+// The shader manager's own checks tell whether a stage compiled and a program linked, and
+// print the driver's log, which the failure shows.
 GLuint compileStage(GLenum type, const std::string& prelude, const std::string& source,
                     const std::string& fileName) {
     const GLuint shader = glCreateShader(type);
     const char* texts[2] = {prelude.c_str(), source.c_str()};
     glShaderSource(shader, 2, texts, nullptr);
     glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string log(length > 0 ? length : 1, '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
+    GLuint compiled = 0;
+    const std::string log =
+        captureStderr([&] { compiled = GlShaderMgr::check_compile_status(shader); });
+    if (compiled == 0) {
         ADD_FAILURE() << fileName << " does not compile:\n" << log;
     }
     return shader;
@@ -52,22 +51,15 @@ GLuint buildFixtureProgram(const std::string& fileName) {
         GL_VERTEX_SHADER, "#version 330 core\n#define VERTEX_STAGE\n", source, fileName);
     const GLuint fragment =
         compileStage(GL_FRAGMENT_SHADER, "#version 330 core\n", source, fileName);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
+    const GLuint shaders[2] = {vertex, fragment};
+    GLuint program = 0;
+    const std::string log =
+        captureStderr([&] { program = GlShaderMgr::LinkShaderProgram(2, shaders); });
+    // Flagged only while attached: they go with the program.
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::string log(length > 0 ? length : 1, '\0');
-        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, &log[0]);
+    if (program == 0) {
         ADD_FAILURE() << fileName << " does not link:\n" << log;
-        glDeleteProgram(program);
-        return 0;
     }
     return program;
 }

@@ -174,7 +174,7 @@ protected:
 
     void TearDown() override {
         if (panelShown()) {
-            togglePanel();
+            applyKeyCommand(GLFW_KEY_F1, 0);
         }
         drawPanel(window);
         releasePanel();
@@ -302,7 +302,7 @@ TEST_F(Panel, EachButtonRunsTheCommandItIsLabelledWith) {
 
 TEST_F(Panel, DrawsWithoutErrorOverTheSceneAndLeavesItsStateAsItWas) {
     applyKeyCommand(GLFW_KEY_W, 0);  // fill, as the panel itself draws
-    togglePanel();
+    applyKeyCommand(GLFW_KEY_F1, 0);
     ASSERT_TRUE(panelShown());
     for (int frame = 0; frame < 3; ++frame) {
         drawFrame();
@@ -317,7 +317,7 @@ TEST_F(Panel, DrawsWithoutErrorOverTheSceneAndLeavesItsStateAsItWas) {
     glReadPixels(static_cast<GLint>(inside.x) + 100, 600 - static_cast<GLint>(inside.y), 1, 1,
                  GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 0) << "the panel's background, not the scene's";
-    togglePanel();
+    applyKeyCommand(GLFW_KEY_F1, 0);
     applyKeyCommand(GLFW_KEY_W, 0);
 }
 
@@ -327,14 +327,14 @@ TEST_F(Panel, TakesItsCallbacksOutOfTheInputPathWhileHidden) {
         glfwSetKeyCallback(window, current);
         return current;
     };
-    togglePanel();
+    applyKeyCommand(GLFW_KEY_F1, 0);
     drawPanel(window);
     EXPECT_NE(installedKey(), onKey) << "shown, the library's callbacks come first";
-    togglePanel();
+    applyKeyCommand(GLFW_KEY_F1, 0);
     drawPanel(window);
     EXPECT_EQ(installedKey(), onKey);
     // A second showing puts them back, and F1 hides through the chain as well.
-    togglePanel();
+    applyKeyCommand(GLFW_KEY_F1, 0);
     drawPanel(window);
     EXPECT_NE(installedKey(), onKey);
     installedKey()(window, GLFW_KEY_F1, 0, GLFW_PRESS, 0);
