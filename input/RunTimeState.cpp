@@ -4,6 +4,8 @@
 #include "draw_state/DrawState.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "inspect/Inspection.h"
+#include "inspect/ViewPrograms.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
@@ -25,4 +27,9 @@ void resetRunTimeState() {
     viewAzimuth = kStartViewAzimuth;
     viewDistance = kStartViewDistance;
     viewZoom = ZoomSteps();
+    stopProbe();
+    arrowsShown = kStartArrowsShown;
+    coneShown = kStartConeShown;
+    currentView = kStartView;
+    viewLight = kStartViewLight;
 }

@@ -9,8 +9,8 @@ bool probeOn = false;
 int probeX = 0;
 int probeY = 0;
 ProbeReport probeReport;
-bool arrowsShown = false;
-bool coneShown = false;
+bool arrowsShown = kStartArrowsShown;
+bool coneShown = kStartConeShown;
 
 void startProbe(int x, int y) {
     probeOn = true;

@@ -12,6 +12,9 @@ extern ProbeReport probeReport;  // the last answer
 extern bool arrowsShown;         // arrows at the probed point
 extern bool coneShown;           // the spot light's cone down to the floor
 
+constexpr bool kStartArrowsShown = false;
+constexpr bool kStartConeShown = false;
+
 // Probes the pixel from the next frame on.
 void startProbe(int x, int y);
 void stopProbe();

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-phView currentView = phView::LitColour;
-int viewLight = kSpotLight;
+phView currentView = kStartView;
+int viewLight = kStartViewLight;
+static_assert(kStartViewLight == kSpotLight, "the views of one light start with the spot");
 
 namespace {
 

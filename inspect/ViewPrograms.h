@@ -13,6 +13,9 @@
 extern phView currentView;  // the lit colour at start
 extern int viewLight;       // the light the views of one light show, an index into Lights
 
+constexpr phView kStartView = phView::LitColour;
+constexpr int kStartViewLight = 3;  // the spot light
+
 // The code blocks of a view's program, in the order they are joined.
 struct ViewBlockLists {
     int vertexCount = 0;

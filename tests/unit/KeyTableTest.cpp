@@ -20,7 +20,8 @@ namespace {
 using KeyAndShift = std::pair<int, ShiftRule>;
 
 // The key column of the README's table, one row: "r, R" is the letter with Shift or without,
-// "X / x" its two commands, with Shift and without; the mouse's rows name no key.
+// "X / x" its two commands, with Shift and without; the mouse's rows (a drag, the wheel, a
+// click) name no key.
 bool readKeyColumn(const std::string& column, std::set<KeyAndShift>& keys) {
     const std::regex eitherCase(R"(([a-z]), ([A-Z]))");
     const std::regex shiftPair(R"(([A-Z]) / ([a-z]))");
@@ -49,8 +50,7 @@ bool readKeyColumn(const std::string& column, std::set<KeyAndShift>& keys) {
         }
     } else if (std::regex_match(column, match, functionKey)) {
         keys.insert({GLFW_KEY_F1 + (match[1].str()[0] - '1'), ShiftRule::Either});
-    } else if (column.find("drag") == std::string::npos &&
-               column.find("wheel") == std::string::npos) {
+    } else if (!std::regex_search(column, std::regex(R"(\b(drag|wheel|click)\b)"))) {
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 // The numbers the program and the shipped shader file must agree on: each vertex shader of
-// "Lumora.glsl" declares every vertex input at the location the program feeds, and neither
+// "Lumora.glsl" declares its vertex inputs at the locations the program feeds (the two lit ones
+// declare all of them), and neither
 // uniform block names a binding point other than the one the program binds it to.
 
 #include <gtest/gtest.h>
@@ -89,16 +90,24 @@ TEST(ShaderInterface, TheProgramsNumbersAreTheDesignedOnes) {
     }
 }
 
-TEST(ShaderInterface, EachVertexShaderDeclaresEveryInputWhereTheProgramFeedsIt) {
+TEST(ShaderInterface, EachVertexShaderDeclaresItsInputsWhereTheProgramFeedsThem) {
     const Declarations found = shippedDeclarations();
-    ASSERT_EQ(found.vertexInputs.size(), 2u) << "the Gouraud and the Phong vertex shader";
+    std::map<std::string, int> program;
+    for (const auto& c : kVertexInputs) {
+        program[c.input] = c.constant;
+    }
+    // The two lit programs read every input; any other vertex shader reads some of them.
+    for (const char* lit : {"vertexShader_PhongGouraud", "vertexShader_PhongPhong"}) {
+        const auto shader = found.vertexInputs.find(lit);
+        ASSERT_NE(shader, found.vertexInputs.end()) << lit;
+        EXPECT_EQ(shader->second, program) << lit;
+    }
     for (const auto& [shader, inputs] : found.vertexInputs) {
-        SCOPED_TRACE(shader);
-        std::map<std::string, int> expected;
-        for (const auto& c : kVertexInputs) {
-            expected[c.input] = c.constant;
+        for (const auto& [input, location] : inputs) {
+            const auto fed = program.find(input);
+            ASSERT_NE(fed, program.end()) << shader << " reads " << input << ", fed by nothing";
+            EXPECT_EQ(location, fed->second) << shader << ": " << input;
         }
-        EXPECT_EQ(inputs, expected);
     }
 }
 
