@@ -1,12 +1,15 @@
 #include "shader_reload/ProgramInterface.h"
 
+#include "lighting/ShaderInterface.h"
+
 #include <algorithm>
 
 namespace {
 
-// The locations that the program feeds: the meshes' positions, normals and texture coordinates
-// (0 to 2), then the material's six values, one generic attribute each (3 to 8).
-constexpr GLint kFedLocations = 9;
+// The locations that the program feeds: the meshes' positions, normals and texture coordinates,
+// then the material's six values, one generic attribute each, the Fresnel switch last.
+constexpr GLint kFedLocations = kUseFresnelAttribute + 1;
+static_assert(kPositionAttribute == 0 && kUseFresnelAttribute == 8, "the messages name 0 to 8");
 
 struct SentUniform {
     const char* name;
@@ -107,7 +110,7 @@ std::vector<InterfaceFault> interfaceFaults(const ProgramInterface& program) {
         if (input.name.rfind("gl_", 0) == 0) {
             continue;
         }
-        if (input.location == 0) {
+        if (input.location == kPositionAttribute) {
             positionsFed = true;
         } else if (input.location < 0 || input.location >= kFedLocations) {
             faults.push_back({"The vertex input " + input.name + " is at location " +
