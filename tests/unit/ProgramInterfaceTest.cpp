@@ -27,6 +27,11 @@ ProgramInterface shipped() {
     return program;
 }
 
+// A built-in vertex input, such as gl_VertexID, which OpenGL reports at location -1.
+void addBuiltInInput(ProgramInterface& p) {
+    p.inputs.push_back({"gl_VertexID", GL_INT, -1});
+}
+
 std::vector<std::string> texts(const std::vector<InterfaceFault>& faults) {
     std::vector<std::string> found;
     for (const InterfaceFault& fault : faults) {
@@ -48,11 +53,7 @@ TEST(ProgramInterfaceRule, RefusesWhatWouldDrawNothingAndNamesIt) {
         {"inputs that the shader does not use",
          [](ProgramInterface& p) { p.inputs.resize(1); },
          {}},
-        {"a built-in input",
-         [](ProgramInterface& p) {
-             p.inputs.push_back({"gl_VertexID", GL_INT, -1});
-         },
-         {}},
+        {"a built-in input", addBuiltInInput, {}},
         {"a renamed model-view matrix",
          [](ProgramInterface& p) { p.uniforms[1].name = "modelViewMatrix"; },
          {"modelViewMatrix: There is no uniform mat4 modelviewMatrix, for each object's "
