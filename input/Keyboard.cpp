@@ -77,17 +77,20 @@ void toggleShading() {
     findModelviewLocation();
 }
 
-void toggleGlobalSwitch(bool phGlobalLighting::*flag) {
+// One of the global record's on/off members.
+using GlobalSwitch = bool phGlobalLighting::*;
+
+void toggleGlobalSwitch(GlobalSwitch flag) {
     theGlobalLighting.*flag = !(theGlobalLighting.*flag);
     theGlobalLighting.load();
 }
 
-template <bool phGlobalLighting::*flag>
+template <GlobalSwitch flag>
 void toggleGlobal() {
     toggleGlobalSwitch(flag);
 }
 
-template <bool phGlobalLighting::*flag>
+template <GlobalSwitch flag>
 bool globalIsOn() {
     return theGlobalLighting.*flag;
 }
