@@ -16,6 +16,9 @@ PHONG_WAYLAND_PACKAGES=(weston libegl1 libegl-mesa0 libwayland-client0 libwaylan
 # end-to-end harness watches the program's window through Xlib and the Damage extension.
 PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format libx11-dev libxdamage-dev
     "${PHONG_FUZZ_PACKAGES[@]}" "${PHONG_WAYLAND_PACKAGES[@]}" glslang-tools)
+# The replay comparison of scripts/bench: the OpenGL call tracer and its replayer, and the
+# instruction counter.
+PHONG_BENCH_PACKAGES=(apitrace apitrace-tracers valgrind)
 
 # Installs the Debian packages of the arguments that are not installed yet; does nothing, and
 # touches no network, when all are there.
