@@ -27,6 +27,12 @@
 
 namespace {
 
+// Each run reads into an empty registry.
+void emptyShaderRegistry() {
+    ShaderRegistry empty;
+    GlShaderMgr::SwapRegistry(empty);
+}
+
 using Clock = std::chrono::steady_clock;
 
 const char* const kTypes[] = {"vertexshader", "fragmentshader", "codeblock", "CodeBlock"};
@@ -143,7 +149,7 @@ size_t distinctHashes(const std::vector<std::string>& names) {
 
 // Seconds to load the file into an empty registry, or a negative value if it did not load.
 double timedLoad(const std::string& path) {
-    GlShaderMgr::ClearRegistry();
+    emptyShaderRegistry();
     const Clock::time_point start = Clock::now();
     const bool loaded = GlShaderMgr::LoadShaderSource(path);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -183,7 +189,7 @@ static void BM_CollidingNamesOverRandomNames(benchmark::State& state) {
     state.counters["colliding_ms"] = 1000.0 * collidingSeconds / runs;
     state.counters["random_ms"] = 1000.0 * randomSeconds / runs;
     state.counters["ratio"] = collidingSeconds / randomSeconds;
-    GlShaderMgr::ClearRegistry();
+    emptyShaderRegistry();
     std::remove(collidingPath.c_str());
     std::remove(randomPath.c_str());
 }
@@ -208,7 +214,7 @@ static void BM_LoadShaderSource(benchmark::State& state) {
     state.SetComplexityN(blocks);
     state.counters["blocks/s"] =
         static_cast<double>(blocks) * static_cast<double>(state.iterations()) / loadSeconds;
-    GlShaderMgr::ClearRegistry();
+    emptyShaderRegistry();
     std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadShaderSource)
@@ -277,7 +283,7 @@ static void BM_LargeFileOverReadingIt(benchmark::State& state) {
     state.counters["load_ms"] = 1000.0 * loadSeconds / runs;
     state.counters["read_ms"] = 1000.0 * readSeconds / runs;
     state.counters["ratio"] = loadSeconds / readSeconds;
-    GlShaderMgr::ClearRegistry();
+    emptyShaderRegistry();
     std::remove(path.c_str());
 }
 BENCHMARK(BM_LargeFileOverReadingIt)

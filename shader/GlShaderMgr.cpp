@@ -33,10 +33,6 @@ bool GlShaderMgr::ReloadShaderSource(const std::string& fileName, ShaderRegistry
     return true;
 }
 
-void GlShaderMgr::ClearRegistry() {
-    theRegistry.clear();
-}
-
 // The info log of a shader or a program (both kinds of query share their signatures), up to
 // its first zero byte. A driver that reports no length, or a negative one, gives an empty log.
 static std::string infoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter,

@@ -55,9 +55,6 @@ public:
     static GLuint check_compile_status(GLuint shader);
     static bool check_ok_to_link(int numShaders, const GLuint shaders[]);
 
-    // Test-only: empties the registry so that each test, benchmark or fuzz case starts afresh.
-    static void ClearRegistry();
-
 private:
     static ShaderRegistry theRegistry;
 };

@@ -3,6 +3,11 @@
 #include "shader/GlShaderMgr.h"
 #include "shader_reload/ShaderPrograms.h"
 
+void emptyShaderRegistry() {
+    ShaderRegistry empty;
+    GlShaderMgr::SwapRegistry(empty);
+}
+
 ShaderRegistryScope::ShaderRegistryScope() {
     GlShaderMgr::SwapRegistry(programRegistry);
 }

@@ -10,6 +10,10 @@
 
 #include <vector>
 
+// Empties the program's registry, without OpenGL: for tests that read files into it and no
+// more, so that each starts afresh.
+void emptyShaderRegistry();
+
 class ShaderRegistryScope {
 public:
     // Puts an empty registry in use and keeps the program's aside.

@@ -7,6 +7,7 @@
 
 #include "DemoProcess.h"
 #include "OutputCapture.h"
+#include "ShaderRegistryScope.h"
 #include "TempFolder.h"
 #include "app/App.h"
 #include "inspect/ViewPrograms.h"
@@ -73,7 +74,7 @@ Verdict checkProgram(const ProgramBlockLists& blocks, const std::string& name) {
 
 // Reads the text with the program's reader and checks both programs.
 std::vector<Verdict> checkFile(const std::string& text) {
-    GlShaderMgr::ClearRegistry();
+    emptyShaderRegistry();
     std::istringstream in(text);
     bool read = false;
     const std::string err =
@@ -81,13 +82,13 @@ std::vector<Verdict> checkFile(const std::string& text) {
     EXPECT_TRUE(read) << err;
     std::vector<Verdict> verdicts = {checkProgram(kGouraudBlocks, "gouraud"),
                                      checkProgram(kPhongBlocks, "phong")};
-    GlShaderMgr::ClearRegistry();
+    emptyShaderRegistry();
     return verdicts;
 }
 
 // The programs of one view of the terms, in both modes.
 std::vector<Verdict> checkViews(const std::string& text) {
-    GlShaderMgr::ClearRegistry();
+    emptyShaderRegistry();
     std::istringstream in(text);
     captureStderr([&] { GlShaderMgr::ReadShaderSource(in, "Lumora.glsl"); });
     std::vector<Verdict> verdicts;
@@ -103,7 +104,7 @@ std::vector<Verdict> checkViews(const std::string& text) {
                 checkProgram(blocks, std::string(view.name) + (gouraud ? "-gouraud" : "-phong")));
         }
     }
-    GlShaderMgr::ClearRegistry();
+    emptyShaderRegistry();
     return verdicts;
 }
 

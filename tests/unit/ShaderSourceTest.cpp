@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "OutputCapture.h"
+#include "ShaderRegistryScope.h"
 #include "TempFolder.h"
 #include "shader/GlShaderMgr.h"
 #include "shader_source/ShaderSource.h"
@@ -766,5 +767,5 @@ TEST(ShaderReload, ReplacesTheWholeRegistryOnlyAfterAGoodRead) {
     EXPECT_EQ(blocksOf(GlShaderMgr::registry()),
               (std::vector<Block>{{"second1", 3, "one\n"}, {"second2", 1, "two\n"}}));
     EXPECT_EQ(GlShaderMgr::FindShdrInfo("calcPhongLighting"), GlShaderMgr::kNotFound);
-    GlShaderMgr::ClearRegistry();
+    emptyShaderRegistry();
 }
