@@ -19,6 +19,8 @@ bool callbacksInFront = false;  // the GLFW back end, whose callbacks chain to t
 // Taken out while the panel is hidden, so that no input piles up for frames never drawn.
 void setCallbacksInFront(GLFWwindow* window, bool inFront) {
     if (inFront && !callbacksInFront) {
+        // Keys and buttons released while hidden are released for the library too.
+        forgetHeldInput();
         ImGui_ImplGlfw_InitForOpenGL(window, true);
     } else if (!inFront && callbacksInFront) {
         ImGui_ImplGlfw_Shutdown();
@@ -42,15 +44,19 @@ void drawPanel(GLFWwindow* window) {
     glfwGetWindowSize(window, &windowWidth, nullptr);
     glfwGetFramebufferSize(window, &framebufferWidth, nullptr);
     const float scale = panelScale(contentScale, windowWidth, framebufferWidth);
-    // Fonts are drawn for one size: a new scale builds the library again.
+    // Fonts are drawn for one size: a new scale draws them again, in the same context.
     if (panelLibraryReady() && std::fabs(scale - panelLibraryScale()) > 0.01f) {
-        releasePanel();
+        rescalePanelLibrary(scale);
     }
     if (!panelLibraryReady()) {
         setUpPanelLibrary(scale);
     }
     setCallbacksInFront(window, true);
     drawPanelFrame(scale, ImGui_ImplGlfw_NewFrame);
+}
+
+bool panelTakesEscapeKey() {
+    return panelDrawn() && callbacksInFront && panelTakesEscape();
 }
 
 bool panelHasKeyboard() {

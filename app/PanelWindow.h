@@ -9,6 +9,9 @@
 
 // Draws the panel over the frame just drawn when it is shown; does nothing when hidden.
 void drawPanel(GLFWwindow* window);
+// For Escape: true when a popup or a text field of the panel is open, which Escape then closes
+// instead of quitting.
+bool panelTakesEscapeKey();
 // True while the panel edits a text field: keys other than Escape go to it then.
 bool panelHasKeyboard();
 // True while the panel is shown and either uses the pointer or covers the point (window

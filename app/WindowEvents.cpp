@@ -23,8 +23,9 @@ void onKey(GLFWwindow* window, int key, int, int action, int mods) {
     if (action == GLFW_RELEASE) {
         return;
     }
-    // While the control panel edits a text field the keys are typed into it; Escape still quits.
-    if (key != GLFW_KEY_ESCAPE && panelHasKeyboard()) {
+    // While the control panel edits a text field the keys are typed into it; Escape closes an
+    // open popup or text field first, and otherwise quits.
+    if (key == GLFW_KEY_ESCAPE ? panelTakesEscapeKey() : panelHasKeyboard()) {
         return;
     }
     applyKeyCommand(key, mods);

@@ -39,8 +39,8 @@ struct KeyCommand {
     // switches and the place in it; -1 for a command the panel leaves to the keyboard.
     int buttonRow;
     int buttonColumn;
-    // How the command line names the key, for a key that is no letter or digit; null for the
-    // window's own keys, which the command line does not press.
+    // How the command line names the key, for a key that is no letter or digit; null for
+    // Escape, which the command line does not press.
     const char* typedName;
     void (*run)();
 };

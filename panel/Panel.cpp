@@ -21,12 +21,92 @@
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+const PanelSwitchTip kPanelSwitchTips[] = {
+    {GLFW_KEY_P,
+     {"Lights each fragment from the interpolated position and normal (Phong shading); off, "
+      "each vertex is lit and the colours are interpolated (Gouraud shading).",
+      "fragmentShader_PhongPhong (Phong), vertexShader_PhongGouraud (Gouraud)"}},
+    {GLFW_KEY_W,
+     {"Fills the triangles; off, only their edges are drawn. The lighting is the same.",
+      "none: OpenGL's polygon mode"}},
+    {GLFW_KEY_C,
+     {"Leaves out the triangles that face away from the eye.", "none: OpenGL's face culling"}},
+    {GLFW_KEY_E,
+     {"Adds E, the material's own emissive colour, which no light needs.", "EnableEmissive"}},
+    {GLFW_KEY_A,
+     {"Adds A, the global ambient colour times the material's, and each light's ambient part.",
+      "EnableAmbient"}},
+    {GLFW_KEY_D,
+     {"Adds each light's diffuse part: its diffuse colour times the material's, times "
+      "max(N.L, 0).",
+      "EnableDiffuse"}},
+    {GLFW_KEY_S,
+     {"Adds each light's highlight: its specular colour times the material's, times k to the "
+      "specular exponent.",
+      "EnableSpecular"}},
+    {GLFW_KEY_V,
+     {"Takes V, the direction to the eye, from each point (a local viewer); off, V is (0, 0, 1).",
+      "LocalViewer"}},
+    {GLFW_KEY_H,
+     {"Takes k = max(N.H, 0) with the halfway vector H = normalize(L + V); off, "
+      "k = max(R.V, 0) with the reflected light R.",
+      "UseHalfwayVector"}},
+    {GLFW_KEY_F,
+     {"Multiplies the ripple surface's highlight by the Schlick-Fresnel factor, which grows "
+      "towards grazing angles.",
+      "matUseFresnel"}},
+    {GLFW_KEY_1, {"Lights the scene with light 1, a white point light.", "Lights[0].IsEnabled"}},
+    {GLFW_KEY_2, {"Lights the scene with light 2, a yellow point light.", "Lights[1].IsEnabled"}},
+    {GLFW_KEY_3, {"Lights the scene with light 3, a cyan point light.", "Lights[2].IsEnabled"}},
+    {GLFW_KEY_4,
+     {"Lights the scene with light 4, a white spot light over the floor.", "Lights[3].IsEnabled"}},
+    {GLFW_KEY_R,
+     {"Moves the solids; the lighting of each frame is computed the same way.",
+      "none: the program's animation"}},
+};
+const int kPanelSwitchTipCount =
+    static_cast<int>(sizeof kPanelSwitchTips / sizeof kPanelSwitchTips[0]);
+
+const PanelTip kGlobalAmbientTip = {
+    "Light that reaches every point from everywhere: A is this colour times the material's "
+    "ambient colour.",
+    "GlobalAmbientColor"};
+const PanelTip kLightTips[kLightTipCount] = {
+    {"The light's ambient part: this colour times the material's ambient colour, whatever the "
+     "direction.",
+     "Lights[i].AmbientColor"},
+    {"The light's diffuse part: this colour times the material's diffuse colour, times "
+     "max(N.L, 0).",
+     "Lights[i].DiffuseColor"},
+    {"The light's highlight: this colour times the material's specular colour (or the Fresnel "
+     "factor), times k to the exponent.",
+     "Lights[i].SpecularColor"},
+    {"The spot light lights only points within this angle of its direction (the shader "
+     "compares the cosine).",
+     "Lights[i].SpotCosCutoff"},
+    {"The spot light fades from its axis as the cosine to the angle to this power.",
+     "Lights[i].SpotExponent"},
+};
+const PanelTip kMaterialTips[kMaterialTipCount] = {
+    {"The colour the surface gives off itself: E, with no light.", "matEmissive"},
+    {"What the surface reflects of ambient light.", "matAmbient"},
+    {"What the surface reflects of a light in every direction, by max(N.L, 0).", "matDiffuse"},
+    {"What the surface reflects of a light towards the mirror direction: the highlight's "
+     "colour.",
+     "matSpecular"},
+    {"How tight the highlight is: k is raised to this power.", "matSpecularExponent"},
+    {"Multiplies the highlight by the Schlick-Fresnel factor; only the ripple surface's "
+     "switch is F.",
+     "matUseFresnel"},
+};
 
 namespace {
 
@@ -118,7 +198,10 @@ constexpr float kProbeWindowHeight = 420.0f;
 ImVec2 errorViewMin;
 ImVec2 errorViewMax;
 bool errorTextActive = false;  // the error view's text is selected for copying
-int errorViewVersion = -1;     // of the view as it was last placed
+bool popupOpen = false;        // a popup of a control (a colour picker, say) was open
+bool closePopupsNextFrame = false;
+bool closeFieldNextFrame = false;
+int errorViewVersion = -1;  // of the view as it was last placed
 
 struct MaterialEntry {
     const char* name;
@@ -139,13 +222,98 @@ const char* lightName(int lightIndex) {
     return findKeyCommand(GLFW_KEY_1 + lightIndex, 0)->label;
 }
 
-void colourEdit(const char* label, Vector3& colour, bool& changed) {
+// The dark style and the built-in font, both for the scale. The font drawn at the scaled size
+// stays sharp, where scaling its pixels would blur.
+void styleAndFontFor(float scale) {
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    style.ScaleAllSizes(scale);
+    ImGui::GetStyle() = style;
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    ImFontConfig font;
+    font.SizePixels = kFontSize * scale;
+    font.OversampleH = 1;
+    font.OversampleV = 1;
+    font.PixelSnapH = true;
+    io.Fonts->AddFontDefault(&font);
+}
+
+// Puts the next window where the user left it, moved and shrunk into the display, or at its
+// start place the first time; then, once it is drawn, learns where the user has put it.
+class WindowPlace {
+public:
+    void before(const PanelRect& start) {
+        if (!known) {
+            wanted = start;
+        }
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        target = clampedInto(wanted, display.x, display.y);
+        if (!known || target.x != drawn.x || target.y != drawn.y ||
+            (!collapsed && !same(target, drawn))) {
+            ImGui::SetNextWindowPos(ImVec2(target.x, target.y), ImGuiCond_Always);
+            ImGui::SetNextWindowSize(ImVec2(target.width, target.height), ImGuiCond_Always);
+        }
+    }
+    void after() {
+        const ImVec2 pos = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        collapsed = ImGui::IsWindowCollapsed();
+        drawn = {pos.x, pos.y, collapsed ? target.width : size.x,
+                 collapsed ? target.height : size.y};
+        // What differs from what was asked for is the user's doing, or, while the display is
+        // too small for the place wanted, the library's least size: then only a move counts.
+        if (known && !same(drawn, target)) {
+            if (same(target, wanted)) {
+                wanted = drawn;
+            } else if (drawn.x != target.x || drawn.y != target.y) {
+                wanted.x = drawn.x;
+                wanted.y = drawn.y;
+            }
+        }
+        known = true;
+    }
+
+private:
+    static bool same(const PanelRect& a, const PanelRect& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    }
+
+    bool known = false;
+    bool collapsed = false;
+    PanelRect wanted{};
+    PanelRect target{};
+    PanelRect drawn{};
+};
+
+WindowPlace panelPlace;
+
+// The tooltip of the control drawn last.
+void tip(const PanelTip& tooltip) {
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("%s\nIn Lumora.glsl: %s", tooltip.sentence, tooltip.name);
+    }
+}
+
+const PanelTip& switchTip(int key) {
+    for (const PanelSwitchTip& row : kPanelSwitchTips) {
+        if (row.key == key) {
+            return row.tip;
+        }
+    }
+    static const PanelTip none = {"", ""};
+    return none;
+}
+
+// Colours as the shader file writes them: three values from 0 to 1.
+void colourEdit(const char* label, Vector3& colour, bool& changed, const PanelTip& tooltip) {
     float values[3] = {static_cast<float>(colour.x), static_cast<float>(colour.y),
                        static_cast<float>(colour.z)};
-    if (ImGui::ColorEdit3(label, values)) {
+    if (ImGui::ColorEdit3(label, values, ImGuiColorEditFlags_Float)) {
         colour = Vector3{values[0], values[1], values[2]};
         changed = true;
     }
+    tip(tooltip);
 }
 
 void frameLine() {
@@ -213,11 +381,12 @@ const KeyCommand& switchCommand(int first, bool on) {
 }
 
 // A checkbox that shows panel switch `index` and runs its key's command when clicked.
-void switchCheckbox(int index, const char* label) {
+void switchCheckbox(int index, const char* label, const PanelTip& tooltip) {
     bool on = panelSwitchShows(index);
     if (ImGui::Checkbox(label, &on)) {
         clickPanelSwitch(index);
     }
+    tip(tooltip);
 }
 
 void switchTable(float scale) {
@@ -228,7 +397,8 @@ void switchTable(float scale) {
         keyText(row, kKeyCommands[switchRowCommand(row)].keys, scale);
         toRow(row, kLayout.switchColumnX, scale);
         ImGui::PushID(row);
-        switchCheckbox(row, panelSwitchName(row));
+        switchCheckbox(row, panelSwitchName(row),
+                       switchTip(kKeyCommands[switchRowCommand(row)].key));
         ImGui::PopID();
     }
 }
@@ -278,7 +448,8 @@ void lightParameters(float scale) {
     }
     toRow(kLightsRow + 1, kLayout.keyColumnX, scale);
     bool globalChanged = false;
-    colourEdit("global ambient", theGlobalLighting.GlobalAmbientColor, globalChanged);
+    colourEdit("global ambient", theGlobalLighting.GlobalAmbientColor, globalChanged,
+               kGlobalAmbientTip);
     if (globalChanged) {
         theGlobalLighting.load();
     }
@@ -288,9 +459,9 @@ void lightParameters(float scale) {
         }
         phLight& light = theLights[i];
         bool changed = false;
-        colourEdit("ambient", light.AmbientColor, changed);
-        colourEdit("diffuse", light.DiffuseColor, changed);
-        colourEdit("specular", light.SpecularColor, changed);
+        colourEdit("ambient", light.AmbientColor, changed, kLightTips[0]);
+        colourEdit("diffuse", light.DiffuseColor, changed, kLightTips[1]);
+        colourEdit("specular", light.SpecularColor, changed, kLightTips[2]);
         if (light.IsSpotLight) {
             // The cone as its half-angle, which reads better than its cosine; within 0 to 90
             // degrees the cosine stays positive.
@@ -301,8 +472,10 @@ void lightParameters(float scale) {
                 light.SpotCosCutoff = static_cast<float>(std::cos(degrees / kDegreesPerRadian));
                 changed = true;
             }
+            tip(kLightTips[3]);
             changed |= ImGui::SliderFloat("spot exponent", &light.SpotExponent, 0.0f, 128.0f,
                                           "%.1f", ImGuiSliderFlags_AlwaysClamp);
+            tip(kLightTips[4]);
         }
         if (changed) {
             light.load(i);
@@ -322,14 +495,15 @@ void materialParameters() {
         }
         phMaterial& material = *entry.material;
         bool changed = false;
-        colourEdit("emissive", material.EmissiveColor, changed);
-        colourEdit("ambient", material.AmbientColor, changed);
-        colourEdit("diffuse", material.DiffuseColor, changed);
-        colourEdit("specular", material.SpecularColor, changed);
+        colourEdit("emissive", material.EmissiveColor, changed, kMaterialTips[0]);
+        colourEdit("ambient", material.AmbientColor, changed, kMaterialTips[1]);
+        colourEdit("diffuse", material.DiffuseColor, changed, kMaterialTips[2]);
+        colourEdit("specular", material.SpecularColor, changed, kMaterialTips[3]);
         ImGui::SliderFloat("exponent", &material.SpecularExponent, 0.0f, 256.0f, "%.1f",
                            ImGuiSliderFlags_AlwaysClamp);
+        tip(kMaterialTips[4]);
         if (entry.showsFresnel) {
-            switchCheckbox(kFresnelMaterialSwitch, "Fresnel");
+            switchCheckbox(kFresnelMaterialSwitch, "Fresnel", kMaterialTips[5]);
         }
         ImGui::TreePop();
     }
@@ -419,12 +593,9 @@ void probeWindow(float scale) {
 }
 
 void buildPanel(float scale) {
-    ImGui::SetNextWindowPos(ImVec2(kLayout.windowX * scale, kLayout.windowY * scale),
-                            ImGuiCond_FirstUseEver);
-    const float height = std::min(kWindowHeight * scale,
-                                  ImGui::GetIO().DisplaySize.y - 2 * kLayout.windowY * scale);
-    ImGui::SetNextWindowSize(ImVec2(kWindowWidth * scale, height), ImGuiCond_FirstUseEver);
+    panelPlace.before(panelStartPlace(scale));
     const bool open = ImGui::Begin("Controls (F1 hides, Escape quits)");
+    panelPlace.after();
     panelMin = ImGui::GetWindowPos();
     panelMax = ImVec2(panelMin.x + ImGui::GetWindowWidth(), panelMin.y + ImGui::GetWindowHeight());
     if (open) {
@@ -534,6 +705,24 @@ int panelLightsRow() {
     return kLightsRow;
 }
 
+PanelRect panelStartPlace(float scale) {
+    return {kLayout.windowX * scale, kLayout.windowY * scale, kWindowWidth * scale,
+            (kWindowHeight - 2 * kLayout.windowY) * scale};
+}
+
+PanelRect clampedInto(const PanelRect& wanted, float windowWidth, float windowHeight) {
+    // A window of no size (minimised, say) has no room to clamp into.
+    if (!(windowWidth > 0.0f) || !(windowHeight > 0.0f)) {
+        return wanted;
+    }
+    PanelRect place = wanted;
+    place.width = std::min(place.width, windowWidth);
+    place.height = std::min(place.height, windowHeight);
+    place.x = std::clamp(place.x, 0.0f, windowWidth - place.width);
+    place.y = std::clamp(place.y, 0.0f, windowHeight - place.height);
+    return place;
+}
+
 PanelRect errorViewStartPlace(float scale, float windowWidth, float windowHeight,
                               bool besidePanel) {
     const float margin = kLayout.windowY * scale;
@@ -569,18 +758,42 @@ void setUpPanelLibrary(float scale) {
     // Nothing is written to the working directory.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    ImGui::StyleColorsDark();
-    ImGui::GetStyle().ScaleAllSizes(scale);
-    // The built-in font drawn at the scaled size stays sharp, where scaling its pixels would blur.
-    ImFontConfig font;
-    font.SizePixels = kFontSize * scale;
-    font.OversampleH = 1;
-    font.OversampleV = 1;
-    font.PixelSnapH = true;
-    io.Fonts->AddFontDefault(&font);
+    styleAndFontFor(scale);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     builtScale = scale;
     libraryReady = true;
+}
+
+void rescalePanelLibrary(float scale) {
+    if (!libraryReady) {
+        return;
+    }
+    styleAndFontFor(scale);
+    // The back end makes its font texture only at its first frame: this one is made anew.
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+    builtScale = scale;
+}
+
+void forgetHeldInput() {
+    if (!libraryReady) {
+        return;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
+    std::fill(std::begin(io.MouseDown), std::end(io.MouseDown), false);
+    io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+}
+
+bool panelTakesEscape() {
+    if (!libraryReady) {
+        return false;
+    }
+    // Both close at the next frame: a key pressed and released between two frames never
+    // reaches the library as pressed.
+    closePopupsNextFrame = popupOpen;
+    closeFieldNextFrame = ImGui::GetIO().WantTextInput || errorTextActive;
+    return closePopupsNextFrame || closeFieldNextFrame;
 }
 
 void releasePanelLibrary() {
@@ -595,6 +808,13 @@ void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
     ImGui_ImplOpenGL3_NewFrame();
     windowSystemNewFrame();
     ImGui::NewFrame();
+    if (closePopupsNextFrame && ImGui::GetCurrentContext()->OpenPopupStack.Size > 0) {
+        ImGui::ClosePopupToLevel(0, true);
+    }
+    if (closeFieldNextFrame) {
+        ImGui::ClearActiveID();
+    }
+    closePopupsNextFrame = closeFieldNextFrame = false;
     panelMin = panelMax = errorViewMin = errorViewMax = ImVec2(0.0f, 0.0f);
     if (panelShown()) {
         buildPanel(scale);
@@ -604,6 +824,7 @@ void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
     } else {
         errorTextActive = false;
     }
+    popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

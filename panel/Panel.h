@@ -30,6 +30,27 @@ void clickPanelSwitch(int index);
 int panelSwitchRows();
 int panelLightsRow();
 
+// A tooltip: one sentence of what a control does in the lighting model, and the name of what it
+// sets in the shader file ("none: ..." for what the file does not hold).
+struct PanelTip {
+    const char* sentence;
+    const char* name;
+};
+struct PanelSwitchTip {
+    int key;  // the switch's key
+    PanelTip tip;
+};
+extern const PanelSwitchTip kPanelSwitchTips[];
+extern const int kPanelSwitchTipCount;
+// The parameters: the global ambient colour; a light's ambient, diffuse and specular colours,
+// cone and spot exponent; a material's emissive, ambient, diffuse and specular colours, exponent
+// and Fresnel switch.
+constexpr int kLightTipCount = 5;
+constexpr int kMaterialTipCount = 6;
+extern const PanelTip kGlobalAmbientTip;
+extern const PanelTip kLightTips[kLightTipCount];
+extern const PanelTip kMaterialTips[kMaterialTipCount];
+
 // A window of the panel's library, in screen units from the window's top left.
 struct PanelRect {
     float x;
@@ -37,6 +58,11 @@ struct PanelRect {
     float width;
     float height;
 };
+// Where the panel appears at first, in screen units.
+PanelRect panelStartPlace(float scale);
+// A window of the panel's library where it was wanted, no larger than the window of the size
+// given and moved to lie inside it; a window of no size leaves it as wanted.
+PanelRect clampedInto(const PanelRect& wanted, float windowWidth, float windowHeight);
 // Where the error view appears, in a window of the size given: along the top of the window,
 // beside the panel when that is shown.
 PanelRect errorViewStartPlace(float scale, float windowWidth, float windowHeight,
@@ -55,6 +81,15 @@ bool panelDrawn();
 bool panelLibraryReady();
 float panelLibraryScale();
 void setUpPanelLibrary(float scale);
+// Draws the fonts and sizes for another scale, keeping the library's context: every window of
+// the panel keeps its place, its size and its open sections.
+void rescalePanelLibrary(float scale);
+// Forgets the keys and buttons the library holds as pressed: their releases did not reach it
+// while it was hidden.
+void forgetHeldInput();
+// For Escape: true, closing it, when a popup or a text field of the panel or the error view is
+// open; then Escape does nothing else.
+bool panelTakesEscape();
 // Releases the library and its OpenGL objects, after the window-system back end.
 void releasePanelLibrary();
 // One frame of the panel and the error view over the frame just drawn: the OpenGL back end's new

@@ -10,6 +10,7 @@
 #include "ScenePixels.h"
 #include "TempFolder.h"
 #include "commandline/CommandLine.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <sys/stat.h>
 
@@ -71,7 +72,7 @@ TEST(CommandLineRefusal, OneLineOnStandardErrorStatusTwoNothingStarted) {
         {{"--frames"}, "--frames needs a value"},
         {{"--size", "0x600"}, "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '0x600'"},
         {{"--keys", "w<Home>"},
-         "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right>)"},
+         "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
         {{"--screenshot", "a.png", "b.png"}, "unexpected argument 'b.png'"},
         // Printable UTF-8 as it is; a byte that is not valid UTF-8 escaped.
         {{"--f\xc3\xa4rg\x9b"}, "unknown option '--f\xc3\xa4rg\\x9b'"},
@@ -98,6 +99,29 @@ TEST(CommandLineHelp, PrintsTheUsageAndEndsWithZero) {
     EXPECT_EQ(demo.exitStatus(), 0);
     EXPECT_EQ(demo.stdoutText(), helpText());
     EXPECT_EQ(demo.stderrText(), "");
+}
+
+TEST_F(CommandLineOnDisplay, F1AndF5ByNameShowThePanelInThePictureAndReloadTheShaders) {
+    const auto still = runToEnd(display.name(), {"--keys", "rwp", "--frames", "3", "--screenshot",
+                                                 shots.file("still.png")});
+    const auto panel = runToEnd(display.name(), {"--keys", "rwp<F1><F5>", "--frames", "3",
+                                                 "--screenshot", shots.file("panel.png")});
+    EXPECT_EQ(panel->exitStatus(), 0);
+    EXPECT_NE(panel->stdoutText().find(kShadersReloadedMessage), std::string::npos)
+        << panel->stdoutText();
+    EXPECT_EQ(still->stdoutText().find(kShadersReloadedMessage), std::string::npos);
+    const Image without = loadPng(shots.file("still.png"));
+    const Image with = loadPng(shots.file("panel.png"));
+    ASSERT_EQ(with.width, 800);
+    EXPECT_GT(differingPixels(without, with), 20000) << "the panel is in the picture";
+    // The reload leaves the scene as it was: the panel covers only the left of the picture.
+    int right = 0;
+    for (int y = 0; y < with.height; ++y) {
+        for (int x = 400; x < with.width; ++x) {
+            right += sameColour(with.at(x, y), without.at(x, y)) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(right, 0);
 }
 
 TEST_F(CommandLineOnDisplay, FrameLimitEndsWithZeroAfterDrawingThatManyFrames) {

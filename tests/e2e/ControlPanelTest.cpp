@@ -13,7 +13,9 @@
 #include "PanelPoints.h"
 #include "ScenePixels.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,41 @@ int differingPixelsFrom(const Image& a, const Image& b, int fromX) {
     return count;
 }
 
+// The frame time on the panel's first line changes from frame to frame: the pixels that differ
+// outside that line, for the panel with its top left at (panelX, panelY).
+int differingPixelsBesideFrameTime(const Image& a, const Image& b, int panelX = 10,
+                                   int panelY = 10) {
+    if (a.width != b.width || a.height != b.height) {
+        return differingPixels(a, b);
+    }
+    int count = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const bool frameTime =
+                y >= panelY + 20 && y < panelY + 42 && x >= panelX && x < panelX + 330;
+            count += frameTime || sameColour(a.at(x, y), b.at(x, y)) ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+// The box around the pixels that differ, for a message.
+std::string differingBox(const Image& a, const Image& b) {
+    int left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = 0; y < a.height && y < b.height; ++y) {
+        for (int x = 0; x < a.width && x < b.width; ++x) {
+            if (!sameColour(a.at(x, y), b.at(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return "differing pixels in x " + std::to_string(left) + ".." + std::to_string(right) +
+           ", y " + std::to_string(top) + ".." + std::to_string(bottom);
+}
+
 class ControlPanel : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(display.ok()); }
@@ -54,6 +91,15 @@ protected:
     // Moves the pointer and lets the panel see it there before anything else happens.
     static void pointAt(DemoProcess& demo, PanelPoint point) {
         ASSERT_TRUE(demo.movePointer(static_cast<int>(point.x), static_cast<int>(point.y)));
+        ASSERT_TRUE(demo.waitUntilDrawn(2));
+    }
+
+    // F1, then a click on the lights' header, each seen by a frame.
+    static void showPanelWithTheLightsOpen(DemoProcess& demo) {
+        ASSERT_TRUE(demo.pressKey("F1"));
+        ASSERT_TRUE(demo.waitUntilDrawn());
+        pointAt(demo, panelLightsHeaderPoint(kScale));
+        ASSERT_TRUE(demo.click());
         ASSERT_TRUE(demo.waitUntilDrawn(2));
     }
 
@@ -85,22 +131,123 @@ TEST_F(ControlPanel, F1ShowsThePanelOverTheSceneAndASecondF1GivesThePictureBack)
     expectCleanEnd(*demo);
 }
 
-TEST_F(ControlPanel, WhileItEditsAFieldTheKeysGoToThePanelButEscapeStillQuits) {
+TEST_F(ControlPanel, WhileItEditsAFieldTheKeysGoToThePanelAndEscapeClosesTheFieldFirst) {
     const auto demo = startStill();
-    ASSERT_TRUE(demo->pressKey("F1"));
-    ASSERT_TRUE(demo->waitUntilDrawn());
-    pointAt(*demo, panelLightsHeaderPoint(kScale));
-    ASSERT_TRUE(demo->click());
-    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    showPanelWithTheLightsOpen(*demo);
     // A double click on a colour's field turns it into a text field.
     pointAt(*demo, panelGlobalAmbientPoint(kScale));
     ASSERT_TRUE(demo->click(1, 2));
     const Image editing = demo->grabNextFrame();
 
     ASSERT_TRUE(demo->pressKeys({"w", "p", "Left"}));
-    EXPECT_EQ(differingPixelsFrom(editing, demo->grabNextFrame(), kRightOfPanel), 0)
-        << "no key command reached the scene";
+    const Image typed = demo->grabNextFrame();
+    EXPECT_EQ(differingPixelsFrom(editing, typed, kRightOfPanel), 0)
+        << "no key command reached the scene; " << differingBox(editing, typed);
+
+    // The first Escape leaves the field; then the keys work the scene again.
+    ASSERT_TRUE(demo->pressKey("Escape"));
+    ASSERT_TRUE(demo->waitUntilDrawn(2)) << "Escape closed the field and did not quit";
+    const Image left = demo->grabNextFrame();
+    ASSERT_TRUE(demo->pressKey("w"));
+    EXPECT_GT(differingPixelsFrom(left, demo->grabNextFrame(), kRightOfPanel), 1000);
     expectCleanEnd(*demo);
+}
+
+TEST_F(ControlPanel, EscapeWithAPopupOpenClosesThePopupAndTheNextOneQuits) {
+    const auto demo = startStill();
+    showPanelWithTheLightsOpen(*demo);
+    pointAt(*demo, panelGlobalAmbientPoint(kScale));
+    const Image closed = demo->grabNextFrame();
+    // A right click on a colour opens its popup of options.
+    ASSERT_TRUE(demo->click(3));
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    EXPECT_GT(differingPixels(closed, demo->grabNextFrame()), 100) << "a popup opened";
+
+    ASSERT_TRUE(demo->pressKey("Escape"));
+    ASSERT_TRUE(demo->waitUntilDrawn(2)) << "Escape closed the popup and did not quit";
+    const Image after = demo->grabNextFrame();
+    EXPECT_EQ(differingPixelsBesideFrameTime(closed, after), 0)
+        << "the popup has gone; " << differingBox(closed, after);
+    expectCleanEnd(*demo);
+}
+
+TEST_F(ControlPanel, AKeyReleasedWhileThePanelIsHiddenIsNotHeldWhenItComesBack) {
+    const auto demo = startStill();
+    showPanelWithTheLightsOpen(*demo);
+    // Control goes down while the panel is shown and up while it is hidden.
+    ASSERT_TRUE(demo->keyDown("ctrl"));
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    ASSERT_TRUE(demo->pressKey("F1"));
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    ASSERT_TRUE(demo->keyUp("ctrl"));
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    ASSERT_TRUE(demo->pressKey("F1"));
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+
+    // A plain click on a colour's field drags it; with Control held it would turn into a text
+    // field, which would take the next key.
+    pointAt(*demo, panelGlobalAmbientPoint(kScale));
+    ASSERT_TRUE(demo->click());
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    const Image clicked = demo->grabNextFrame();
+    ASSERT_TRUE(demo->pressKey("w"));
+    EXPECT_GT(differingPixelsFrom(clicked, demo->grabNextFrame(), kRightOfPanel), 1000)
+        << "the key reached the scene: no Control was held for the panel";
+    expectCleanEnd(*demo);
+}
+
+TEST_F(ControlPanel, KeepsItsPlaceAndOpenSectionsThroughAStormOfResizes) {
+    const auto demo = startStill();
+    showPanelWithTheLightsOpen(*demo);
+    const Image atStart = demo->grabNextFrame();
+    // Moved by its title bar, with frames between the press, the motion and the release.
+    ASSERT_TRUE(demo->movePointer(100, 18));
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    ASSERT_TRUE(demo->buttonDown());
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    ASSERT_TRUE(demo->movePointer(160, 38));
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    ASSERT_TRUE(demo->buttonUp());
+    // The pointer goes where nothing shows a tooltip or a hovered frame.
+    ASSERT_TRUE(demo->movePointer(780, 590));
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    const Image before = demo->grabNextFrame();
+    ASSERT_GT(differingPixels(atStart, before), 10000) << "it moved";
+
+    for (const auto& size : {std::pair<int, int>{300, 200},
+                             {1, 1},
+                             {1200, 900},
+                             {120, 700},
+                             {800, 600},
+                             {640, 480},
+                             {800, 600}}) {
+        ASSERT_TRUE(demo->resize(size.first, size.second));
+        ASSERT_TRUE(demo->waitUntilDrawn());
+    }
+    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    const Image after = demo->grabNextFrame();
+    EXPECT_EQ(differingPixelsBesideFrameTime(before, after, 70, 30), 0)
+        << "the panel is where it was, as large, with the lights open; "
+        << differingBox(before, after);
+    expectCleanEnd(*demo);
+}
+
+TEST_F(ControlPanel, ShownInATinyWindowItHasItsNormalSizeOnceTheWindowIsLarger) {
+    Image normal;
+    {
+        const auto demo = startStill();
+        ASSERT_TRUE(demo->pressKey("F1"));
+        normal = demo->grabNextFrame();
+        expectCleanEnd(*demo);
+    }
+    DemoProcess demo(display.name(), PHONG_BUILD_DIR, {}, {"--keys", "rwp<F1>", "--size", "1x1"});
+    ASSERT_TRUE(demo.waitForWindow());
+    ASSERT_TRUE(demo.waitUntilDrawn(2));
+    ASSERT_TRUE(demo.resize(800, 600));
+    ASSERT_TRUE(demo.waitUntilDrawn(3));
+    const Image after = demo.grabNextFrame();
+    EXPECT_EQ(differingPixelsBesideFrameTime(normal, after), 0) << differingBox(normal, after);
+    expectCleanEnd(demo);
 }
 
 // A control of the panel and the key that runs the same command.

@@ -494,6 +494,20 @@ bool DemoProcess::pressKeys(const std::vector<std::string>& keyNames, int delayM
     return pressed;
 }
 
+bool DemoProcess::keyDown(const std::string& keyName) {
+    return !window.empty() &&
+           runCommand({"xdotool", "windowfocus", "--sync", window, "keydown", keyName}, display,
+                      10.0)
+                   .status == 0;
+}
+
+bool DemoProcess::keyUp(const std::string& keyName) {
+    return !window.empty() &&
+           runCommand({"xdotool", "windowfocus", "--sync", window, "keyup", keyName}, display,
+                      10.0)
+                   .status == 0;
+}
+
 bool DemoProcess::holdKey(const std::string& keyName, int milliseconds) {
     if (window.empty()) {
         return false;
@@ -518,6 +532,14 @@ bool DemoProcess::mouseCommand(const std::vector<std::string>& commands) {
         runCommand({"xdotool", "mouseup", "1"}, display, 10.0);
     }
     return done;
+}
+
+bool DemoProcess::buttonDown() {
+    return mouseCommand({"mousedown", "1"});
+}
+
+bool DemoProcess::buttonUp() {
+    return mouseCommand({"mouseup", "1"});
 }
 
 bool DemoProcess::movePointer(int x, int y) {

@@ -92,6 +92,9 @@ public:
     bool pressKey(const std::string& keyName, int repeat = 1);
     // Focuses the window and presses the keys one after the other in one go, delayMs apart.
     bool pressKeys(const std::vector<std::string>& keyNames, int delayMs = 10);
+    // Presses a key and leaves it down, or releases it: for a key held across other events.
+    bool keyDown(const std::string& keyName);
+    bool keyUp(const std::string& keyName);
     // Holds a key down for a while, so that the keyboard's auto-repeat acts as for a person.
     bool holdKey(const std::string& keyName, int milliseconds);
     // The mouse, after focusing the window; points are in window pixels from its top left.
@@ -102,6 +105,9 @@ public:
     bool click(int button = 1, int repeat = 1);
     // Clicks the left button where the pointer is with Control held.
     bool clickWithControl();
+    // Presses or releases the left button where the pointer is, for a drag that frames see.
+    bool buttonDown();
+    bool buttonUp();
     // Presses the left button at one point, moves to the other in one motion and releases it.
     bool drag(int fromX, int fromY, int toX, int toY);
 

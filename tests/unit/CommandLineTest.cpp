@@ -119,15 +119,15 @@ TEST(CommandLine, InspectionOptionsAreOffUnlessGivenAndProbeMayBeRepeated) {
     }
 }
 
-TEST(CommandLine, KeysAsTypedShiftForUpperCaseArrowsByName) {
+TEST(CommandLine, KeysAsTypedShiftForUpperCaseArrowsAndFunctionKeysByName) {
     const ParsedCommandLine parsed =
-        parseCommandLine(Arguments{"--keys", "aZ09<Up><Down><Left><Right>Mm"});
+        parseCommandLine(Arguments{"--keys", "aZ09<Up><Down><Left><Right>Mm<F1><F5>"});
     ASSERT_TRUE(parsed.ok) << parsed.fault;
     const std::vector<KeyPress> expected = {
         {GLFW_KEY_A, false},    {GLFW_KEY_Z, true},      {GLFW_KEY_0, false},
         {GLFW_KEY_9, false},    {GLFW_KEY_UP, false},    {GLFW_KEY_DOWN, false},
         {GLFW_KEY_LEFT, false}, {GLFW_KEY_RIGHT, false}, {GLFW_KEY_M, true},
-        {GLFW_KEY_M, false},
+        {GLFW_KEY_M, false},    {GLFW_KEY_F1, false},    {GLFW_KEY_F5, false},
     };
     EXPECT_EQ(parsed.options.keys, expected);
 
@@ -189,10 +189,13 @@ TEST(CommandLine, RefusesWithOneLineNamingTheFaultAndTheUsage) {
         {{"--size", "16385x600"},
          "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '16385x600'"},
         {{"--keys", "<Home>"},
-         "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right>)"},
+         "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
         {{"--keys", "w<up>"},
-         "--keys has the unknown key '<up>' (known: <Up> <Down> <Left> <Right>)"},
-        {{"--keys", "<>"}, "--keys has the unknown key '<>' (known: <Up> <Down> <Left> <Right>)"},
+         "--keys has the unknown key '<up>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
+        {{"--keys", "<>"},
+         "--keys has the unknown key '<>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
+        {{"--keys", "<f1>"},
+         "--keys has the unknown key '<f1>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
         {{"--keys", "w<Up"}, "--keys has '<Up' without a closing '>'"},
         {{"--keys", "w p"}, "--keys has ' ', which is not a letter, a digit or an arrow key"},
         {{"--keys", ">"}, "--keys has '>', which is not a letter, a digit or an arrow key"},
