@@ -611,6 +611,9 @@ void buildPanel(float scale) {
             setupMaterials();
         }
         inspectionControls();
+        // The file that the program reads, in full, for the learner to open in an editor.
+        ImGui::TextDisabled("The shaders are read from");
+        ImGui::TextWrapped("%s", shaderFileDescription().c_str());
         ImGui::PopItemWidth();
     }
     ImGui::End();

@@ -23,6 +23,8 @@ namespace {
 
 // Under the virtual display the window's content scale is 1.
 constexpr float kScale = 1.0f;
+// A point of the window over no control and no tooltip's reach: the window's top right.
+constexpr PanelPoint kAwayFromControls = {790.0f, 5.0f};
 // Right of this column the panel, where it first appears, draws nothing.
 constexpr int kRightOfPanel = 360;
 
@@ -137,6 +139,8 @@ TEST_F(ControlPanel, WhileItEditsAFieldTheKeysGoToThePanelAndEscapeClosesTheFiel
     // A double click on a colour's field turns it into a text field.
     pointAt(*demo, panelGlobalAmbientPoint(kScale));
     ASSERT_TRUE(demo->click(1, 2));
+    // Off the field, whose tooltip would reach over the scene; the field stays open.
+    pointAt(*demo, kAwayFromControls);
     const Image editing = demo->grabNextFrame();
 
     ASSERT_TRUE(demo->pressKeys({"w", "p", "Left"}));
@@ -156,11 +160,12 @@ TEST_F(ControlPanel, WhileItEditsAFieldTheKeysGoToThePanelAndEscapeClosesTheFiel
 TEST_F(ControlPanel, EscapeWithAPopupOpenClosesThePopupAndTheNextOneQuits) {
     const auto demo = startStill();
     showPanelWithTheLightsOpen(*demo);
-    pointAt(*demo, panelGlobalAmbientPoint(kScale));
+    pointAt(*demo, kAwayFromControls);
     const Image closed = demo->grabNextFrame();
     // A right click on a colour opens its popup of options.
+    pointAt(*demo, panelGlobalAmbientPoint(kScale));
     ASSERT_TRUE(demo->click(3));
-    ASSERT_TRUE(demo->waitUntilDrawn(2));
+    pointAt(*demo, kAwayFromControls);
     EXPECT_GT(differingPixels(closed, demo->grabNextFrame()), 100) << "a popup opened";
 
     ASSERT_TRUE(demo->pressKey("Escape"));
