@@ -2,6 +2,8 @@
 // Files that the program writes (screenshots, state files) are written whole or not at all: the
 // bytes go to a temporary file in the target's folder, which is renamed over the target only
 // once every byte is on the disk. A failed write leaves the old file as it was and says why.
+// Files that it reads besides the shader file (state files) are read only when they are regular
+// files of a bounded size, so that a FIFO, a device or a huge file is refused at once.
 
 #include <string>
 
@@ -20,3 +22,7 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
 // reason, when they cannot all be written, a reader that has gone included (no signal ends the
 // program for it).
 bool writeStandardOutput(const std::string& bytes, std::string& error);
+// Reads the whole file into `text`; false, with the reason, when it cannot be opened or read,
+// is not a regular file (nothing waits for a FIFO's writer) or holds more than maxBytes.
+bool readRegularFile(const std::string& path, size_t maxBytes, std::string& text,
+                     std::string& error);

@@ -304,3 +304,35 @@ TEST(WholeFile, StandardOutputGetsEveryByte) {
     });
     EXPECT_EQ(found, "");
 }
+
+TEST(RegularFile, IsReadWholeAndAnythingElseIsRefusedAtOnce) {
+    const TempFolder folder("phong-read");
+    ASSERT_TRUE(folder.ok());
+    const std::string fifo = folder.file("fifo.toml");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string limit(100, 'x');
+    const struct {
+        std::string path;
+        bool ok;
+        std::string textOrReason;
+    } cases[] = {
+        {folder.write("state.toml", "version = 1\n"), true, "version = 1\n"},
+        {folder.write("empty.toml", ""), true, ""},
+        {folder.write("limit.toml", limit), true, limit},
+        {folder.write("large.toml", limit + "x"), false, "it is larger than 100 bytes"},
+        // Nothing may wait for a writer that never comes.
+        {fifo, false, "it is a FIFO, not a regular file"},
+        {"/dev/zero", false, "it is a device, not a regular file"},
+        {folder.path(), false, "it is a folder, not a regular file"},
+        {folder.file("missing.toml"), false, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::string text = "left over";
+        std::string error;
+        EXPECT_EQ(readRegularFile(c.path, 100, text, error), c.ok) << c.path;
+        EXPECT_EQ(c.ok ? text : error, c.textOrReason) << c.path;
+        if (!c.ok) {
+            EXPECT_EQ(text, "") << c.path;
+        }
+    }
+}

@@ -1,0 +1,44 @@
+// Fuzz target of the state file's reader: any bytes must be read to an end without a fault; a
+// text that is refused says why on one line that starts with where; and a text that is read
+// writes out as one that reads back to the same state, with no warning.
+
+#include "state/StateFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) {
+        abort();
+    }
+}
+
+const StateLimits kLimits = {1.5207963267948965, -4, 4, 3, 80};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    DemoState base;
+    base.meshRes = 4;
+    base.animSpeed = 0.001;
+    const StateReading reading = parseState(text, base, kLimits);
+    if (!reading.ok) {
+        require(!reading.fault.empty());
+        require(reading.fault.find('\n') == std::string::npos);
+        require(reading.fault.rfind("line ", 0) == 0 || reading.fault.rfind("the text", 0) == 0);
+        return 0;
+    }
+    for (const std::string& warning : reading.warnings) {
+        require(warning.find('\n') == std::string::npos);
+    }
+    const std::string written = stateText(reading.state, kLimits);
+    const StateReading again = parseState(written, DemoState{}, kLimits);
+    require(again.ok && again.warnings.empty());
+    require(again.state == reading.state);
+    require(stateText(again.state, kLimits) == written);
+    return 0;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The state file: everything that the keys, the mouse and the control panel change, as a TOML
+// text that a learner can read and edit. Pure: text to a state record and back, without the
+// program's globals; the shell captures and applies the record (app/), and the limits of each
+// value come from the modules that own them.
+
+#include "math/Vector3.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+constexpr int kStateVersion = 1;  // the version this program writes and reads
+constexpr int kStateLights = 4;   // lights 1 to 4 of the file are the scene's lights 0 to 3
+constexpr int kStateSpotLight = 3;
+constexpr int kStateMaterials = 4;
+// A state file is a few kilobytes; anything much larger is not one.
+constexpr size_t kMaxStateFileBytes = 64 * 1024;
+
+struct LightSetting {
+    bool enabled = false;
+    Vector3 ambient;
+    Vector3 diffuse;
+    Vector3 specular;
+    Vector3 position;                       // world coordinates
+    Vector3 spotDirection{0.0, 0.0, -1.0};  // world coordinates, not normalised; the spot's only
+    float spotCosCutoff = 0.0f;
+    float spotExponent = 0.0f;
+    bool attenuated = false;
+    float constantAttenuation = 1.0f;
+    float linearAttenuation = 0.0f;
+    float quadraticAttenuation = 0.0f;
+};
+
+struct MaterialSetting {
+    Vector3 emissive;
+    Vector3 ambient;
+    Vector3 diffuse;
+    Vector3 specular;
+    float exponent = 0.0f;
+};
+
+// One value of each piece of run-time state that a picture depends on.
+struct DemoState {
+    bool fill = false;
+    bool cullBackFaces = true;
+    bool gouraud = true;
+    bool emissive = true;
+    bool ambient = true;
+    bool diffuse = true;
+    bool specular = true;
+    bool localViewer = false;
+    bool halfway = false;
+    bool fresnel = false;
+    double elevation = 0.0;
+    double azimuth = 0.0;
+    int zoom = 0;
+    int meshRes = 0;
+    bool animRunning = true;
+    double animSpeed = 0.0;
+    double animPhase = 0.0;
+    Vector3 globalAmbient;
+    LightSetting lights[kStateLights];
+    MaterialSetting materials[kStateMaterials];  // floor and ring, ripple, bars, ellipsoid
+};
+
+bool operator==(const DemoState& a, const DemoState& b);
+inline bool operator!=(const DemoState& a, const DemoState& b) {
+    return !(a == b);
+}
+
+// The ranges that the owners of the values keep them in.
+struct StateLimits {
+    double maxElevation;  // elevation within +-maxElevation
+    int minZoom;
+    int maxZoom;
+    int minMeshRes;
+    int maxMeshRes;
+};
+
+// What reading a state text came to: the whole state, or the fault that refused all of it
+// ("line 12: light2.diffuse: ..."), and a warning for each field this program does not know.
+struct StateReading {
+    bool ok = false;
+    DemoState state;
+    std::string fault;
+    std::vector<std::string> warnings;
+};
+
+// Reads a state text over `base`: a field that the text leaves out keeps its value in base.
+// A value of the wrong type, not finite or out of range refuses the whole text.
+StateReading parseState(const std::string& text, const DemoState& base, const StateLimits& limits);
+// The state as a text that parseState reads back to the same record, bit for bit.
+std::string stateText(const DemoState& state, const StateLimits& limits);
+// The names of the four material slots in the file, in the record's order.
+extern const char* const kStateMaterialNames[kStateMaterials];
