@@ -9,6 +9,7 @@
 #include "input/RunTimeState.h"
 #include "inspect/ViewPrograms.h"
 #include "lighting/ShaderInterface.h"
+#include "runstate/RunState.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
 #include "scene/SceneLights.h"
@@ -167,6 +168,8 @@ void setUpDemo(GLFWwindow* window) {
     int framebufferHeight = 600;
     glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
     onFramebufferResize(window, framebufferWidth, framebufferHeight);
+    // What a state file's missing fields keep.
+    rememberStartState();
 }
 
 void drawFrame() {

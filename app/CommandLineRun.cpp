@@ -6,6 +6,8 @@
 #include "draw_state/DrawState.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
+#include "runstate/RunState.h"
+#include "files/WholeFile.h"
 #include "scene/SceneObjects.h"
 
 #include <cstdio>
@@ -35,6 +37,39 @@ void CommandLineRun::setUpInspection() const {
     // The arrows stand at the last pixel probed; the window's probe shows it too.
     if (!options.probes.empty()) {
         startProbe(options.probes.back().x, options.probes.back().y);
+    }
+}
+
+bool CommandLineRun::readState(std::string& refusal) {
+    if (options.state.empty()) {
+        return true;
+    }
+    const std::string named = "--state " + quotedArgument(options.state);
+    std::string error;
+    if (!readRegularFile(options.state, kMaxStateFileBytes, stateText, error)) {
+        refusal = refusalLine(named + ": " + error);
+        return false;
+    }
+    // Whether a value is refused does not depend on the base, which only set-up can give.
+    DemoState anyBase;
+    const StateReading reading = parseState(stateText, anyBase, demoStateLimits());
+    if (!reading.ok) {
+        refusal = refusalLine(named + ": " + reading.fault);
+        return false;
+    }
+    for (const std::string& warning : reading.warnings) {
+        fprintf(stderr, "phong-demo: %s: %s\n", named.c_str(), warning.c_str());
+    }
+    return true;
+}
+
+void CommandLineRun::loadState() const {
+    if (options.state.empty()) {
+        return;
+    }
+    const StateReading reading = parseState(stateText, startState(), demoStateLimits());
+    if (reading.ok) {
+        applyDemoState(reading.state);
     }
 }
 
@@ -68,6 +103,20 @@ void CommandLineRun::frameDrawn(GLFWwindow* window) {
 }
 
 bool CommandLineRun::finish(GLFWwindow* window) {
+    bool written = writeScreenshot(window);
+    std::string error;
+    if (!options.saveState.empty() && !saveStateFile(options.saveState, error)) {
+        fprintf(stderr, "phong-demo: cannot write the state %s: %s\n",
+                options.saveState == kStandardOutputName
+                    ? "to standard output"
+                    : quotedArgument(options.saveState).c_str(),
+                error.c_str());
+        written = false;
+    }
+    return written;
+}
+
+bool CommandLineRun::writeScreenshot(GLFWwindow* window) {
     if (options.screenshot.empty() && options.probes.empty()) {
         return true;
     }

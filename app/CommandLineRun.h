@@ -1,8 +1,8 @@
 #pragma once
-// What the command line asks of one run of the program, for main: the view of the terms and the
-// guides, the key commands pressed before the first frame, the end after the frame limit, and
-// the probe reports and the screenshot of the last frame.
-// With no option given it does nothing at all.
+// What the command line asks of one run of the program, for main: the state file loaded after
+// set-up, the view of the terms and the guides, the key commands pressed before the first
+// frame, the end after the frame limit, and the probe reports, the screenshot of the last frame
+// and the state saved at the end. With no option given it does nothing at all.
 
 #include <GL/glew.h>
 
@@ -11,10 +11,18 @@
 #include "commandline/CommandLine.h"
 #include "commandline/Screenshot.h"
 
+#include <string>
+
 class CommandLineRun {
 public:
     explicit CommandLineRun(const CommandLine& options) : options(options) {}
 
+    // Before anything starts: reads the state file, if one is given, and checks every value;
+    // false, with the one line that refuses the command line, when it cannot be read or is
+    // refused. Prints a warning for each field it does not know on standard error.
+    bool readState(std::string& refusal);
+    // After set-up: puts the state read before in place, over the state of the set-up.
+    void loadState() const;
     // Sets the view of the terms, the arrows and the cone as asked, before the first frame.
     void setUpInspection() const;
     // Sends the key commands, press and release, to the callback installed on the window: the
@@ -22,12 +30,16 @@ public:
     void pressKeys(GLFWwindow* window) const;
     // After a frame is drawn: sets the close flag, as Escape does, once the limit is reached.
     void frameDrawn(GLFWwindow* window);
-    // After the frame loop, while the window still exists: prints the probe reports and writes
-    // the screenshot if they were asked for; false, with a message on standard error, when the
-    // screenshot cannot be written.
+    // After the frame loop, while the window still exists: prints the probe reports, and writes
+    // the screenshot and the state if they were asked for; false, with a message on standard
+    // error, when one cannot be written.
     bool finish(GLFWwindow* window);
 
 private:
+    // The probe reports and the screenshot of the last frame.
+    bool writeScreenshot(GLFWwindow* window);
+
     const CommandLine& options;
     long long framesDrawn = 0;
+    std::string stateText;  // the state file as read before the window opened
 };

@@ -9,14 +9,18 @@
 #include "app/App.h"
 #include "app/CommandLineRun.h"
 #include "app/PanelWindow.h"
+#include "app/Snapshot.h"
 #include "camera/Camera.h"
 #include "commandline/CommandLine.h"
 #include "draw_state/DrawState.h"
+#include "files/WholeFile.h"
 #include "inspect/Inspection.h"
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderReload.h"
 
+#include <csignal>
 #include <cstdio>
+#include <string>
 
 int main(int argc, char* argv[]) {
     // Line by line, so that a pipe or a log file shows each OpenGL error when it happens.
@@ -33,6 +37,16 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     CommandLineRun run(options);
+    std::string refusal;
+    if (!run.readState(refusal)) {
+        fprintf(stderr, "%s\n", refusal.c_str());
+        return 2;
+    }
+    // The state goes to standard output last: a reader that leaves before then is a message
+    // and status 1 at the end, not the end of the program at the next line printed.
+    if (options.saveState == kStandardOutputName) {
+        signal(SIGPIPE, SIG_IGN);
+    }
 
     GLFWwindow* window = createDemoWindow(options.windowWidth, options.windowHeight);
     if (window == nullptr) {
@@ -50,6 +64,7 @@ int main(int argc, char* argv[]) {
     // Watching from before the set-up reads the file, so that no save goes unnoticed.
     startShaderWatch();
     setUpDemo(window);
+    run.loadState();
     run.setUpInspection();
     run.pressKeys(window);
 
@@ -57,7 +72,7 @@ int main(int argc, char* argv[]) {
     // there ends the loop before another frame is drawn.
     while (!glfwWindowShouldClose(window)) {
         reloadShadersIfSaved(glfwGetTime());
-        drawFrame();
+        drawFrameAndSnapshot();
         inspectFrame(projMatrix, useGouraud);
         drawPanel(window);
         writeErrorViewIfAsked();

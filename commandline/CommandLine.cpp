@@ -20,21 +20,27 @@ std::string quotedArgument(const std::string& text) {
 namespace {
 
 const char* const kUsage =
-    "usage: phong-demo [--keys KEYS] [--frames N] [--screenshot FILE] [--size WxH]"
-    " [--probe X,Y]... [--view NAME[:LIGHT]] [--arrows] [--cone] | phong-demo --help";
+    "usage: phong-demo [--state FILE] [--keys KEYS] [--frames N] [--screenshot FILE]"
+    " [--save-state FILE] [--size WxH] [--probe X,Y]... [--view NAME[:LIGHT]] [--arrows] [--cone]"
+    " | phong-demo --help";
 
 const char* const kHelp =
-    "usage: phong-demo [--keys KEYS] [--frames N] [--screenshot FILE] [--size WxH]\n"
-    "                  [--probe X,Y]... [--view NAME[:LIGHT]] [--arrows] [--cone]\n"
+    "usage: phong-demo [--state FILE] [--keys KEYS] [--frames N] [--screenshot FILE]\n"
+    "                  [--save-state FILE] [--size WxH] [--probe X,Y]... [--view NAME[:LIGHT]]\n"
+    "                  [--arrows] [--cone]\n"
     "       phong-demo --help\n"
     "\n"
     "Without options the demo runs until Escape or the window's close button.\n"
+    "  --state FILE       after set-up, before the keys, load the state file FILE (as saved\n"
+    "                     by --save-state, the panel or F12); a field it leaves out keeps its\n"
+    "                     start value\n"
     "  --keys KEYS        press these key commands in order before the first frame: a letter\n"
     "                     or digit as typed (an upper-case letter is the key with Shift),\n"
     "                     <Up>, <Down>, <Left>, <Right> for the arrow keys, <F1> for the\n"
     "                     control panel and <F5> to reload the shaders; e.g. --keys wp<F1>\n"
     "  --frames N         draw N frames (N at least 1), then end as Escape does\n"
     "  --screenshot FILE  after the last frame, write the framebuffer to FILE as a PNG\n"
+    "  --save-state FILE  at the end, write the state to FILE (- for standard output)\n"
     "  --size WxH         open the window W by H screen units large instead of 800x600\n"
     "  --probe X,Y        after the last frame, print the lighting model's values at the\n"
     "                     framebuffer pixel X,Y (from the top left) against the colour drawn\n"
@@ -62,7 +68,7 @@ std::string namedKeys() {
 
 ParsedCommandLine refused(const std::string& fault) {
     ParsedCommandLine result;
-    result.fault = "phong-demo: " + fault + "; " + kUsage;
+    result.fault = refusalLine(fault);
     return result;
 }
 
@@ -193,6 +199,10 @@ bool parseKeys(const std::string& text, std::vector<KeyPress>& keys, std::string
 
 }  // namespace
 
+std::string refusalLine(const std::string& fault) {
+    return "phong-demo: " + fault + "; " + kUsage;
+}
+
 const char* usageLine() {
     return kUsage;
 }
@@ -217,6 +227,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine& options = result.options;
     bool seenKeys = false, seenFrames = false, seenScreenshot = false, seenSize = false;
     bool seenView = false, seenArrows = false, seenCone = false, probeSeen = false;
+    bool seenState = false, seenSaveState = false;
     for (size_t index = 0; index < arguments.size(); ++index) {
         const std::string& option = arguments[index];
         if (option == "--help") {
@@ -242,6 +253,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                      : option == "--size"       ? &seenSize
                      : option == "--view"       ? &seenView
                      : option == "--probe"      ? &probeSeen
+                     : option == "--state"      ? &seenState
+                     : option == "--save-state" ? &seenSaveState
                                                 : nullptr;
         if (seen == nullptr) {
             return refused(option.rfind("-", 0) == 0
@@ -283,6 +296,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                 return refused("--view needs one of " + viewNames() +
                                ", with :1 to :4 for a light, not " + quotedArgument(value));
             }
+        } else if (option == "--state") {
+            options.state = value;
+        } else if (option == "--save-state") {
+            options.saveState = value;
         } else if (!parseSize(value, options.windowWidth, options.windowHeight)) {
             return refused("--size needs WIDTHxHEIGHT, each from 1 to " +
                            std::to_string(kMaxWindowSide) + ", not " + quotedArgument(value));
@@ -306,10 +323,13 @@ bool refuseUnwritableOutputs(ParsedCommandLine& parsed) {
         const std::string& path;
     } outputs[] = {
         {"--screenshot", parsed.options.screenshot},
+        {"--save-state", parsed.options.saveState},
     };
     for (const auto& output : outputs) {
         std::string error;
-        if (!output.path.empty() && !isWritableTarget(output.path, error)) {
+        const bool toStandardOutput =
+            output.path == kStandardOutputName && output.option == std::string("--save-state");
+        if (!output.path.empty() && !toStandardOutput && !isWritableTarget(output.path, error)) {
             parsed = refused(std::string(output.option) + " " + quotedArgument(output.path) +
                              ": " + error);
             return true;

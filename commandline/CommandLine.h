@@ -30,6 +30,8 @@ struct CommandLine {
     std::vector<KeyPress> keys;  // pressed in order after set-up, before the first frame
     int frames = 0;              // frames to draw before ending as Escape does; 0 for no limit
     std::string screenshot;      // PNG written after the last frame; empty for none
+    std::string state;           // state file loaded after set-up, before the keys; empty for none
+    std::string saveState;       // state file written at the end ("-": standard output)
     int windowWidth = 800;       // screen units
     int windowHeight = 600;
     std::vector<PixelPosition> probes;  // pixels whose probe reports follow the last frame
@@ -55,6 +57,8 @@ struct ParsedCommandLine {
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 // Parses main's argc and argv.
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[]);
+// The one line that refuses the command line for a fault: the fault and the synopsis.
+std::string refusalLine(const std::string& fault);
 // Refuses the options, with the one-line fault, when a file that the run is to write exists and
 // is not a regular file: such a target is refused before a window opens, not after the run.
 bool refuseUnwritableOutputs(ParsedCommandLine& parsed);

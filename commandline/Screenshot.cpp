@@ -51,21 +51,24 @@ void readFramebuffer(RgbPixels& pixels) {
     turnRowsOver(pixels);
 }
 
-bool writePng(const std::string& path, const RgbPixels& pixels, std::string& error) {
+bool encodePng(const RgbPixels& pixels, std::string& png, std::string& error) {
     if (pixels.width <= 0 || pixels.height <= 0 ||
         pixels.rgb.size() != static_cast<size_t>(pixels.width) * pixels.height * 3) {
         error = "the framebuffer is empty";
         return false;
     }
-    // Refused before the picture is encoded, which takes a while for a large one.
-    if (!isWritableTarget(path, error)) {
-        return false;
-    }
-    std::string png;
+    png.clear();
     if (stbi_write_png_to_func(appendPiece, &png, pixels.width, pixels.height, 3,
                                pixels.rgb.data(), pixels.width * 3) == 0) {
         error = "the picture could not be encoded";
         return false;
     }
-    return writeWholeFile(path, png, error);
+    return true;
+}
+
+bool writePng(const std::string& path, const RgbPixels& pixels, std::string& error) {
+    std::string png;
+    // The target is refused before the picture is encoded, which takes a while for a large one.
+    return (pixels.rgb.empty() || isWritableTarget(path, error)) &&
+           encodePng(pixels, png, error) && writeWholeFile(path, png, error);
 }

@@ -18,6 +18,8 @@ void turnRowsOver(RgbPixels& pixels);
 // top, at the size of the viewport that the last resize set (the framebuffer's size when that
 // frame was drawn). Reuses the pixels' storage.
 void readFramebuffer(RgbPixels& pixels);
+// Encodes the pixels as a PNG; false, with the reason, when the picture is empty.
+bool encodePng(const RgbPixels& pixels, std::string& png, std::string& error);
 // Writes the pixels as a PNG file, whole or not at all; false, with the reason in `error`, when
 // the picture is empty, the target is not a regular file or the file cannot be written
 // completely (an old file of that name then stays as it was).

@@ -197,3 +197,41 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& text
     }
     return ok;
 }
+
+bool reserveFreshNames(const std::string& prefix, const std::vector<std::string>& suffixes,
+                       std::vector<std::string>& paths, std::string& error) {
+    for (int number = 1; number < 10000; ++number) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "-%03d", number);
+        paths.clear();
+        bool taken = false;
+        for (const std::string& suffix : suffixes) {
+            const std::string path = prefix + digits + suffix;
+            // Made only when no file of that name exists, which tells a name apart at once.
+            const int descriptor =
+                ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor < 0) {
+                taken = errno == EEXIST;
+                if (!taken) {
+                    error = std::strerror(errno);
+                }
+                break;
+            }
+            ::close(descriptor);
+            paths.push_back(path);
+        }
+        if (paths.size() == suffixes.size()) {
+            return true;
+        }
+        for (const std::string& path : paths) {
+            ::unlink(path.c_str());
+        }
+        if (!taken) {
+            paths.clear();
+            return false;
+        }
+    }
+    paths.clear();
+    error = "every numbered name is taken";
+    return false;
+}

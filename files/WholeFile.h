@@ -6,6 +6,7 @@
 // files of a bounded size, so that a FIFO, a device or a huge file is refused at once.
 
 #include <string>
+#include <vector>
 
 // The one name that means standard output instead of a file, where a caller allows it.
 constexpr const char* kStandardOutputName = "-";
@@ -26,3 +27,9 @@ bool writeStandardOutput(const std::string& bytes, std::string& error);
 // is not a regular file (nothing waits for a FIFO's writer) or holds more than maxBytes.
 bool readRegularFile(const std::string& path, size_t maxBytes, std::string& text,
                      std::string& error);
+// Finds the first number N from 1 for which PREFIX-NNN followed by each suffix names no file,
+// and makes those files, empty, so that no other writer can take the names; writing them with
+// writeWholeFile then fills them. False, with the reason, when no such number below 10000 is
+// free or a file cannot be made.
+bool reserveFreshNames(const std::string& prefix, const std::vector<std::string>& suffixes,
+                       std::vector<std::string>& paths, std::string& error);

@@ -21,6 +21,7 @@
 bool fillMode = kStartFillMode;
 bool cullBackFaces = kStartCullBackFaces;
 bool showPanel = kStartShowPanel;
+bool snapshotRequested = false;
 
 namespace {
 
@@ -44,14 +45,8 @@ void toggleCulling() {
     applyCulling();
 }
 
-// Both ground meshes are rebuilt at once, even when the resolution is already at its limit;
-// the primitives only learn the new counts and rebuild themselves at their next draw.
-void remesh(int newMeshRes) {
-    meshRes = newMeshRes;
-    buildFloorMesh();
-    buildRippleMesh();
-    reportGlErrors();
-    applyMeshResolution();
+void requestSnapshot() {
+    snapshotRequested = true;
 }
 
 void finerMesh() {
@@ -198,11 +193,20 @@ const KeyCommand kKeyCommands[] = {
     {GLFW_KEY_LEFT, kEither, "arrows", "Left", nullptr, 2, 0, "<Left>", viewLeft},
     {GLFW_KEY_RIGHT, kEither, "arrows", "Right", nullptr, 2, 1, "<Right>", viewRight},
     {GLFW_KEY_F5, kEither, "F5", "reload", nullptr, 5, 0, "<F5>", reloadShaderFile},
+    {GLFW_KEY_F12, kEither, "F12", "picture", nullptr, 6, 0, nullptr, requestSnapshot},
 
     {GLFW_KEY_F1, kEither, "F1", "control panel", nullptr, -1, -1, "<F1>", togglePanelShown},
     {GLFW_KEY_ESCAPE, kEither, "Escape", "quit", nullptr, -1, -1, nullptr, quit},
 };
 const int kKeyCommandCount = static_cast<int>(sizeof kKeyCommands / sizeof kKeyCommands[0]);
+
+void remesh(int newMeshRes) {
+    meshRes = newMeshRes;
+    buildFloorMesh();
+    buildRippleMesh();
+    reportGlErrors();
+    applyMeshResolution();
+}
 
 void applyFillMode() {
     glPolygonMode(GL_FRONT_AND_BACK, fillMode ? GL_FILL : GL_LINE);

@@ -8,6 +8,8 @@
 extern bool fillMode;       // mirrors the polygon mode: false = GL_LINE, true = GL_FILL
 extern bool cullBackFaces;  // mirrors GL_CULL_FACE
 extern bool showPanel;      // the control panel is drawn over the scene (F1)
+// F12: the next frame is written as a picture with its state; the frame loop clears it.
+extern bool snapshotRequested;
 
 constexpr bool kStartFillMode = false;
 constexpr bool kStartCullBackFaces = true;
@@ -55,6 +57,10 @@ void applyKeyCommand(int key, int mods);
 // Whether Escape asked for the window to close since the last call; the shell closes it.
 bool takeQuitRequest();
 
+// The mesh resolution, with both ground meshes rebuilt at once, even when the resolution is
+// already at its limit; the primitives only learn the new counts and rebuild themselves at their
+// next draw (M and m).
+void remesh(int newMeshRes);
 // Sets the polygon mode and the culling of OpenGL as fillMode and cullBackFaces say.
 void applyFillMode();
 void applyCulling();

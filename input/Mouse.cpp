@@ -75,16 +75,33 @@ double viewDistanceAtZoom(int step) {
     return kStartViewDistance * std::pow(2.0, -step / 4.0);
 }
 
-void scrollView(double offset) {
-    if (!viewZoom.scroll(offset)) {
-        return;
-    }
-    // The eye moves along its line of sight; the projection follows, so that the depth range
-    // stays around the centre of the view and the angle of view stays the same.
+void ZoomSteps::setStep(int step) {
+    current = std::clamp(step, kFarthest, kNearest);
+    pending = 0.0;
+}
+
+namespace {
+
+// The eye moves along its line of sight; the projection follows, so that the depth range stays
+// around the centre of the view and the angle of view stays the same.
+void moveEyeToZoom() {
     viewDistance = viewDistanceAtZoom(viewZoom.step());
     updateViewMatrix();
     updateLightsEyeSpace();
     updateProjection();
+}
+
+}  // namespace
+
+void scrollView(double offset) {
+    if (viewZoom.scroll(offset)) {
+        moveEyeToZoom();
+    }
+}
+
+void setViewZoom(int step) {
+    viewZoom.setStep(step);
+    moveEyeToZoom();
 }
 
 bool framebufferPixelAt(double x, double y, int windowWidth, int windowHeight,

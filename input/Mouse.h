@@ -37,6 +37,8 @@ public:
 
     // Adds a wheel offset (positive: towards the scene); true when the step changed.
     bool scroll(double offset);
+    // Puts the step at a whole number of notches within the limits, with no fraction pending.
+    void setStep(int step);
     int step() const { return current; }
 
 private:
@@ -53,6 +55,8 @@ extern ZoomSteps viewZoom;
 // A turn of the wheel over the scene: when the step changes, the eye moves to its distance and
 // the view, the lights and the projection follow.
 void scrollView(double offset);
+// Puts the zoom at a step (a state file does), with the eye, the lights and the projection.
+void setViewZoom(int step);
 
 // The framebuffer pixel (column, row from the top left) under a pointer position in screen
 // units from the window's top left, for a window and framebuffer of these sizes; false outside.

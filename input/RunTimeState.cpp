@@ -7,6 +7,7 @@
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
 #include "scene/GroundMeshes.h"
+#include "scene/LightMarkers.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
@@ -16,12 +17,19 @@ void resetRunTimeState() {
     cullBackFaces = kStartCullBackFaces;
     showPanel = kStartShowPanel;
     takeQuitRequest();
+    snapshotRequested = false;
     useGouraud = kStartUseGouraud;
     meshRes = kStartMeshRes;
     animRunning = kStartAnimRunning;
     animSpeed = kStartAnimSpeed;
     animPhase = kStartAnimPhase;
+    holdAnimPhaseOnce = false;
     useHalfway = kStartUseHalfway;
+    for (int i = 0; i < kNumLights; ++i) {
+        lightWorldPositions[i] = kLightStartPositions[i];
+    }
+    spotWorldDirection = kSpotStartDirection;
+    showSpotMarker = false;
     useFresnel = kStartUseFresnel;
     viewElevation = kStartViewElevation;
     viewAzimuth = kStartViewAzimuth;

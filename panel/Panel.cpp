@@ -11,7 +11,10 @@
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
 #include "math/Angles.h"
+#include "runstate/RunState.h"
 #include "scene/GroundMeshes.h"
+#include "scene/LightMarkers.h"
+#include "scene/MaterialPresets.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
@@ -26,8 +29,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 const PanelSwitchTip kPanelSwitchTips[] = {
     {GLFW_KEY_P,
@@ -182,8 +187,9 @@ int switchRowCommand(int row) {
     }
     return -1;
 }
-// Then the lights' header and, when open, the global ambient light.
-const int kLightsRow = kSwitchRows + kStepRows;
+// Then the state file's row, the lights' header and, when open, the global ambient light.
+const int kStateRow = kSwitchRows + kStepRows;
+const int kLightsRow = kStateRow + 1;
 
 bool libraryReady = false;  // context, fonts and the OpenGL back end
 float builtScale = 0.0f;
@@ -441,6 +447,79 @@ void stepCommands(float scale) {
     ImGui::Text("%s (%d tried)", lastReloadText(file), file.reloads);
 }
 
+// The state file's path, as typed in the panel; the working folder's file at first.
+char statePath[1024] = "phong-demo-state.toml";
+std::string stateMessage;  // what the last save, load or snapshot did
+std::vector<std::string> stateWarnings;
+std::string shownSnapshot;
+
+// Beside F12's button, what the last snapshot, save or load did, on one line, the whole text in
+// its tooltip; below, the state file's path with its save and load.
+void stateRows(float scale) {
+    if (lastSnapshotMessage() != shownSnapshot) {
+        shownSnapshot = lastSnapshotMessage();
+        stateMessage = shownSnapshot;
+        stateWarnings.clear();
+    }
+    toRow(kSwitchRows + buttonRowOf(GLFW_KEY_F12), kLayout.switchColumnX + kLayout.buttonPitch,
+          scale);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(stateMessage.empty() ? "the scene as PNG, with its state"
+                                                : stateMessage.c_str());
+    if (!stateMessage.empty() && ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("%s", stateMessage.c_str());
+    }
+
+    keyText(kStateRow, "state", scale);
+    toRow(kStateRow, kLayout.switchColumnX, scale);
+    ImGui::SetNextItemWidth((2 * kLayout.buttonPitch - 4.0f) * scale);
+    ImGui::InputText("##state file", statePath, sizeof statePath);
+    toRow(kStateRow, kLayout.switchColumnX + 2 * kLayout.buttonPitch, scale);
+    if (ImGui::Button("save", ImVec2(kLayout.buttonWidth * scale, 0.0f))) {
+        std::string error;
+        stateWarnings.clear();
+        stateMessage = saveStateFile(statePath, error)
+                           ? std::string("Saved ") + statePath
+                           : std::string("Cannot save ") + statePath + ": " + error;
+    }
+    toRow(kStateRow, kLayout.switchColumnX + 3 * kLayout.buttonPitch, scale);
+    if (ImGui::Button("load", ImVec2(kLayout.buttonWidth * scale, 0.0f))) {
+        // A refused file changes nothing; the message says why, with its line and field.
+        if (!loadStateFile(statePath, stateMessage, stateWarnings)) {
+            fprintf(stderr, "phong-demo: %s\n", stateMessage.c_str());
+        }
+    }
+}
+
+// A place or a direction in the world, dragged in steps of a tenth; true when it changed.
+bool worldVector(const char* label, Vector3& value, double limit) {
+    double values[3] = {value.x, value.y, value.z};
+    const double low = -limit;
+    if (!ImGui::DragScalarN(label, ImGuiDataType_Double, values, 3, 0.1f, &low, &limit, "%.2f",
+                            ImGuiSliderFlags_AlwaysClamp)) {
+        return false;
+    }
+    value = Vector3(values[0], values[1], values[2]);
+    return true;
+}
+
+// The light's attenuation switch and its three factors, never all zero.
+bool attenuation(phLight& light) {
+    bool changed = ImGui::Checkbox("attenuated", &light.IsAttenuated);
+    float factors[3] = {light.ConstantAttenuation, light.LinearAttenuation,
+                        light.QuadraticAttenuation};
+    if (ImGui::DragFloat3("constant, linear, quadratic", factors, 0.01f, 0.0f, 1000.0f, "%.3f",
+                          ImGuiSliderFlags_AlwaysClamp)) {
+        if (factors[0] > 0.0f || factors[1] > 0.0f || factors[2] > 0.0f) {
+            light.ConstantAttenuation = factors[0];
+            light.LinearAttenuation = factors[1];
+            light.QuadraticAttenuation = factors[2];
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 void lightParameters(float scale) {
     toRow(kLightsRow, kLayout.keyColumnX, scale);
     if (!ImGui::CollapsingHeader("Lights")) {
@@ -462,7 +541,16 @@ void lightParameters(float scale) {
         colourEdit("ambient", light.AmbientColor, changed, kLightTips[0]);
         colourEdit("diffuse", light.DiffuseColor, changed, kLightTips[1]);
         colourEdit("specular", light.SpecularColor, changed, kLightTips[2]);
+        // A light that moves takes its marker with it: both are drawn from the world place.
+        bool moved = worldVector("position", lightWorldPositions[i], 100.0);
         if (light.IsSpotLight) {
+            Vector3 direction = spotWorldDirection;
+            if (worldVector("direction", direction, 100.0) &&
+                (direction.x != 0.0 || direction.y != 0.0 || direction.z != 0.0)) {
+                spotWorldDirection = direction;
+                moved = true;
+            }
+            ImGui::Checkbox("show its marker", &showSpotMarker);
             // The cone as its half-angle, which reads better than its cosine; within 0 to 90
             // degrees the cosine stays positive.
             float degrees = static_cast<float>(
@@ -477,7 +565,10 @@ void lightParameters(float scale) {
                                           "%.1f", ImGuiSliderFlags_AlwaysClamp);
             tip(kLightTips[4]);
         }
-        if (changed) {
+        changed |= attenuation(light);
+        if (moved) {
+            updateLightsEyeSpace();
+        } else if (changed) {
             light.load(i);
         }
         ImGui::TreePop();
@@ -495,6 +586,14 @@ void materialParameters() {
         }
         phMaterial& material = *entry.material;
         bool changed = false;
+        if (ImGui::BeginCombo("measured material", "apply...")) {
+            for (int p = 0; p < kNumMaterialPresets; ++p) {
+                if (ImGui::Selectable(kMaterialPresets[p].name)) {
+                    applyMaterialPreset(kMaterialPresets[p], material);
+                }
+            }
+            ImGui::EndCombo();
+        }
         colourEdit("emissive", material.EmissiveColor, changed, kMaterialTips[0]);
         colourEdit("ambient", material.AmbientColor, changed, kMaterialTips[1]);
         colourEdit("diffuse", material.DiffuseColor, changed, kMaterialTips[2]);
@@ -604,8 +703,13 @@ void buildPanel(float scale) {
         frameLine();
         switchTable(scale);
         stepCommands(scale);
+        stateRows(scale);
         lightParameters(scale);
         materialParameters();
+        // The warnings of the last state file loaded: fields the program does not know.
+        for (const std::string& warning : stateWarnings) {
+            ImGui::TextWrapped("%s", warning.c_str());
+        }
         if (ImGui::Button("Reset lights and materials")) {
             restoreDesignedLighting();
             setupMaterials();
@@ -706,6 +810,10 @@ int panelSwitchRows() {
 
 int panelLightsRow() {
     return kLightsRow;
+}
+
+int panelStateRow() {
+    return kStateRow;
 }
 
 PanelRect panelStartPlace(float scale) {

@@ -29,6 +29,8 @@ bool panelSwitchShows(int index);
 void clickPanelSwitch(int index);
 int panelSwitchRows();
 int panelLightsRow();
+// The state file's row: its path, then save and load in the third and fourth button places.
+int panelStateRow();
 
 // A tooltip: one sentence of what a control does in the lighting model, and the name of what it
 // sets in the shader file ("none: ..." for what the file does not hold).

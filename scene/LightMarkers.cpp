@@ -4,8 +4,22 @@
 #include "scene/SceneLights.h"
 #include "scene/SceneObjects.h"
 
+bool showSpotMarker = false;
+
 namespace {
 constexpr double kMarkerRadius = 0.2;
+// The spot's second sphere: smaller, and this far from the first along the spot's direction.
+constexpr double kPointerRadius = 0.1;
+constexpr double kPointerDistance = 0.5;
+
+void drawMarkerSphere(const Vector3& at, double radius, const phMaterial& material) {
+    Matrix4 modelview = viewMatrix;
+    modelview.translate(at.x, at.y, at.z);
+    modelview.scale(radius, radius, radius);
+    sendModelviewMatrix(modelview);
+    material.load();
+    theSphere.draw();
+}
 }  // namespace
 
 phMaterial lightMarkerMaterial(int lightIndex) {
@@ -19,12 +33,17 @@ void drawLightMarkers() {
         if (!theLights[i].IsEnabled) {
             continue;
         }
-        const Vector3& position = lightWorldPositions[i];
-        Matrix4 modelview = viewMatrix;
-        modelview.translate(position.x, position.y, position.z);
-        modelview.scale(kMarkerRadius, kMarkerRadius, kMarkerRadius);
-        sendModelviewMatrix(modelview);
-        lightMarkerMaterial(i).load();
-        theSphere.draw();
+        drawMarkerSphere(lightWorldPositions[i], kMarkerRadius, lightMarkerMaterial(i));
+    }
+    if (showSpotMarker && theLights[kSpotLight].IsEnabled) {
+        const Vector3& at = lightWorldPositions[kSpotLight];
+        Vector3 towards = spotWorldDirection;
+        towards.normalize();
+        const phMaterial material = lightMarkerMaterial(kSpotLight);
+        drawMarkerSphere(at, kMarkerRadius, material);
+        drawMarkerSphere(
+            Vector3(at.x + kPointerDistance * towards.x, at.y + kPointerDistance * towards.y,
+                    at.z + kPointerDistance * towards.z),
+            kPointerRadius, material);
     }
 }

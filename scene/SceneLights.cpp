@@ -4,8 +4,14 @@
 
 phGlobalLighting theGlobalLighting;
 phLight theLights[kNumLights];
-const Vector3 lightWorldPositions[kNumPointLights] = {
-    {-5.0, 7.0, 0.0}, {0.0, 7.0, 0.0}, {5.0, 7.0, 0.0}};
+// Three point lights in a row at height 7; the spot light hangs above the front of the scene and
+// shines down at a slant.
+const Vector3 kLightStartPositions[kNumLights] = {
+    {-5.0, 7.0, 0.0}, {0.0, 7.0, 0.0}, {5.0, 7.0, 0.0}, {0.0, 6.0, 4.0}};
+const Vector3 kSpotStartDirection{0.0, -1.0, -0.5};
+Vector3 lightWorldPositions[kNumLights] = {kLightStartPositions[0], kLightStartPositions[1],
+                                           kLightStartPositions[2], kLightStartPositions[3]};
+Vector3 spotWorldDirection = kSpotStartDirection;
 bool useHalfway = kStartUseHalfway;
 
 const LightColours kLightColours[kNumLights] = {
@@ -16,10 +22,6 @@ const LightColours kLightColours[kNumLights] = {
 };
 
 namespace {
-// The spot light hangs above the front of the scene and shines down at a slant.
-const Vector3 kSpotWorldPosition{0.0, 6.0, 4.0};
-const Vector3 kSpotWorldDirection{0.0, -1.0, -0.5};
-
 const Vector3 kGlobalAmbientColor{0.1, 0.1, 0.1};
 
 // Light i as designed, before it is brought into eye coordinates.
@@ -48,7 +50,9 @@ void setupLighting() {
 
     for (int i = 0; i < kNumLights; ++i) {
         theLights[i] = designedLight(i);
+        lightWorldPositions[i] = kLightStartPositions[i];
     }
+    spotWorldDirection = kSpotStartDirection;
     updateLightsEyeSpace();
 }
 
@@ -59,7 +63,9 @@ void restoreDesignedLighting() {
         const bool enabled = theLights[i].IsEnabled;
         theLights[i] = designedLight(i);
         theLights[i].IsEnabled = enabled;
+        lightWorldPositions[i] = kLightStartPositions[i];
     }
+    spotWorldDirection = kSpotStartDirection;
     updateLightsEyeSpace();
 }
 
@@ -70,8 +76,8 @@ void updateLightsEyeSpace() {
         theLights[i].load(i);
     }
     phLight& spot = theLights[kSpotLight];
-    spot.setPosition(viewMatrix.transformPoint(kSpotWorldPosition));
-    spot.SpotDirection = viewMatrix.transformDirection(kSpotWorldDirection);
+    spot.setPosition(viewMatrix.transformPoint(lightWorldPositions[kSpotLight]));
+    spot.SpotDirection = viewMatrix.transformDirection(spotWorldDirection);
     spot.SpotDirection.normalize();
     spot.load(kSpotLight);
 }

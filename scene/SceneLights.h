@@ -22,15 +22,22 @@ extern const LightColours kLightColours[kNumLights];
 
 extern phGlobalLighting theGlobalLighting;
 extern phLight theLights[kNumLights];
-extern const Vector3 lightWorldPositions[kNumPointLights];
+// Where each light is in the world, and where the spot light points: the panel and a state file
+// move them, and every change is followed by updateLightsEyeSpace.
+extern Vector3 lightWorldPositions[kNumLights];
+extern Vector3 spotWorldDirection;  // not normalised; never the zero vector
+// Their start values.
+extern const Vector3 kLightStartPositions[kNumLights];
+extern const Vector3 kSpotStartDirection;
 // The run-time halfway-vector switch, copied into theGlobalLighting by setupLighting.
 extern bool useHalfway;
 constexpr bool kStartUseHalfway = false;
 
 // Gives the global record and the four lights their initial values and loads them.
 void setupLighting();
-// Puts every light's colours, the spot light's cone and exponent and the global ambient light
-// back to their initial values, leaving every switch as it is, and loads them.
+// Puts every light's colours, place, attenuation, the spot light's direction, cone and exponent
+// and the global ambient light back to their initial values, leaving every switch as it is, and
+// loads them.
 void restoreDesignedLighting();
 // Brings every light into eye coordinates with the current viewMatrix and loads all four.
 void updateLightsEyeSpace();

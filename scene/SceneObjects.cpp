@@ -13,6 +13,7 @@ GlGeomTorus theTorus(6, 6, 0.05f);
 
 bool animRunning = kStartAnimRunning;
 double animSpeed = kStartAnimSpeed;
+bool holdAnimPhaseOnce = false;
 double animPhase = kStartAnimPhase;
 
 const char* const kSceneObjectNames[kSceneObjectCount] = {
@@ -60,9 +61,10 @@ void applyMeshResolution() {
 }
 
 void drawSceneObjects() {
-    if (animRunning) {
+    if (animRunning && !holdAnimPhaseOnce) {
         animPhase = advancedAnimPhase(animPhase, animSpeed);
     }
+    holdAnimPhaseOnce = false;
 
     Matrix4 group = viewMatrix;
     group.translate(kGroupX, kGroupHeight, kGroupZ);

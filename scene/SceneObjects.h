@@ -15,6 +15,9 @@ extern GlGeomTorus theTorus;
 extern bool animRunning;
 extern double animSpeed;  // finite and positive: the speed commands keep it so
 extern double animPhase;  // within [0, 1); the orbit angle is 2*pi*animPhase
+// Set when a state is put in place: the next frame draws that phase instead of the one after it,
+// so that a state saved from a frame draws the same frame again. Only a loaded state sets it.
+extern bool holdAnimPhaseOnce;
 
 constexpr bool kStartAnimRunning = true;
 constexpr double kStartAnimSpeed = 0.001;

@@ -203,6 +203,8 @@ std::vector<Field> stateFields(const StateLimits& limits) {
                         [i](DemoState& s) { return &s.lights[i].spotCosCutoff; });
             list.single(table, "exponent", 0, 1000, "how fast the spot fades off its axis",
                         [i](DemoState& s) { return &s.lights[i].spotExponent; });
+            list.flag(table, "marker", "the spot's marker is drawn",
+                      [](DemoState& s) { return &s.spotMarker; });
         }
         list.flag(table, "attenuated", "", [i](DemoState& s) { return &s.lights[i].attenuated; });
         list.attenuation(table, i);

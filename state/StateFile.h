@@ -61,6 +61,7 @@ struct DemoState {
     double animPhase = 0.0;
     Vector3 globalAmbient;
     LightSetting lights[kStateLights];
+    bool spotMarker = false;
     MaterialSetting materials[kStateMaterials];  // floor and ring, ripple, bars, ellipsoid
 };
 

@@ -22,14 +22,6 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-// Runs the program with the arguments to its end.
-std::unique_ptr<DemoProcess> runToEnd(const std::string& display, const Arguments& arguments) {
-    auto demo = std::make_unique<DemoProcess>(display, PHONG_BUILD_DIR, std::vector<std::string>{},
-                                              arguments);
-    EXPECT_TRUE(demo->waitForExit()) << "the program did not end";
-    return demo;
-}
-
 // The driver lines, the command list and the hint line after it, and nothing else.
 void expectDesignedOutput(const std::string& out) {
     const std::string list = "------------------------------\nPress 'r' or 'R'";
@@ -102,10 +94,10 @@ TEST(CommandLineHelp, PrintsTheUsageAndEndsWithZero) {
 }
 
 TEST_F(CommandLineOnDisplay, F1AndF5ByNameShowThePanelInThePictureAndReloadTheShaders) {
-    const auto still = runToEnd(display.name(), {"--keys", "rwp", "--frames", "3", "--screenshot",
-                                                 shots.file("still.png")});
-    const auto panel = runToEnd(display.name(), {"--keys", "rwp<F1><F5>", "--frames", "3",
-                                                 "--screenshot", shots.file("panel.png")});
+    const auto still = runDemoToEnd(display.name(), {"--keys", "rwp", "--frames", "3",
+                                                     "--screenshot", shots.file("still.png")});
+    const auto panel = runDemoToEnd(display.name(), {"--keys", "rwp<F1><F5>", "--frames", "3",
+                                                     "--screenshot", shots.file("panel.png")});
     EXPECT_EQ(panel->exitStatus(), 0);
     EXPECT_NE(panel->stdoutText().find(kShadersReloadedMessage), std::string::npos)
         << panel->stdoutText();
@@ -139,7 +131,7 @@ TEST_F(CommandLineOnDisplay, FrameLimitEndsWithZeroAfterDrawingThatManyFrames) {
         {{"--frames", "40", "--screenshot", running40}, running40},
     };
     for (const auto& run : runs) {
-        const auto demo = runToEnd(display.name(), run.arguments);
+        const auto demo = runDemoToEnd(display.name(), run.arguments);
         EXPECT_EQ(demo->exitStatus(), 0) << run.shot;
         expectDesignedOutput(demo->stdoutText());
         EXPECT_EQ(demo->stderrText(), "") << run.shot;
@@ -170,8 +162,8 @@ TEST_F(CommandLineOnDisplay, KeysTakeThePathOfRealKeyPresses) {
     // The same commands once from the command line and once from the keyboard, each on a
     // scene paused before its first frame, must give the same picture.
     const std::string shot = shots.file("keys.png");
-    const auto scripted = runToEnd(display.name(), {"--keys", "rwpM<Left><Left>2<Up>", "--frames",
-                                                    "3", "--screenshot", shot});
+    const auto scripted = runDemoToEnd(display.name(), {"--keys", "rwpM<Left><Left>2<Up>",
+                                                        "--frames", "3", "--screenshot", shot});
     EXPECT_EQ(scripted->exitStatus(), 0);
 
     DemoProcess typed(display.name(), PHONG_BUILD_DIR, {}, {"--keys", "r"});
@@ -182,7 +174,7 @@ TEST_F(CommandLineOnDisplay, KeysTakeThePathOfRealKeyPresses) {
 
     const Image picture = loadPng(shot);
     EXPECT_EQ(differingPixels(picture, window), 0);
-    const auto plain = runToEnd(
+    const auto plain = runDemoToEnd(
         display.name(), {"--keys", "r", "--frames", "3", "--screenshot", shots.file("plain.png")});
     EXPECT_GT(differingPixels(picture, loadPng(shots.file("plain.png"))), 1000)
         << "the keys changed the picture";
@@ -201,7 +193,7 @@ TEST_F(CommandLineOnDisplay, ScreenshotFloorMatchesTheLightingModelAtEverySize) 
         if (size.width != 800 || size.height != 600) {
             arguments.insert(arguments.end(), {"--size", text});
         }
-        const auto demo = runToEnd(display.name(), arguments);
+        const auto demo = runDemoToEnd(display.name(), arguments);
         EXPECT_EQ(demo->exitStatus(), 0);
         const Image picture = loadPng(shot);
         ASSERT_EQ(picture.width, size.width);
@@ -227,7 +219,7 @@ TEST_F(CommandLineOnDisplay, SizeSetsTheWindowInScreenUnits) {
 
 TEST_F(CommandLineOnDisplay, UnwritableScreenshotIsAnErrorAfterTheRun) {
     const std::string shot = shots.file("missing-folder/shot.png");
-    const auto demo = runToEnd(display.name(), {"--frames", "2", "--screenshot", shot});
+    const auto demo = runDemoToEnd(display.name(), {"--frames", "2", "--screenshot", shot});
     EXPECT_EQ(demo->exitStatus(), 1);
     expectDesignedOutput(demo->stdoutText());
     EXPECT_EQ(demo->stderrText(), "phong-demo: cannot write the screenshot '" + shot +

@@ -271,6 +271,13 @@ TEST_F(Panel, EachButtonRunsTheCommandItIsLabelledWith) {
          [](double, int, double, double) {
              return shaderFileState().lastReload == ShaderReloadOutcome::Reloaded;
          }},
+        // Asks the frame loop for a snapshot; the test takes the request back.
+        {"picture",
+         [](double, int, double, double) {
+             const bool asked = snapshotRequested;
+             snapshotRequested = false;
+             return asked;
+         }},
     };
     int buttons = 0;
     for (int i = 0; i < kKeyCommandCount; ++i) {

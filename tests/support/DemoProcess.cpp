@@ -1,5 +1,7 @@
 #include "DemoProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -736,4 +738,13 @@ bool DemoProcess::waitForStdout(const std::string& text, double timeoutSeconds) 
 
 bool DemoProcess::waitForStderr(const std::string& text, double timeoutSeconds) {
     return waitForText(outputDir + "/stderr", text, timeoutSeconds);
+}
+
+std::unique_ptr<DemoProcess> runDemoToEnd(const std::string& display,
+                                          const std::vector<std::string>& arguments,
+                                          const std::string& workDir) {
+    auto demo =
+        std::make_unique<DemoProcess>(display, workDir, std::vector<std::string>{}, arguments);
+    EXPECT_TRUE(demo->waitForExit()) << "the program did not end";
+    return demo;
 }

@@ -161,3 +161,9 @@ private:
     int status = -1;
     bool ended = false;
 };
+
+// Runs the program with the arguments in workDir on the display to its end (a failed test when
+// it does not end in time).
+std::unique_ptr<DemoProcess> runDemoToEnd(const std::string& display,
+                                          const std::vector<std::string>& arguments,
+                                          const std::string& workDir = PHONG_BUILD_DIR);

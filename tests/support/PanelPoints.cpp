@@ -35,3 +35,11 @@ PanelPoint panelGlobalAmbientPoint(float scale) {
     return {(layout.windowX + layout.keyColumnX + 2 * layout.insideControl) * scale,
             rowY(panelLightsRow() + 1) * scale};
 }
+
+PanelPoint panelStateButtonPoint(int column, float scale) {
+    const PanelLayout& layout = panelLayout();
+    return {(layout.windowX + layout.switchColumnX + (2 + column) * layout.buttonPitch +
+             layout.buttonWidth / 2) *
+                scale,
+            rowY(panelStateRow()) * scale};
+}

@@ -18,3 +18,5 @@ PanelPoint panelButtonPoint(const KeyCommand& command, float scale);
 // ambient colour.
 PanelPoint panelLightsHeaderPoint(float scale);
 PanelPoint panelGlobalAmbientPoint(float scale);
+// The state file row's save (column 0) and load (column 1) buttons.
+PanelPoint panelStateButtonPoint(int column, float scale);

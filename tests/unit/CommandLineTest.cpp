@@ -70,13 +70,14 @@ TEST(CommandLine, HelpAlone) {
     ASSERT_TRUE(parsed.ok);
     EXPECT_TRUE(parsed.options.help);
     const std::string help = helpText();
-    EXPECT_EQ(help.rfind("usage: phong-demo [--keys KEYS] [--frames N] [--screenshot FILE] "
-                         "[--size WxH]\n                  [--probe X,Y]... [--view NAME[:LIGHT]] "
-                         "[--arrows] [--cone]\n       phong-demo --help\n",
+    EXPECT_EQ(help.rfind("usage: phong-demo [--state FILE] [--keys KEYS] [--frames N] "
+                         "[--screenshot FILE]\n                  [--save-state FILE] [--size WxH] "
+                         "[--probe X,Y]... [--view NAME[:LIGHT]]\n                  [--arrows] "
+                         "[--cone]\n       phong-demo --help\n",
                          0),
               0u);
     for (const char* option : {"--keys", "--frames", "--screenshot", "--size", "<Up>", "--probe",
-                               "--view", "--arrows", "--cone"}) {
+                               "--view", "--arrows", "--cone", "--state", "--save-state"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Every view by its name, each on a line of its own with what it shows.
@@ -166,6 +167,9 @@ TEST(CommandLine, RefusesWithOneLineNamingTheFaultAndTheUsage) {
         {{"--size"}, "--size needs a value"},
         {{"--frames", "2", "--frames", "3"}, "--frames is given twice"},
         {{"--keys", "w", "--keys", "p"}, "--keys is given twice"},
+        {{"--state"}, "--state needs a value"},
+        {{"--save-state", "--frames", "3"}, "--save-state needs a value"},
+        {{"--state", "a.toml", "--state", "b.toml"}, "--state is given twice"},
         {{"--frames", "0"}, "--frames needs a whole number from 1 to 2147483647, not '0'"},
         {{"--frames", "-1"}, "--frames needs a whole number from 1 to 2147483647, not '-1'"},
         {{"--frames", "+5"}, "--frames needs a whole number from 1 to 2147483647, not '+5'"},

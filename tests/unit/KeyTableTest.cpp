@@ -26,7 +26,7 @@ bool readKeyColumn(const std::string& column, std::set<KeyAndShift>& keys) {
     const std::regex eitherCase(R"(([a-z]), ([A-Z]))");
     const std::regex shiftPair(R"(([A-Z]) / ([a-z]))");
     const std::regex digits(R"([1-9](, [1-9])*)");
-    const std::regex functionKey(R"(F([1-9]))");
+    const std::regex functionKey(R"(F([1-9][0-9]?))");
     std::smatch match;
     if (column == "Escape") {
         keys.insert({GLFW_KEY_ESCAPE, ShiftRule::Either});
@@ -49,7 +49,7 @@ bool readKeyColumn(const std::string& column, std::set<KeyAndShift>& keys) {
             }
         }
     } else if (std::regex_match(column, match, functionKey)) {
-        keys.insert({GLFW_KEY_F1 + (match[1].str()[0] - '1'), ShiftRule::Either});
+        keys.insert({GLFW_KEY_F1 + std::stoi(match[1].str()) - 1, ShiftRule::Either});
     } else if (!std::regex_search(column, std::regex(R"(\b(drag|wheel|click)\b)"))) {
         return false;
     }

@@ -46,6 +46,7 @@ DemoState distinctState() {
     s.animSpeed = 0.0023;
     s.animPhase = 0.625;
     s.globalAmbient = Vector3(0.11, 0.12, 0.13);
+    s.spotMarker = true;
     for (int i = 0; i < kStateLights; ++i) {
         LightSetting& light = s.lights[i];
         const double d = 0.01 * i;

@@ -1,0 +1,17 @@
+#include "app/Snapshot.h"
+
+#include "app/App.h"
+#include "commandline/Screenshot.h"
+#include "input/Keyboard.h"
+#include "runstate/RunState.h"
+
+void drawFrameAndSnapshot() {
+    drawFrame();
+    if (!snapshotRequested) {
+        return;
+    }
+    snapshotRequested = false;
+    RgbPixels picture;
+    readFramebuffer(picture);
+    saveSnapshot(picture);
+}

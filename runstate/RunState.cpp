@@ -1,0 +1,235 @@
+#include "runstate/RunState.h"
+
+#include "camera/Camera.h"
+#include "commandline/Screenshot.h"
+#include "draw_state/DrawState.h"
+#include "files/WholeFile.h"
+#include "input/Keyboard.h"
+#include "input/Mouse.h"
+#include "scene/GroundMeshes.h"
+#include "scene/LightMarkers.h"
+#include "scene/SceneLights.h"
+#include "scene/SceneMaterials.h"
+#include "scene/SceneObjects.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kSnapshotPrefix = "phong-demo";
+
+DemoState rememberedStart;
+std::string snapshotMessage;
+
+// The scene's materials in the order of the file's material slots.
+phMaterial* const kStateMaterialRecords[kStateMaterials] = {&materialRed, &materialYellow,
+                                                            &materialGreen, &materialPurple};
+
+}  // namespace
+
+StateLimits demoStateLimits() {
+    return {kMaxViewElevation, ZoomSteps::kFarthest, ZoomSteps::kNearest, kMinMeshRes,
+            kMaxMeshRes};
+}
+
+DemoState captureDemoState() {
+    DemoState s;
+    s.fill = fillMode;
+    s.cullBackFaces = cullBackFaces;
+    s.gouraud = useGouraud;
+    s.emissive = theGlobalLighting.EnableEmissive;
+    s.ambient = theGlobalLighting.EnableAmbient;
+    s.diffuse = theGlobalLighting.EnableDiffuse;
+    s.specular = theGlobalLighting.EnableSpecular;
+    s.localViewer = theGlobalLighting.LocalViewer;
+    s.halfway = useHalfway;
+    s.fresnel = useFresnel;
+    s.elevation = viewElevation;
+    s.azimuth = viewAzimuth;
+    s.zoom = viewZoom.step();
+    s.meshRes = meshRes;
+    s.animRunning = animRunning;
+    s.animSpeed = animSpeed;
+    s.animPhase = animPhase;
+    s.globalAmbient = theGlobalLighting.GlobalAmbientColor;
+    for (int i = 0; i < kStateLights; ++i) {
+        const phLight& light = theLights[i];
+        LightSetting& setting = s.lights[i];
+        setting.enabled = light.IsEnabled;
+        setting.ambient = light.AmbientColor;
+        setting.diffuse = light.DiffuseColor;
+        setting.specular = light.SpecularColor;
+        setting.position = lightWorldPositions[i];
+        setting.spotDirection = i == kSpotLight ? spotWorldDirection : setting.spotDirection;
+        setting.spotCosCutoff = light.SpotCosCutoff;
+        setting.spotExponent = light.SpotExponent;
+        setting.attenuated = light.IsAttenuated;
+        setting.constantAttenuation = light.ConstantAttenuation;
+        setting.linearAttenuation = light.LinearAttenuation;
+        setting.quadraticAttenuation = light.QuadraticAttenuation;
+    }
+    s.spotMarker = showSpotMarker;
+    for (int m = 0; m < kStateMaterials; ++m) {
+        const phMaterial& material = *kStateMaterialRecords[m];
+        MaterialSetting& setting = s.materials[m];
+        setting.emissive = material.EmissiveColor;
+        setting.ambient = material.AmbientColor;
+        setting.diffuse = material.DiffuseColor;
+        setting.specular = material.SpecularColor;
+        setting.exponent = material.SpecularExponent;
+    }
+    return s;
+}
+
+void applyDemoState(const DemoState& s) {
+    fillMode = s.fill;
+    applyFillMode();
+    cullBackFaces = s.cullBackFaces;
+    applyCulling();
+    useGouraud = s.gouraud;
+    findModelviewLocation();
+
+    theGlobalLighting.EnableEmissive = s.emissive;
+    theGlobalLighting.EnableAmbient = s.ambient;
+    theGlobalLighting.EnableDiffuse = s.diffuse;
+    theGlobalLighting.EnableSpecular = s.specular;
+    theGlobalLighting.LocalViewer = s.localViewer;
+    useHalfway = s.halfway;
+    theGlobalLighting.UseHalfwayVector = s.halfway;
+    theGlobalLighting.GlobalAmbientColor = s.globalAmbient;
+    theGlobalLighting.load();
+
+    animRunning = s.animRunning;
+    animSpeed = s.animSpeed;
+    animPhase = s.animPhase;
+    holdAnimPhaseOnce = true;
+
+    for (int m = 0; m < kStateMaterials; ++m) {
+        phMaterial& material = *kStateMaterialRecords[m];
+        const MaterialSetting& setting = s.materials[m];
+        material.EmissiveColor = setting.emissive;
+        material.AmbientColor = setting.ambient;
+        material.DiffuseColor = setting.diffuse;
+        material.SpecularColor = setting.specular;
+        material.SpecularExponent = setting.exponent;
+    }
+    useFresnel = s.fresnel;
+    applyFresnelSwitch();
+
+    for (int i = 0; i < kStateLights; ++i) {
+        phLight& light = theLights[i];
+        const LightSetting& setting = s.lights[i];
+        light.IsEnabled = setting.enabled;
+        light.AmbientColor = setting.ambient;
+        light.DiffuseColor = setting.diffuse;
+        light.SpecularColor = setting.specular;
+        lightWorldPositions[i] = setting.position;
+        light.SpotCosCutoff = setting.spotCosCutoff;
+        light.SpotExponent = setting.spotExponent;
+        light.IsAttenuated = setting.attenuated;
+        light.ConstantAttenuation = setting.constantAttenuation;
+        light.LinearAttenuation = setting.linearAttenuation;
+        light.QuadraticAttenuation = setting.quadraticAttenuation;
+    }
+    spotWorldDirection = s.lights[kSpotLight].spotDirection;
+    showSpotMarker = s.spotMarker;
+
+    if (s.meshRes != meshRes) {
+        remesh(s.meshRes);
+    }
+    // The view last: it brings the lights, which now hold their new places, into eye space.
+    if (s.zoom != viewZoom.step()) {
+        viewElevation = s.elevation;
+        viewAzimuth = s.azimuth;
+        setViewZoom(s.zoom);
+    } else {
+        changeView(s.elevation, s.azimuth);
+    }
+}
+
+void rememberStartState() {
+    rememberedStart = captureDemoState();
+}
+
+const DemoState& startState() {
+    return rememberedStart;
+}
+
+StateReading readStateFile(const std::string& path, const DemoState& base) {
+    std::string text;
+    StateReading reading;
+    if (!readRegularFile(path, kMaxStateFileBytes, text, reading.fault)) {
+        return reading;
+    }
+    return parseState(text, base, demoStateLimits());
+}
+
+bool loadStateFile(const std::string& path, std::string& message,
+                   std::vector<std::string>& warnings) {
+    const StateReading reading = readStateFile(path, startState());
+    warnings = reading.warnings;
+    if (!reading.ok) {
+        message = "Cannot load " + path + ": " + reading.fault;
+        return false;
+    }
+    applyDemoState(reading.state);
+    message = "Loaded " + path;
+    return true;
+}
+
+bool saveStateFile(const std::string& path, std::string& error) {
+    const std::string text = stateText(captureDemoState(), demoStateLimits());
+    return path == kStandardOutputName ? writeStandardOutput(text, error)
+                                       : writeWholeFile(path, text, error);
+}
+
+namespace {
+
+std::string workingFolder() {
+    std::vector<char> buffer(4096);
+    return getcwd(buffer.data(), buffer.size()) != nullptr ? std::string(buffer.data()) : ".";
+}
+
+// Writes the picture and its state under fresh names; false, with the reason, when either
+// cannot be written, and then neither name is left behind.
+bool writeSnapshot(const RgbPixels& picture, const DemoState& state, std::string& pngPath,
+                   std::string& statePath, std::string& error) {
+    std::string png;
+    if (!encodePng(picture, png, error)) {
+        return false;
+    }
+    std::vector<std::string> paths;
+    if (!reserveFreshNames(workingFolder() + "/" + kSnapshotPrefix, {".png", ".toml"}, paths,
+                           error)) {
+        return false;
+    }
+    pngPath = paths[0];
+    statePath = paths[1];
+    if (writeWholeFile(pngPath, png, error) &&
+        writeWholeFile(statePath, stateText(state, demoStateLimits()), error)) {
+        return true;
+    }
+    unlink(pngPath.c_str());
+    unlink(statePath.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool saveSnapshot(const RgbPixels& picture) {
+    std::string pngPath, statePath, error;
+    if (writeSnapshot(picture, captureDemoState(), pngPath, statePath, error)) {
+        snapshotMessage = "Saved " + pngPath + " and " + statePath;
+        printf("Saved the picture %s and its state %s.\n", pngPath.c_str(), statePath.c_str());
+        return true;
+    }
+    snapshotMessage = "Cannot save the picture: " + error;
+    fprintf(stderr, "phong-demo: cannot save the picture: %s\n", error.c_str());
+    return false;
+}
+
+const std::string& lastSnapshotMessage() {
+    return snapshotMessage;
+}

@@ -1,0 +1,169 @@
+// State files on the real program: a state saved at the end of a run and loaded by another gives
+// the same picture and the same state again, in a table of states; a snapshot (F12) writes a
+// picture under a fresh name with its state beside it, and that state draws the picture again;
+// every state file that cannot be read or is refused ends the program before a window opens.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+#include "PngFile.h"
+#include "ScenePixels.h"
+#include "TempFolder.h"
+#include "commandline/CommandLine.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+class StateFileOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ok());
+        ASSERT_TRUE(files.ok());
+    }
+
+    VirtualDisplay display;
+    TempFolder files{"phong-state"};
+};
+
+}  // namespace
+
+TEST_F(StateFileOnDisplay, SavedAndLoadedAgainGivesTheSamePictureAndTheSameState) {
+    // Each state is made by keys; the animation runs in most of them, so the phase matters.
+    const struct {
+        std::string name;
+        std::string keys;
+    } cases[] = {
+        {"start", ""},
+        {"filled Phong", "wp"},
+        {"paused, culling off, finer", "rcMMMMMM"},
+        {"terms off, turned", "eads<Left><Left><Left><Up><Up>"},
+        {"viewer, halfway, Fresnel, lights off", "VHF24"},
+        {"faster", "XXXXXwp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = files.file("first"), second = files.file("second");
+        Arguments saving = {"--frames",     "3", "--screenshot", first + ".png", "--save-state",
+                            first + ".toml"};
+        if (!c.keys.empty()) {
+            saving.insert(saving.end(), {"--keys", c.keys});
+        }
+        const auto saved = runDemoToEnd(display.name(), saving);
+        ASSERT_EQ(saved->exitStatus(), 0) << saved->stderrText();
+        const auto loaded = runDemoToEnd(
+            display.name(), {"--state", first + ".toml", "--frames", "1", "--screenshot",
+                             second + ".png", "--save-state", second + ".toml"});
+        ASSERT_EQ(loaded->exitStatus(), 0) << loaded->stderrText();
+        EXPECT_EQ(loaded->stderrText(), "");
+        const Image before = loadPng(first + ".png");
+        ASSERT_GT(before.width, 0);
+        EXPECT_EQ(differingPixels(before, loadPng(second + ".png")), 0);
+        EXPECT_EQ(readWholeFile(second + ".toml"), readWholeFile(first + ".toml"));
+    }
+}
+
+TEST_F(StateFileOnDisplay, StateGoesToStandardOutputAfterEverythingElse) {
+    const auto demo =
+        runDemoToEnd(display.name(), {"--keys", "w", "--frames", "1", "--save-state", "-"});
+    EXPECT_EQ(demo->exitStatus(), 0);
+    const std::string out = demo->stdoutText();
+    const size_t state = out.find("# Phong Demo state");
+    ASSERT_NE(state, std::string::npos) << out;
+    EXPECT_NE(out.find("Press ESCAPE to exit.\n# Phong Demo state"), std::string::npos);
+    EXPECT_NE(out.find("fill = true ", state), std::string::npos);
+}
+
+TEST_F(StateFileOnDisplay, SnapshotWritesAFreshPictureWithItsStateThatDrawsItAgain) {
+    // The program writes snapshots into its working folder: one of the test's own, with the
+    // shader file, and with a picture of the first name there already.
+    ASSERT_EQ(symlink((std::string(PHONG_BUILD_DIR) + "/Lumora.glsl").c_str(),
+                      files.file("Lumora.glsl").c_str()),
+              0);
+    files.write("phong-demo-001.png", "a picture of someone else's");
+    DemoProcess demo(display.name(), files.path(), {}, {"--keys", "wp"});
+    ASSERT_TRUE(demo.waitForWindow());
+    ASSERT_TRUE(demo.pressKey("F12"));
+    const std::string saved = "Saved the picture " + files.file("phong-demo-002.png") +
+                              " and its state " + files.file("phong-demo-002.toml") + ".\n";
+    ASSERT_TRUE(demo.waitForStdout(saved)) << demo.stdoutText();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(demo.stderrText(), "");
+    EXPECT_EQ(readWholeFile(files.file("phong-demo-001.png")), "a picture of someone else's");
+
+    const Image snapshot = loadPng(files.file("phong-demo-002.png"));
+    ASSERT_EQ(snapshot.width, 800);
+    const auto rebuilt =
+        runDemoToEnd(display.name(), {"--state", files.file("phong-demo-002.toml"), "--frames",
+                                      "1", "--screenshot", files.file("again.png")});
+    ASSERT_EQ(rebuilt->exitStatus(), 0);
+    EXPECT_EQ(differingPixels(snapshot, loadPng(files.file("again.png"))), 0);
+}
+
+TEST(StateFileRefusal, EveryUnreadableOrRefusedFileIsABadArgument) {
+    const TempFolder folder("phong-state-refusal");
+    ASSERT_TRUE(folder.ok());
+    const std::string fifo = folder.file("fifo.toml");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string fault;
+    } cases[] = {
+        {folder.write("nan.toml", "[view]\nazimuth = nan\n"),
+         "line 2: view.azimuth: nan is not a finite number"},
+        {folder.write("range.toml", "version = 1\n\n[mesh]\nresolution = 200\n"),
+         "line 4: mesh.resolution: 200 is outside 3 to 80"},
+        {folder.write("string.toml", "[light4]\ncos_cutoff = 'narrow'\n"),
+         "line 2: light4.cos_cutoff: a number is needed, not a string"},
+        {folder.write("negative.toml", "[mesh]\nresolution = -3\n"),
+         "line 2: mesh.resolution: -3 is outside 3 to 80"},
+        {folder.write("huge.toml", "[view]\nzoom = 9223372036854775807\n"),
+         "line 2: view.zoom: 9223372036854775807 is outside -4 to 4"},
+        {folder.write("deep.toml", "x = " + std::string(100000 / 2, '[')),
+         "line 1: Error while parsing value: exceeded maximum nested value depth of 256 "
+         "(TOML_MAX_NESTED_VALUES)"},
+        {folder.write("large.toml", std::string(100000, '#')), "it is larger than 65536 bytes"},
+        {fifo, "it is a FIFO, not a regular file"},
+        {"/dev/zero", "it is a device, not a regular file"},
+        {folder.path(), "it is a folder, not a regular file"},
+        {folder.file("missing.toml"), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        // Without a display: a program that got as far as GLFW would say so.
+        DemoProcess demo("", PHONG_BUILD_DIR, {}, {"--state", c.path, "--frames", "1"});
+        ASSERT_TRUE(demo.waitForExit(5.0)) << "refused at once";
+        EXPECT_EQ(demo.exitStatus(), 2);
+        EXPECT_EQ(demo.stdoutText(), "");
+        EXPECT_EQ(demo.stderrText(),
+                  "phong-demo: --state '" + c.path + "': " + c.fault + "; " + usageLine() + "\n");
+    }
+}
+
+TEST_F(StateFileOnDisplay, UnknownFieldIsAWarningAndTheRestIsLoaded) {
+    const std::string state = files.write("state.toml", "[switches]\nfill = true\nshiny = 1\n");
+    const auto demo = runDemoToEnd(display.name(), {"--state", state, "--frames", "1",
+                                                    "--save-state", files.file("saved.toml")});
+    EXPECT_EQ(demo->exitStatus(), 0);
+    EXPECT_EQ(demo->stderrText(), "phong-demo: --state '" + state +
+                                      "': line 3: unknown field 'switches.shiny' is ignored\n");
+    EXPECT_NE(readWholeFile(files.file("saved.toml")).find("fill = true "), std::string::npos);
+}
+
+TEST_F(StateFileOnDisplay, StateThatCannotBeWrittenIsStatusOneAndTouchesNoOtherFile) {
+    const std::string old = files.write("state.toml", "old state\n");
+    ASSERT_EQ(chmod(files.path().c_str(), 0500), 0);
+    const std::string missing = files.file("missing/state.toml");
+    const auto demo = runDemoToEnd(display.name(), {"--frames", "1", "--save-state", missing});
+    chmod(files.path().c_str(), 0700);
+    EXPECT_EQ(demo->exitStatus(), 1);
+    EXPECT_EQ(demo->stderrText(),
+              "phong-demo: cannot write the state '" + missing + "': No such file or directory\n");
+    EXPECT_EQ(readWholeFile(old), "old state\n");
+}
