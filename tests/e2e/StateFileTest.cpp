@@ -10,6 +10,7 @@
 #include "ScenePixels.h"
 #include "TempFolder.h"
 #include "commandline/CommandLine.h"
+#include "PanelPoints.h"
 
 #include <sys/stat.h>
 
@@ -106,6 +107,35 @@ TEST_F(StateFileOnDisplay, SnapshotWritesAFreshPictureWithItsStateThatDrawsItAga
     EXPECT_EQ(differingPixels(snapshot, loadPng(files.file("again.png"))), 0);
 }
 
+TEST_F(StateFileOnDisplay, GalleryPictureRebuiltFromItsStateFileHasTheLightingModelsFloor) {
+    // The committed file leaves most fields out: they keep the start values, which the program
+    // itself says by saving its start state.
+    const std::string gallery =
+        std::string(PHONG_SOURCE_DIR) + "/docs/gallery/measured-materials-moved-lights.toml";
+    const std::string start = files.file("start.toml"), shot = files.file("shot.png");
+    ASSERT_EQ(runDemoToEnd(display.name(), {"--frames", "1", "--save-state", start})->exitStatus(),
+              0);
+    const StateLimits limits = {1.5207963267948965, -4, 4, 3, 80};
+    const StateReading startState = parseState(readWholeFile(start), DemoState{}, limits);
+    ASSERT_TRUE(startState.ok) << startState.fault;
+    const StateReading reading = parseState(readWholeFile(gallery), startState.state, limits);
+    ASSERT_TRUE(reading.ok) << reading.fault;
+    ASSERT_TRUE(reading.warnings.empty()) << reading.warnings[0];
+    // The picture's floor is gold, under moved, attenuated and aimed lights.
+    ASSERT_FALSE(reading.state == startState.state);
+    ASSERT_TRUE(reading.state.lights[0].attenuated);
+
+    ASSERT_EQ(
+        runDemoToEnd(display.name(), {"--state", gallery, "--frames", "1", "--screenshot", shot})
+            ->exitStatus(),
+        0);
+    const Image picture = loadPng(shot);
+    const ReferenceCamera camera =
+        programCamera(reading.state.elevation, reading.state.azimuth, 800, 600);
+    expectFloorMatches(picture, camera, stateLighting(reading.state, camera),
+                       "measured materials, moved lights");
+}
+
 TEST(StateFileRefusal, EveryUnreadableOrRefusedFileIsABadArgument) {
     const TempFolder folder("phong-state-refusal");
     ASSERT_TRUE(folder.ok());
@@ -166,4 +196,63 @@ TEST_F(StateFileOnDisplay, StateThatCannotBeWrittenIsStatusOneAndTouchesNoOtherF
     EXPECT_EQ(demo->stderrText(),
               "phong-demo: cannot write the state '" + missing + "': No such file or directory\n");
     EXPECT_EQ(readWholeFile(old), "old state\n");
+}
+
+// The panel's state row on the program started in a folder of the test's own, where its path
+// field names phong-demo-state.toml at first.
+class StateFileFromThePanel : public StateFileOnDisplay {
+protected:
+    std::unique_ptr<DemoProcess> startStill() {
+        EXPECT_EQ(symlink((std::string(PHONG_BUILD_DIR) + "/Lumora.glsl").c_str(),
+                          files.file("Lumora.glsl").c_str()),
+                  0);
+        auto demo =
+            std::make_unique<DemoProcess>(display.name(), files.path(), std::vector<std::string>{},
+                                          std::vector<std::string>{"--keys", "rwp"});
+        EXPECT_TRUE(demo->waitForWindow());
+        return demo;
+    }
+
+    // Shows the panel, clicks a point of it and hides it again; the frame drawn after.
+    static Image clickOnPanel(DemoProcess& demo, PanelPoint point) {
+        EXPECT_TRUE(demo.pressKey("F1"));
+        EXPECT_TRUE(demo.waitUntilDrawn());
+        EXPECT_TRUE(demo.movePointer(static_cast<int>(point.x), static_cast<int>(point.y)));
+        EXPECT_TRUE(demo.waitUntilDrawn(2));
+        EXPECT_TRUE(demo.click());
+        EXPECT_TRUE(demo.waitUntilDrawn(2));
+        EXPECT_TRUE(demo.pressKey("F1"));
+        return demo.grabNextFrame();
+    }
+
+    const std::string path() const { return files.file("phong-demo-state.toml"); }
+};
+
+TEST_F(StateFileFromThePanel, RefusedFileChangesNothingAndSaysWhy) {
+    const auto demo = startStill();
+    const Image before = demo->grabNextFrame();
+    // Good fields come first: none of them may be applied.
+    files.write("phong-demo-state.toml",
+                "[switches]\nfill = false\n[view]\nazimuth = 1\nelevation = 'up'\n");
+    const Image after = clickOnPanel(*demo, panelStateButtonPoint(1, 1.0f));
+    ASSERT_TRUE(demo->waitForStderr("line 5"));
+    EXPECT_EQ(differingPixels(before, after), 0);
+    EXPECT_EQ(demo->stop(), 0);
+    EXPECT_EQ(demo->stderrText(),
+              "phong-demo: Cannot load phong-demo-state.toml: line 5: "
+              "view.elevation: a number is needed, not a string\n");
+}
+
+TEST_F(StateFileFromThePanel, SavedStateLoadsBackTheSamePicture) {
+    const auto demo = startStill();
+    const Image before = demo->grabNextFrame();
+    clickOnPanel(*demo, panelStateButtonPoint(0, 1.0f));
+    ASSERT_NE(readWholeFile(path()).find("fill = true "), std::string::npos);
+    // Change the picture with keys, then load the saved state over it.
+    ASSERT_TRUE(demo->pressKeys({"w", "Left", "e"}));
+    EXPECT_GT(differingPixels(before, demo->grabNextFrame()), 100);
+    const Image loaded = clickOnPanel(*demo, panelStateButtonPoint(1, 1.0f));
+    EXPECT_EQ(differingPixels(before, loaded), 0);
+    EXPECT_EQ(demo->stop(), 0);
+    EXPECT_EQ(demo->stderrText(), "");
 }

@@ -22,7 +22,7 @@ int channel(double value) {
 
 ReferenceColour expectedFloorColour(const ReferenceCamera& camera, const SceneLighting& scene,
                                     const FloorPixel& pixel) {
-    return referenceColour(pixel.eyePoint, camera.floorNormal(), floorMaterial(), scene.global,
+    return referenceColour(pixel.eyePoint, camera.floorNormal(), scene.floor, scene.global,
                            scene.lights, 4);
 }
 
@@ -56,6 +56,45 @@ SceneLighting startLighting(const ReferenceCamera& camera) {
     spot.SpotExponent = 1.0f;
     spot.SpotDirection = camera.view.transformDirection(Vector3(0, -1, -0.5));
     spot.SpotDirection.normalize();
+    return scene;
+}
+
+SceneLighting stateLighting(const DemoState& state, const ReferenceCamera& camera) {
+    SceneLighting scene;
+    scene.global.GlobalAmbientColor = state.globalAmbient;
+    scene.global.NumLights = 4;
+    scene.global.LocalViewer = state.localViewer;
+    scene.global.EnableEmissive = state.emissive;
+    scene.global.EnableAmbient = state.ambient;
+    scene.global.EnableDiffuse = state.diffuse;
+    scene.global.EnableSpecular = state.specular;
+    scene.global.UseHalfwayVector = state.halfway;
+    for (int i = 0; i < 4; ++i) {
+        const LightSetting& setting = state.lights[i];
+        phLight& light = scene.lights[i];
+        light.IsEnabled = setting.enabled;
+        light.AmbientColor = setting.ambient;
+        light.DiffuseColor = setting.diffuse;
+        light.SpecularColor = setting.specular;
+        light.Position = camera.view.transformPoint(setting.position);
+        light.IsAttenuated = setting.attenuated;
+        light.ConstantAttenuation = setting.constantAttenuation;
+        light.LinearAttenuation = setting.linearAttenuation;
+        light.QuadraticAttenuation = setting.quadraticAttenuation;
+    }
+    phLight& spot = scene.lights[3];
+    spot.IsSpotLight = true;
+    spot.SpotCosCutoff = state.lights[3].spotCosCutoff;
+    spot.SpotExponent = state.lights[3].spotExponent;
+    spot.SpotDirection = camera.view.transformDirection(state.lights[3].spotDirection);
+    spot.SpotDirection.normalize();
+    const MaterialSetting& floor = state.materials[0];
+    scene.floor = phMaterial{};
+    scene.floor.EmissiveColor = floor.emissive;
+    scene.floor.AmbientColor = floor.ambient;
+    scene.floor.DiffuseColor = floor.diffuse;
+    scene.floor.SpecularColor = floor.specular;
+    scene.floor.SpecularExponent = floor.exponent;
     return scene;
 }
 

@@ -5,6 +5,7 @@
 
 #include "DemoProcess.h"
 #include "LightingReference.h"
+#include "state/StateFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,20 @@
 constexpr double kStartElevation = 0.25;
 constexpr double kStartAzimuth = 0.0;
 
-// The scene's lighting at start-up, in the eye coordinates of the camera: three point lights in
-// a row at height 7 and a white spot light above the front of the floor.
+// The floor's material at start-up.
+phMaterial floorMaterial();
+
+// The scene's lighting, in the eye coordinates of the camera, and the floor's material. At
+// start-up: three point lights in a row at height 7 and a white spot light above the front of
+// the floor.
 struct SceneLighting {
     phGlobalLighting global;
     phLight lights[4];
+    phMaterial floor = floorMaterial();
 };
 SceneLighting startLighting(const ReferenceCamera& camera);
-
-// The floor's material.
-phMaterial floorMaterial();
+// The lighting and the floor's material of a state, as a state file gives them.
+SceneLighting stateLighting(const DemoState& state, const ReferenceCamera& camera);
 
 // A pixel of the floor and the floor point (eye coordinates) under its centre.
 struct FloorPixel {
