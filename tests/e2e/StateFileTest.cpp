@@ -81,6 +81,22 @@ TEST_F(StateFileOnDisplay, StateGoesToStandardOutputAfterEverythingElse) {
     EXPECT_NE(out.find("fill = true ", state), std::string::npos);
 }
 
+TEST_F(StateFileOnDisplay, ReaderOfStandardOutputThatLeavesEarlyIsAMessageAndStatusOne) {
+    // The reader takes the first bytes of the start-up text and goes; the state comes a second
+    // later, into a pipe that nobody reads any more.
+    const std::string errors = files.file("stderr.txt");
+    const CommandResult result = runCommand(
+        {"bash", "-c",
+         "cd \"$3\" && \"$1\" --frames 60 --save-state - 2>\"$2\" | head -c 64 >/dev/null;"
+         " echo \"${PIPESTATUS[0]}\"",
+         "bash", PHONG_DEMO_BINARY, errors, PHONG_BUILD_DIR},
+        display.name(), kDeadlineSeconds);
+    EXPECT_EQ(result.out, "1\n") << "no signal ends the program";
+    EXPECT_EQ(readWholeFile(errors),
+              "phong-demo: cannot write the state to standard output: the reader of standard "
+              "output has gone (Broken pipe)\n");
+}
+
 TEST_F(StateFileOnDisplay, SnapshotWritesAFreshPictureWithItsStateThatDrawsItAgain) {
     // The program writes snapshots into its working folder: one of the test's own, with the
     // shader file, and with a picture of the first name there already.

@@ -336,3 +336,43 @@ TEST(RegularFile, IsReadWholeAndAnythingElseIsRefusedAtOnce) {
         }
     }
 }
+
+TEST(FreshNames, TakeTheFirstNumberFreeForEverySuffixAndOverwriteNothing) {
+    const struct {
+        std::string name;
+        std::vector<std::string> existing;
+        std::string expected;  // the number the pair gets
+    } cases[] = {
+        {"an empty folder", {}, "001"},
+        {"a picture taken", {"shot-001.png"}, "002"},
+        {"only the state taken", {"shot-001.toml"}, "002"},
+        {"a gap", {"shot-001.png", "shot-002.toml", "shot-004.png"}, "003"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder("phong-names");
+        ASSERT_TRUE(folder.ok());
+        for (const std::string& name : c.existing) {
+            folder.write(name, "someone else's " + name);
+        }
+        std::vector<std::string> paths;
+        std::string error;
+        ASSERT_TRUE(reserveFreshNames(folder.file("shot"), {".png", ".toml"}, paths, error))
+            << error;
+        const std::vector<std::string> expected = {folder.file("shot-" + c.expected + ".png"),
+                                                   folder.file("shot-" + c.expected + ".toml")};
+        EXPECT_EQ(paths, expected);
+        for (const std::string& name : c.existing) {
+            EXPECT_EQ(contents(folder.file(name)), "someone else's " + name);
+        }
+        // Both names are held, empty, until they are written; nothing else is made.
+        EXPECT_EQ(entries(folder.path()).size(), c.existing.size() + 2);
+        EXPECT_EQ(contents(paths[0]), "");
+    }
+
+    std::vector<std::string> paths;
+    std::string error;
+    EXPECT_FALSE(reserveFreshNames("/nonexistent-folder/shot", {".png"}, paths, error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_TRUE(paths.empty());
+}
