@@ -152,6 +152,38 @@ TEST_F(StateFileOnDisplay, GalleryPictureRebuiltFromItsStateFileHasTheLightingMo
                        "measured materials, moved lights");
 }
 
+TEST_F(StateFileOnDisplay, MovedLightsTakeTheirMarkersAndTheSpotShowsItsOwnWhenAsked) {
+    // Places above the scene, where only the black background is drawn.
+    const Vector3 white(-6.0, 9.5, 0.0), cyan(6.0, 9.5, -2.0), spot(1.0, 9.5, 2.0);
+    const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth, 800, 600);
+    const auto colourAt = [&](const Image& image, const Vector3& world) {
+        int x = 0, y = 0;
+        camera.pixelOf(world, x, y);
+        const Rgb c = image.at(x, y);
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    };
+    for (const bool marker : {false, true}) {
+        SCOPED_TRACE(marker ? "spot marker shown" : "spot marker hidden");
+        const std::string state = files.write(
+            "moved.toml",
+            std::string("[switches]\nfill = true\n[light1]\nposition = [-6, 9.5, 0]\n") +
+                "[light3]\nposition = [6, 9.5, -2]\n" +
+                "[light4]\nposition = [1, 9.5, 2]\nmarker = " + (marker ? "true" : "false") +
+                "\n");
+        const std::string shot = files.file("moved.png");
+        ASSERT_EQ(
+            runDemoToEnd(display.name(), {"--state", state, "--frames", "1", "--screenshot", shot})
+                ->exitStatus(),
+            0);
+        const Image picture = loadPng(shot);
+        ASSERT_EQ(picture.width, 800);
+        EXPECT_EQ(colourAt(picture, white), "102,102,102");
+        EXPECT_EQ(colourAt(picture, cyan), "0,102,102");
+        EXPECT_EQ(colourAt(picture, Vector3(-5.0, 7.0, 0.0)), "0,0,0") << "the marker moved away";
+        EXPECT_EQ(colourAt(picture, spot), marker ? "153,153,153" : "0,0,0");
+    }
+}
+
 TEST(StateFileRefusal, EveryUnreadableOrRefusedFileIsABadArgument) {
     const TempFolder folder("phong-state-refusal");
     ASSERT_TRUE(folder.ok());
