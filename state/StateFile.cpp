@@ -1,6 +1,7 @@
 #include "state/StateFile.h"
 
 #include "math/Angles.h"
+#include "shader_source/ConsoleText.h"
 
 // The library's internal checks stop the program on some inputs that its parser goes on to
 // refuse with an error of its own; that error is the one wanted.
@@ -444,24 +445,6 @@ std::string prescanFault(const std::string& text) {
     return "";
 }
 
-// Control characters, which a name or the parser's description may quote from the text, as
-// \xNN: a message stays on one line.
-std::string oneLine(const std::string& text) {
-    std::string result;
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            static const char kHex[] = "0123456789abcdef";
-            result += "\\x";
-            result += kHex[byte >> 4];
-            result += kHex[byte & 15];
-        } else {
-            result += c;
-        }
-    }
-    return result;
-}
-
 StateReading parseText(const std::string& text, const DemoState& base, const StateLimits& limits);
 
 }  // namespace
@@ -507,10 +490,12 @@ bool operator==(const DemoState& a, const DemoState& b) {
 
 StateReading parseState(const std::string& text, const DemoState& base,
                         const StateLimits& limits) {
+    // A name or the parser's description may quote control characters from the text: shown
+    // escaped, a message stays on one line.
     StateReading reading = parseText(text, base, limits);
-    reading.fault = oneLine(reading.fault);
+    reading.fault = escapedForConsole(reading.fault);
     for (std::string& warning : reading.warnings) {
-        warning = oneLine(warning);
+        warning = escapedForConsole(warning);
     }
     return reading;
 }
