@@ -77,7 +77,8 @@ TEST_F(StateFileOnDisplay, StateGoesToStandardOutputAfterEverythingElse) {
     const std::string out = demo->stdoutText();
     const size_t state = out.find("# Phong Demo state");
     ASSERT_NE(state, std::string::npos) << out;
-    EXPECT_NE(out.find("Press ESCAPE to exit.\n# Phong Demo state"), std::string::npos);
+    // Right after the last line of the start-up text.
+    EXPECT_EQ(out.rfind('\n', state - 2), out.rfind("\nF1 shows the control panel", state)) << out;
     EXPECT_NE(out.find("fill = true ", state), std::string::npos);
 }
 
