@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,24 @@ GLint boundBuffer(GLuint bindingPoint) {
     return buffer;
 }
 
-// How many shaders, programs and buffers the context holds, asked name by name of the first
-// names, where this driver hands them out.
+// Whether the program asked for the object's deletion: the driver may keep a deleted object
+// for as long as it refers to it itself, and then it only carries the deletion flag.
+bool deleted(GLuint name, PFNGLISSHADERPROC isObject, PFNGLGETSHADERIVPROC getParameter) {
+    if (!isObject(name)) {
+        return true;
+    }
+    GLint flagged = GL_FALSE;
+    getParameter(name, GL_DELETE_STATUS, &flagged);
+    return flagged == GL_TRUE;
+}
+
+bool programDeleted(GLuint program) {
+    return deleted(program, glIsProgram, glGetProgramiv);
+}
+
+// How many shaders, programs and buffers the context holds for the program, asked name by name
+// of the first names, where this driver hands them out: a program counts unless deleted, a
+// shader unless deleted and attached to no program that counts.
 struct ObjectCounts {
     int shaders = 0;
     int programs = 0;
@@ -85,11 +102,21 @@ struct ObjectCounts {
 
     static ObjectCounts now() {
         ObjectCounts counts;
+        std::set<GLuint> shaders;
         for (GLuint name = 1; name <= 4096; ++name) {
-            counts.shaders += glIsShader(name) ? 1 : 0;
-            counts.programs += glIsProgram(name) ? 1 : 0;
+            if (!deleted(name, glIsShader, glGetShaderiv)) {
+                shaders.insert(name);
+            }
+            if (!programDeleted(name)) {
+                ++counts.programs;
+                GLuint attached[8] = {};
+                GLsizei count = 0;
+                glGetAttachedShaders(name, 8, &count, attached);
+                shaders.insert(attached, attached + count);
+            }
             counts.buffers += glIsBuffer(name) ? 1 : 0;
         }
+        counts.shaders = static_cast<int>(shaders.size());
         return counts;
     }
     bool operator==(const ObjectCounts& other) const {
@@ -170,8 +197,8 @@ TEST_F(ShaderReload, PutsNewProgramsAndABufferLaidOutForThemInUseWithEveryRecord
     // New programs and buffer; the old ones are gone.
     EXPECT_NE(gouraudProgram, before.gouraud);
     EXPECT_NE(phongProgram, before.phong);
-    EXPECT_FALSE(glIsProgram(before.gouraud));
-    EXPECT_FALSE(glIsProgram(before.phong));
+    EXPECT_TRUE(programDeleted(before.gouraud));
+    EXPECT_TRUE(programDeleted(before.phong));
     EXPECT_FALSE(glIsBuffer(before.buffer));
     EXPECT_EQ(ObjectCounts::now(), objectsBefore) << "each object replaced by one";
 

@@ -5,6 +5,7 @@
 #include "app/WindowEvents.h"
 #include "camera/Camera.h"
 #include "input/RunTimeState.h"
+#include "inspect/ViewPrograms.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
@@ -62,6 +63,8 @@ void restoreSceneStart() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     onFramebufferResize(glTestWindow(), gFramebufferWidth, gFramebufferHeight);
     glUseProgram(0);
+    // The program starts with no view's programs built; they are built when a view is drawn.
+    forgetViewPrograms();
 }
 
 void SceneTest::SetUp() {

@@ -12,7 +12,7 @@ bool setUpSceneOnce();
 // Puts the run-time state back to its start values and runs the set-up's own steps from them:
 // the OpenGL state that the keys change, the meshes, the view, the lights, the materials and
 // the first resize, uploaded into the programs in use (a shader reload may have replaced those
-// of the set-up).
+// of the set-up); the views' programs, which the set-up does not build, are let go.
 void restoreSceneStart();
 
 class SceneTest : public ::testing::Test {
