@@ -92,3 +92,62 @@ use_virtual_display() {
     fi
     export DISPLAY=$name
 }
+
+# The web page (scripts/web): emscripten with its prebuilt system libraries, and the header of
+# stb's PNG writer. Node.js comes with emscripten; Dear ImGui comes as sources (below).
+PHONG_WEB_PACKAGES=(emscripten binaryen libstb-dev)
+# The page's tests: the distribution's Chromium, driven from Node through npm's puppeteer-core.
+PHONG_WEB_TEST_PACKAGES=(chromium)
+
+# The list file of source packages that the scripts add when the system has none: the system's
+# own archives, as deb-src.
+PHONG_SOURCE_LIST=/etc/apt/sources.list.d/phong-demo-sources
+
+# ensure_imgui_sources DIR: the sources of Dear ImGui from the distribution's imgui source
+# package, unpacked into DIR once (the page is built from them; the distribution's library is
+# for the machine, not for WebAssembly).
+ensure_imgui_sources() {
+    local dir=$1
+    [ -f "$dir/imgui.h" ] && [ -f "$dir/backends/imgui_impl_opengl3.cpp" ] && return 0
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    if ! apt-get source --print-uris imgui >/dev/null 2>&1; then
+        echo "Adding the distribution's source archives in $PHONG_SOURCE_LIST.*"
+        if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+            sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+                "${sudo[@]}" tee "$PHONG_SOURCE_LIST.list" >/dev/null
+        fi
+        local list
+        for list in /etc/apt/sources.list.d/*.sources; do
+            [ -f "$list" ] && [ "$list" != "$PHONG_SOURCE_LIST.sources" ] || continue
+            sed 's/^Types:.*/Types: deb-src/' "$list"
+            echo
+        done | "${sudo[@]}" tee "$PHONG_SOURCE_LIST.sources" >/dev/null
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    fi
+    local download
+    download=$(mktemp -d)
+    (cd "$download" && apt-get source --download-only -qq imgui >/dev/null 2>&1)
+    local unpacked="$download/unpacked"
+    mkdir -p "$unpacked"
+    tar -xf "$download"/imgui_*.orig.tar.* -C "$unpacked" --strip-components=1
+    rm -rf "$dir"
+    mkdir -p "$(dirname "$dir")"
+    mv "$unpacked" "$dir"
+    rm -rf "$download"
+}
+
+# build_web_page DIR: the page, built with emscripten into DIR (index.html and its files).
+build_web_page() {
+    local dir=$1
+    ensure_packages "${PHONG_WEB_PACKAGES[@]}"
+    ensure_imgui_sources "$dir/imgui-source"
+    # emcc runs its tools under the system's Node, which finds the distribution's modules here.
+    export NODE_PATH=/usr/share/nodejs
+    emcmake cmake -S "$PHONG_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+        -DPHONG_BUILD_TESTS=OFF -DPHONG_BUILD_BENCH=OFF \
+        -DPHONG_IMGUI_SOURCE="$dir/imgui-source" >/dev/null
+    cmake --build "$dir" -j "$(nproc)" -- --no-print-directory >/dev/null
+}

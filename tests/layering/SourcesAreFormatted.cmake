@@ -1,7 +1,7 @@
 # Fails when clang-format would change any C++ source of the project.
 string(REPLACE "," ";" folders "${MODULES}")
 set(patterns "")
-foreach(folder IN LISTS folders ITEMS tests bench)
+foreach(folder IN LISTS folders ITEMS tests bench web)
     list(APPEND patterns ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h)
 endforeach()
 file(GLOB_RECURSE sources ${patterns} ${ROOT}/fuzz/*.cpp)

@@ -1,0 +1,141 @@
+// Phong Demo in a web page: the program of the desktop, with the browser's frame callback as
+// its loop. The page passes the query of its address as the command line, shows standard output
+// and standard error in its console area, and writes the shader file it edits into the working
+// directory of the program's file system, where the watch finds each save.
+
+#include <GL/glew.h>
+
+#include <GLFW/glfw3.h>
+
+#include "app/App.h"
+#include "app/CommandLineRun.h"
+#include "app/PanelWindow.h"
+#include "camera/Camera.h"
+#include "commandline/CommandLine.h"
+#include "commandline/Screenshot.h"
+#include "draw_state/DrawState.h"
+#include "inspect/Inspection.h"
+#include "scene/SceneObjects.h"
+#include "shader_reload/ShaderReload.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The run keeps a reference to the options, which outlive main's return into the page's loop.
+ParsedCommandLine commandLine;
+GLFWwindow* window = nullptr;
+std::unique_ptr<CommandLineRun> run;
+bool captureWanted = false;
+RgbPixels captured;
+bool fallbackNoticed = false;
+
+// The page's hooks; each is optional, so the program runs on any page.
+EM_JS(void, pageFrameDrawn, (int width, int height), {
+    if (Module.onFrame)
+        Module.onFrame(width, height);
+});
+EM_JS(void, pageCaptured, (const unsigned char* rgb, int width, int height), {
+    if (Module.onCapture)
+        Module.onCapture(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height);
+});
+EM_JS(void, pageEnded, (int status), {
+    if (Module.onEnd)
+        Module.onEnd(status);
+});
+EM_JS(void, pageWireframeFallback, (int inUse), {
+    if (Module.onWireframeFallback)
+        Module.onWireframeFallback(inUse);
+});
+
+void end(int status) {
+    emscripten_cancel_main_loop();
+    releasePanel();
+    releaseInspection();
+    releaseSceneObjects();
+    pageEnded(status);
+}
+
+void frame() {
+    if (glfwWindowShouldClose(window)) {
+        end(run->finish(window) ? 0 : 1);
+        return;
+    }
+    reloadShadersIfSaved(glfwGetTime());
+    drawFrame();
+    inspectFrame(projMatrix, useGouraud);
+    drawPanel(window);
+    run->frameDrawn(window);
+    if (captureWanted) {
+        captureWanted = false;
+        readFramebuffer(captured);
+        pageCaptured(captured.rgb.data(), captured.width, captured.height);
+    }
+    const bool fallback = webPolygonModeFallback() != 0;
+    if (fallback != fallbackNoticed) {
+        fallbackNoticed = fallback;
+        pageWireframeFallback(fallback ? 1 : 0);
+    }
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    pageFrameDrawn(width, height);
+}
+
+}  // namespace
+
+extern "C" {
+
+// The picture of the next frame, rows from the top, handed to the page's onCapture.
+EMSCRIPTEN_KEEPALIVE void webCaptureNextFrame() {
+    captureWanted = true;
+}
+
+}  // extern "C"
+
+int main(int argc, char* argv[]) {
+    commandLine = parseCommandLine(argc, argv);
+    if (!commandLine.ok || refuseUnwritableOutputs(commandLine)) {
+        fprintf(stderr, "%s\n", commandLine.fault.c_str());
+        pageEnded(2);
+        return 2;
+    }
+    const CommandLine& options = commandLine.options;
+    if (options.help) {
+        fputs(helpText(), stdout);
+        pageEnded(0);
+        return 0;
+    }
+    run = std::make_unique<CommandLineRun>(options);
+
+    // The canvas keeps the size asked for in the page's units; its backing store has the
+    // device's pixels.
+    const double ratio = emscripten_get_device_pixel_ratio();
+    window = createDemoWindow(static_cast<int>(std::lround(options.windowWidth * ratio)),
+                              static_cast<int>(std::lround(options.windowHeight * ratio)));
+    if (window == nullptr) {
+        printf("Failed to create GLFW window!\n");
+        pageEnded(-1);
+        return -1;
+    }
+    emscripten_set_element_css_size("#canvas", options.windowWidth, options.windowHeight);
+    if (!initGlew()) {
+        printf("Failed to initialize GLEW!.\n");
+        pageEnded(-1);
+        return -1;
+    }
+    printStartupInfo();
+
+    startShaderWatch();
+    setUpDemo(window);
+    run->setUpInspection();
+    run->pressKeys(window);
+
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+}
