@@ -139,6 +139,18 @@ ensure_imgui_sources() {
     rm -rf "$download"
 }
 
+# ensure_web_test_driver: the page tests' npm packages, as tests/web/package-lock.json pins them.
+ensure_web_test_driver() {
+    local folder="$PHONG_ROOT/tests/web"
+    if ! command -v npm >/dev/null; then
+        ensure_packages npm
+    fi
+    if [ ! -d "$folder/node_modules/puppeteer-core" ] ||
+        [ "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]; then
+        (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    fi
+}
+
 # build_web_page DIR: the page, built with emscripten into DIR (index.html and its files).
 build_web_page() {
     local dir=$1

@@ -118,6 +118,12 @@ std::vector<FloorPixel> floorSamplePixels(const ReferenceCamera& camera) {
     return pixels;
 }
 
+Rgb expectedFloorPixel(const ReferenceCamera& camera, const SceneLighting& scene,
+                       const FloorPixel& pixel) {
+    const ReferenceColour expected = expectedFloorColour(camera, scene, pixel);
+    return {channel(expected.r), channel(expected.g), channel(expected.b)};
+}
+
 int matchingFloorSamples(const Image& image, const ReferenceCamera& camera,
                          const SceneLighting& scene) {
     int matching = 0;

@@ -41,6 +41,10 @@ struct FloorPixel {
 // animated group and to the left of the ripple surface), in and outside the spot light's pool.
 std::vector<FloorPixel> floorSamplePixels(const ReferenceCamera& camera);
 
+// The model's colour of the floor at a sample pixel, in 8-bit channels.
+Rgb expectedFloorPixel(const ReferenceCamera& camera, const SceneLighting& scene,
+                       const FloorPixel& pixel);
+
 // How many sample pixels lie within 2/255 per channel of the model's colour of the floor there.
 int matchingFloorSamples(const Image& image, const ReferenceCamera& camera,
                          const SceneLighting& scene);

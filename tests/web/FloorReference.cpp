@@ -1,0 +1,53 @@
+// The lighting model's floor at the sample pixels of the first view in Phong fill mode, for the
+// web page's tests, which check the page's picture against the same values as the desktop's:
+// one line "X Y R G B" (8-bit channels, rows from the top) per sample pixel.
+// Usage: web_floor_reference WIDTH HEIGHT [SWITCHES], where SWITCHES turns on v (local viewer)
+// and H (halfway vector) and turns off e, a, d, s (the terms), as those keys do.
+
+#include "LightingReference.h"
+#include "ScenePixels.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char* argv[]) {
+    if (argc < 3 || argc > 4) {
+        fprintf(stderr, "usage: web_floor_reference WIDTH HEIGHT [SWITCHES]\n");
+        return 2;
+    }
+    const int width = atoi(argv[1]);
+    const int height = atoi(argv[2]);
+    const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth, width, height);
+    SceneLighting scene = startLighting(camera);
+    const struct {
+        char key;
+        bool phGlobalLighting::*flag;
+        bool value;
+    } switches[] = {
+        {'v', &phGlobalLighting::LocalViewer, true},
+        {'H', &phGlobalLighting::UseHalfwayVector, true},
+        {'e', &phGlobalLighting::EnableEmissive, false},
+        {'a', &phGlobalLighting::EnableAmbient, false},
+        {'d', &phGlobalLighting::EnableDiffuse, false},
+        {'s', &phGlobalLighting::EnableSpecular, false},
+    };
+    for (const char* key = argc == 4 ? argv[3] : ""; *key != '\0'; ++key) {
+        bool known = false;
+        for (const auto& entry : switches) {
+            if (entry.key == *key) {
+                scene.global.*entry.flag = entry.value;
+                known = true;
+            }
+        }
+        if (!known) {
+            fprintf(stderr, "web_floor_reference: unknown switch %c\n", *key);
+            return 2;
+        }
+    }
+    for (const FloorPixel& pixel : floorSamplePixels(camera)) {
+        const Rgb colour = expectedFloorPixel(camera, scene, pixel);
+        printf("%d %d %d %d %d\n", pixel.x, pixel.y, colour.r, colour.g, colour.b);
+    }
+    return 0;
+}

@@ -1,0 +1,264 @@
+// The web page in the distribution's Chromium, headless, on SwiftShader's WebGL 2: the page
+// loads with a WebGL 2 context, prints the start-up text into its console area, follows keys,
+// the address's query and the panel as the desktop program does, with the floor checked against
+// the lighting model's values (web_floor_reference), and has the screen's pixels at a device
+// pixel ratio of 2. Every wait is for a condition, with a deadline.
+//
+// PHONG_WEB_PAGE: the built page's folder; PHONG_FLOOR_REFERENCE: the reference program.
+
+import {test, describe, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {spawn, execFileSync} from 'node:child_process';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(import.meta.url);
+const puppeteer = require('puppeteer-core');
+
+const pageFolder = process.env.PHONG_WEB_PAGE;
+const floorReference = process.env.PHONG_FLOOR_REFERENCE;
+// Generous: the machine may be busy, and SwiftShader draws on the processor.
+const kDeadline = 90000;
+const kTolerance = 2;  // per channel, out of 255, as on the desktop
+
+function chromiumOnPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {
+      // not this name
+    }
+  }
+  throw new Error('no chromium on PATH');
+}
+
+async function startServer() {
+  const server = spawn(process.execPath, [path.join(here, '../../web/serve.js'), pageFolder, '0'],
+                       {stdio: ['ignore', 'pipe', 'inherit']});
+  const address = await new Promise((resolve, reject) => {
+    server.once('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+    server.stdout.once('data', (line) => resolve(String(line).trim()));
+  });
+  return {server, address};
+}
+
+async function launch(scale) {
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  if (scale) args.push(`--force-device-scale-factor=${scale}`);
+  // The window's own size and scale: a viewport set by the driver would override the scale.
+  args.push('--window-size=1500,1000');
+  return puppeteer.launch({executablePath: chromiumOnPath(), headless: true, args,
+                           defaultViewport: null});
+}
+
+async function open(browser, address, query = '') {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.pageErrors = errors;
+  await page.goto(address + query);
+  await page.waitForFunction(() => window.Phong && (Phong.frames > 0 || Phong.ended !== null),
+                             {timeout: kDeadline});
+  return page;
+}
+
+async function framesLater(page, count) {
+  const now = await page.evaluate(() => Phong.frames);
+  await page.waitForFunction((until) => Phong.frames >= until, {timeout: kDeadline},
+                             now + count);
+}
+
+// The picture of the next frame, rows from the top.
+async function capture(page) {
+  const picture = await page.evaluate(async () => {
+    const shot = await Phong.capture();
+    let text = '';
+    for (let at = 0; at < shot.rgb.length; at += 0x8000) {
+      text += String.fromCharCode.apply(null, shot.rgb.subarray(at, at + 0x8000));
+    }
+    return {width: shot.width, height: shot.height, rgb: btoa(text)};
+  });
+  picture.rgb = Buffer.from(picture.rgb, 'base64');
+  picture.at = (x, y) => {
+    const i = (y * picture.width + x) * 3;
+    return [picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]];
+  };
+  return picture;
+}
+
+function referenceFloor(width, height, switches = '') {
+  const text = execFileSync(floorReference, [String(width), String(height), switches]).toString();
+  return text.trim().split('\n').map((line) => {
+    const [x, y, r, g, b] = line.split(' ').map(Number);
+    return {x, y, colour: [r, g, b]};
+  });
+}
+
+function assertFloorMatches(picture, switches, state) {
+  const samples = referenceFloor(picture.width, picture.height, switches);
+  assert.ok(samples.length > 0);
+  for (const {x, y, colour} of samples) {
+    const drawn = picture.at(x, y);
+    for (let c = 0; c < 3; ++c) {
+      assert.ok(Math.abs(drawn[c] - colour[c]) <= kTolerance,
+                `${state}: pixel (${x}, ${y}) is ${drawn}, the model says ${colour}`);
+    }
+  }
+}
+
+function differingPixels(a, b, fromX = 0) {
+  let count = 0;
+  for (let y = 0; y < a.height; ++y) {
+    for (let x = fromX; x < a.width; ++x) {
+      const i = (y * a.width + x) * 3;
+      if (a.rgb[i] !== b.rgb[i] || a.rgb[i + 1] !== b.rgb[i + 1] || a.rgb[i + 2] !== b.rgb[i + 2]) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+async function consoleText(page) {
+  return page.evaluate(() => document.getElementById('console').textContent);
+}
+
+async function press(page, key, shift = false) {
+  if (shift) await page.keyboard.down('Shift');
+  await page.keyboard.press(key);
+  if (shift) await page.keyboard.up('Shift');
+}
+
+describe('the page at a device pixel ratio of 1', () => {
+  let server;
+  let address;
+  let browser;
+  before(async () => {
+    ({server, address} = await startServer());
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.kill();
+  });
+
+  test('has a WebGL 2 context and shows the start-up text in its console area', async () => {
+    const page = await open(browser, address);
+    const text = await consoleText(page);
+    assert.match(text, /^Renderer: .+\nOpenGL version supported OpenGL ES 3\.0 \(WebGL 2\.0/);
+    assert.match(text, /\n------------------------------\nPress 'r' or 'R' \(Run\)/);
+    assert.match(text, /\(Halfway\)\.\nPress ESCAPE to exit\.\nF1 shows the control panel and F5 reloads the shaders;[^\n]* The shaders are read from [^\n]*Lumora\.glsl\.\n$/);
+    assert.equal(await page.$$eval('#console .error', (lines) => lines.length), 0);
+    const canvas = await page.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth]);
+    assert.deepEqual(canvas, [800, 600, 800]);
+    assert.deepEqual(page.pageErrors, []);
+    await page.close();
+  });
+
+  test('keys change the picture as on the desktop, the floor as the lighting model says',
+       async () => {
+    const page = await open(browser, address);
+    await page.focus('#canvas');
+    let previous = await capture(page);
+    // Each step presses a key (Shift with an upper-case one) on top of the ones before; the
+    // floor then follows the model with the switches of all the steps so far.
+    const steps = [
+      {keys: ['w', 'p'], switches: ''},
+      {keys: ['v'], switches: 'v'},
+      {keys: ['H'], switches: 'vH'},
+      {keys: ['d'], switches: 'vHd'},
+      {keys: ['s'], switches: 'vHds'},
+    ];
+    for (const step of steps) {
+      for (const key of step.keys) {
+        await press(page, key.toLowerCase(), key !== key.toLowerCase());
+      }
+      await framesLater(page, 2);
+      const picture = await capture(page);
+      assert.ok(differingPixels(previous, picture) > 0, `${step.keys} changes the picture`);
+      assertFloorMatches(picture, step.switches, `after ${step.keys}`);
+      previous = picture;
+    }
+    assert.deepEqual(page.pageErrors, []);
+    await page.close();
+  });
+
+  test('the query of the address is the command line', async () => {
+    const cases = [
+      {query: '?keys=wp', floor: {width: 800, height: 600, switches: ''}},
+      {query: '?keys=wpv&size=640x480', floor: {width: 640, height: 480, switches: 'v'}},
+      {query: '?keys=wp&frames=3', ended: 0},
+      {query: '?frames=0', ended: 2, error: /frames/},
+      {query: '?no-such-option', ended: 2, error: /no-such-option/},
+    ];
+    for (const c of cases) {
+      const page = await open(browser, address, c.query);
+      if (c.floor) {
+        const size = await page.$eval('#canvas', (canvas) => [canvas.width, canvas.height]);
+        assert.deepEqual(size, [c.floor.width, c.floor.height], c.query);
+        assertFloorMatches(await capture(page), c.floor.switches, c.query);
+      } else {
+        await page.waitForFunction(() => Phong.ended !== null, {timeout: kDeadline});
+        assert.equal(await page.evaluate(() => Phong.ended), c.ended, c.query);
+        const errors = await page.$$eval('#console .error', (lines) =>
+          lines.map((line) => line.textContent).join(''));
+        if (c.error) {
+          assert.match(errors, c.error, c.query);
+        } else {
+          assert.match(errors, /^$/, c.query);
+        }
+      }
+      await page.close();
+    }
+  });
+
+  test('a click on the panel does what its key does', async () => {
+    // The animation held still (r), so that only the switch changes the picture.
+    const page = await open(browser, address, '?keys=wpr');
+    await page.focus('#canvas');
+    await press(page, 'F1');
+    await framesLater(page, 3);
+    const phong = await capture(page);
+    // The check box "Phong shading", the first row of switches at the panel's scale of 1.
+    const box = await page.$eval('#canvas', (canvas) => {
+      const rect = canvas.getBoundingClientRect();
+      return {x: rect.left + 77, y: rect.top + 97};
+    });
+    await page.mouse.click(box.x, box.y);
+    await framesLater(page, 3);
+    const gouraud = await capture(page);
+    // Right of the panel the scene is lit per vertex now; the p key brings the Phong picture back.
+    assert.ok(differingPixels(phong, gouraud, 400) > 100, 'the click switched to Gouraud');
+    await press(page, 'p');
+    await framesLater(page, 3);
+    assert.equal(differingPixels(phong, await capture(page), 400), 0);
+    await page.close();
+  });
+});
+
+describe('the page at a device pixel ratio of 2', () => {
+  let server;
+  let address;
+  let browser;
+  before(async () => {
+    ({server, address} = await startServer());
+    browser = await launch(2);
+  });
+  after(async () => {
+    await browser?.close();
+    server?.kill();
+  });
+
+  test('the canvas has twice the pixels and the floor follows the model there', async () => {
+    const page = await open(browser, address, '?keys=wp');
+    const canvas = await page.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth, c.clientHeight]);
+    assert.deepEqual(canvas, [1600, 1200, 800, 600]);
+    const picture = await capture(page);
+    assert.deepEqual([picture.width, picture.height], [1600, 1200]);
+    assertFloorMatches(picture, '', 'filled, Phong, at twice the pixels');
+    await page.close();
+  });
+});
