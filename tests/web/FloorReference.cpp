@@ -3,15 +3,24 @@
 // one line "X Y R G B" (8-bit channels, rows from the top) per sample pixel.
 // Usage: web_floor_reference WIDTH HEIGHT [SWITCHES], where SWITCHES turns on v (local viewer)
 // and H (halfway vector) and turns off e, a, d, s (the terms), as those keys do.
+// web_floor_reference --error-view WIDTH HEIGHT prints where the error view appears in a
+// window of that size without the panel: "X Y WIDTH HEIGHT".
 
 #include "LightingReference.h"
 #include "ScenePixels.h"
+#include "panel/Panel.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 int main(int argc, char* argv[]) {
+    if (argc == 4 && strcmp(argv[1], "--error-view") == 0) {
+        const PanelRect view = errorViewStartPlace(1.0f, static_cast<float>(atoi(argv[2])),
+                                                   static_cast<float>(atoi(argv[3])), false);
+        printf("%g %g %g %g\n", view.x, view.y, view.width, view.height);
+        return 0;
+    }
     if (argc < 3 || argc > 4) {
         fprintf(stderr, "usage: web_floor_reference WIDTH HEIGHT [SWITCHES]\n");
         return 2;

@@ -109,10 +109,12 @@ function assertFloorMatches(picture, switches, state) {
   }
 }
 
-function differingPixels(a, b, fromX = 0) {
+// Pixels that differ between two pictures of one size, where `counted(x, y)` says so.
+function differingPixels(a, b, counted = () => true) {
   let count = 0;
   for (let y = 0; y < a.height; ++y) {
-    for (let x = fromX; x < a.width; ++x) {
+    for (let x = 0; x < a.width; ++x) {
+      if (!counted(x, y)) continue;
       const i = (y * a.width + x) * 3;
       if (a.rgb[i] !== b.rgb[i] || a.rgb[i + 1] !== b.rgb[i + 1] || a.rgb[i + 2] !== b.rgb[i + 2]) {
         ++count;
@@ -120,6 +122,28 @@ function differingPixels(a, b, fromX = 0) {
     }
   }
   return count;
+}
+
+// Where the error view appears in a window of the size given, without the panel.
+function errorViewPlace(width, height) {
+  const text = execFileSync(floorReference, ['--error-view', String(width), String(height)]);
+  const [x, y, w, h] = text.toString().trim().split(' ').map(Number);
+  return (px, py) => px >= x && px < x + w && py >= y && py < y + h;
+}
+
+// Types the text into the page's editor as one edit.
+async function edit(page, text) {
+  await page.evaluate((value) => {
+    const area = document.getElementById('shader');
+    area.value = value;
+    area.dispatchEvent(new Event('input'));
+  }, text);
+}
+
+async function consoleShows(page, pattern) {
+  await page.waitForFunction((source) =>
+    new RegExp(source).test(document.getElementById('console').textContent),
+  {timeout: kDeadline}, pattern.source);
 }
 
 async function consoleText(page) {
@@ -231,10 +255,40 @@ describe('the page at a device pixel ratio of 1', () => {
     await framesLater(page, 3);
     const gouraud = await capture(page);
     // Right of the panel the scene is lit per vertex now; the p key brings the Phong picture back.
-    assert.ok(differingPixels(phong, gouraud, 400) > 100, 'the click switched to Gouraud');
+    const rightOfPanel = (x) => x >= 400;
+    assert.ok(differingPixels(phong, gouraud, rightOfPanel) > 100, 'the click switched to Gouraud');
     await press(page, 'p');
     await framesLater(page, 3);
-    assert.equal(differingPixels(phong, await capture(page), 400), 0);
+    assert.equal(differingPixels(phong, await capture(page), rightOfPanel), 0);
+    await page.close();
+  });
+
+  test('a broken edit of the shader file shows the error view over the last good picture, ' +
+       'and a good edit brings the picture back', async () => {
+    const page = await open(browser, address, '?keys=wpr');
+    await framesLater(page, 2);
+    const good = await capture(page);
+    const original = await page.$eval('#shader', (area) => area.value);
+    const lines = original.split('\n');
+    const block = lines.findIndex((line) => line.startsWith('#beginglsl codeblock calcPhongLighting'));
+    assert.ok(block >= 0);
+    lines.splice(block + 1, 0, 'this is not glsl;');
+    await edit(page, lines.join('\n'));
+    await consoleShows(page, /Lumora\.glsl was not reloaded; the previous shaders stay in use/);
+    // The fault is named at its line in the file (line numbers from 1).
+    assert.match(await consoleText(page), new RegExp(`Lumora\\.glsl:${block + 2}: `));
+    await framesLater(page, 2);
+    const refused = await capture(page);
+    const inView = errorViewPlace(refused.width, refused.height);
+    assert.ok(differingPixels(good, refused, inView) > 1000, 'the error view is shown');
+    assert.equal(differingPixels(good, refused, (x, y) => !inView(x, y)), 0,
+                 'the picture around the view stays');
+
+    await edit(page, original);
+    await consoleShows(page, /Reloaded the shaders from Lumora\.glsl\./);
+    await framesLater(page, 2);
+    assert.equal(differingPixels(good, await capture(page)), 0);
+    assert.deepEqual(page.pageErrors, []);
     await page.close();
   });
 });
