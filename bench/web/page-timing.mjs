@@ -1,0 +1,60 @@
+// Measures the web page in the distribution's Chromium, headless on SwiftShader: the gzipped
+// size of what the page loads, the time from the start of the page's navigation to its first
+// frame, and the frame rate in a few states (the browser paces frames at 60 a second at most).
+// Usage: node bench/web/page-timing.mjs [BUILD_WEB] (default build-web); uses the page tests'
+// npm driver (tests/web, `npm ci` there).
+import {spawn, execFileSync} from 'node:child_process';
+import {createRequire} from 'node:module';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import {fileURLToPath} from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const require = createRequire(path.join(root, 'tests/web/package.json'));
+const puppeteer = require('puppeteer-core');
+const folder = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+const kDeadline = 120000;
+
+let total = 0;
+for (const name of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
+  const bytes = fs.readFileSync(path.join(folder, name));
+  const zipped = zlib.gzipSync(bytes, {level: 9}).length;
+  total += zipped;
+  console.log(`${name}: ${bytes.length} bytes, ${zipped} gzipped`);
+}
+console.log(`together: ${total} bytes gzipped`);
+
+const server = spawn(process.execPath, [path.join(root, 'web/serve.js'), folder, '0']);
+const address = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(String(d).trim())));
+const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--window-size=1500,1000'];
+if (process.getuid() === 0) args.push('--no-sandbox');
+const chromium = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
+const browser = await puppeteer.launch({executablePath: chromium, headless: true, args, defaultViewport: null});
+
+const firstFrames = [];
+for (let run = 0; run < 5; ++run) {
+  const page = await browser.newPage();
+  await page.goto(address);
+  await page.waitForFunction(() => window.Phong && Phong.firstFrameAt !== null, {timeout: kDeadline});
+  firstFrames.push(await page.evaluate(() => Phong.firstFrameAt));
+  await page.close();
+}
+firstFrames.sort((a, b) => a - b);
+console.log(`navigation to first frame: median ${firstFrames[2].toFixed(0)} ms ` +
+            `(of ${firstFrames.map((t) => t.toFixed(0)).join(', ')})`);
+
+for (const query of ['', '?keys=wp', '?keys=wpM' + 'M'.repeat(35), '?keys=wM' + 'M'.repeat(75)]) {
+  const page = await browser.newPage();
+  await page.goto(address + query);
+  await page.waitForFunction(() => window.Phong && Phong.frames > 30, {timeout: kDeadline});
+  const [frames, ms] = await page.evaluate(() => new Promise((resolve) => {
+    const start = [Phong.frames, performance.now()];
+    setTimeout(() => resolve([Phong.frames - start[0], performance.now() - start[1]]), 5000);
+  }));
+  console.log(`${query || '(start)'}: ${(frames * 1000 / ms).toFixed(1)} frames a second, ` +
+              `${(ms / frames).toFixed(1)} ms a frame`);
+  await page.close();
+}
+await browser.close();
+server.kill();
