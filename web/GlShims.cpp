@@ -1,5 +1,6 @@
 #include "GlShims.h"
 
+#undef glCreateShader
 #undef glShaderSource
 #undef glMapBuffer
 #undef glPolygonMode
@@ -11,12 +12,15 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char kDesktopVersion[] = "#version 330 core";
+
+std::set<GLuint> geometryShaders;
 
 GLenum polygonMode = GL_FILL;
 bool polygonModeFallback = false;
@@ -64,8 +68,25 @@ std::string forWebGl(const std::string& joined) {
 
 extern "C" {
 
+GLuint webCreateShader(GLenum type) {
+    if (type != GL_GEOMETRY_SHADER) {
+        return glCreateShader(type);
+    }
+    const GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+    if (shader != 0) {
+        geometryShaders.insert(shader);
+    }
+    return shader;
+}
+
 void webShaderSource(GLuint shader, GLsizei count, const GLchar* const* text,
                      const GLint* length) {
+    if (geometryShaders.count(shader) != 0) {
+        const GLchar* refusal =
+            "#version 300 es\n#error geometry shaders are not available in WebGL 2\n";
+        glShaderSource(shader, 1, &refusal, nullptr);
+        return;
+    }
     std::string joined;
     for (GLsizei i = 0; i < count; ++i) {
         if (length != nullptr && length[i] >= 0) {

@@ -14,6 +14,9 @@ extern "C" {
 // Hands the text over with "#version 330 core" read as "#version 300 es" and the precision
 // WebGL 2 requires, keeping the line numbers of the text as they were.
 void webShaderSource(GLuint shader, GLsizei count, const GLchar* const* text, const GLint* length);
+// WebGL 2 has no geometry shaders: such a shader is a vertex shader whose text is replaced by
+// an #error line, so that its compilation fails with that reason as on a driver without them.
+GLuint webCreateShader(GLenum type);
 // The whole buffer mapped for writing, as glMapBufferRange allows it in WebGL 2 (the old
 // contents are discarded: the program writes every byte of a buffer it maps).
 void* webMapBuffer(GLenum target, GLenum access);
@@ -37,6 +40,7 @@ GLenum webPolygonModeSet(void);
 }
 #endif
 
+#define glCreateShader webCreateShader
 #define glShaderSource webShaderSource
 #define glMapBuffer webMapBuffer
 #define glPolygonMode webPolygonMode
