@@ -4,9 +4,11 @@
 // Usage: web_floor_reference WIDTH HEIGHT [SWITCHES], where SWITCHES turns on v (local viewer)
 // and H (halfway vector) and turns off e, a, d, s (the terms), as those keys do.
 // web_floor_reference --error-view WIDTH HEIGHT prints where the error view appears in a
-// window of that size without the panel: "X Y WIDTH HEIGHT".
+// window of that size without the panel: "X Y WIDTH HEIGHT"; web_floor_reference --panel-switch
+// ROW prints the point of the checkbox of switch row ROW (0: the first) at the panel's size 1.
 
 #include "LightingReference.h"
+#include "PanelPoints.h"
 #include "ScenePixels.h"
 #include "panel/Panel.h"
 
@@ -15,6 +17,11 @@
 #include <cstring>
 
 int main(int argc, char* argv[]) {
+    if (argc == 3 && strcmp(argv[1], "--panel-switch") == 0) {
+        const PanelPoint point = panelSwitchPoint(atoi(argv[2]), 1.0f);
+        printf("%g %g\n", point.x, point.y);
+        return 0;
+    }
     if (argc == 4 && strcmp(argv[1], "--error-view") == 0) {
         const PanelRect view = errorViewStartPlace(1.0f, static_cast<float>(atoi(argv[2])),
                                                    static_cast<float>(atoi(argv[3])), false);

@@ -246,12 +246,17 @@ describe('the page at a device pixel ratio of 1', () => {
     await press(page, 'F1');
     await framesLater(page, 3);
     const phong = await capture(page);
-    // The check box "Phong shading", the first row of switches at the panel's scale of 1.
-    const box = await page.$eval('#canvas', (canvas) => {
+    // The check box "Phong shading", the first row of switches, at the panel's size 1.
+    const [x, y] = execFileSync(floorReference, ['--panel-switch', '0']).toString().trim()
+      .split(' ').map(Number);
+    const box = await page.$eval('#canvas', (canvas, at) => {
       const rect = canvas.getBoundingClientRect();
-      return {x: rect.left + 77, y: rect.top + 97};
-    });
+      return {x: rect.left + at[0], y: rect.top + at[1]};
+    }, [x, y]);
     await page.mouse.click(box.x, box.y);
+    await framesLater(page, 3);
+    // Then away from the panel, so that no tooltip of the check box stays in the picture.
+    await page.mouse.move(box.x + 600, box.y - 80);
     await framesLater(page, 3);
     const gouraud = await capture(page);
     // Right of the panel the scene is lit per vertex now; the p key brings the Phong picture back.
