@@ -95,7 +95,7 @@ use_virtual_display() {
 
 # The web page (scripts/web): emscripten with its prebuilt system libraries, and the header of
 # stb's PNG writer. Node.js comes with emscripten; Dear ImGui comes as sources (below).
-PHONG_WEB_PACKAGES=(emscripten binaryen libstb-dev)
+PHONG_WEB_PACKAGES=(emscripten binaryen libstb-dev libtomlplusplus-dev)
 # The page's tests: the distribution's Chromium, driven from Node through npm's puppeteer-core.
 PHONG_WEB_TEST_PACKAGES=(chromium)
 

@@ -12,6 +12,8 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <new>
 #include <set>
@@ -56,8 +58,20 @@ struct Field {
 template <typename Real>
 std::string number(Real value) {
     char text[64];
+#ifdef __EMSCRIPTEN__
+    // The web build's C++ library has no floating-point to_chars: the fewest digits that read
+    // back to the same value.
+    for (int digits = 1; digits <= 17; ++digits) {
+        snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (static_cast<Real>(strtod(text, nullptr)) == value) {
+            break;
+        }
+    }
+    std::string written(text);
+#else
     const auto result = std::to_chars(text, text + sizeof text, value);
     std::string written(text, result.ptr);
+#endif
     // TOML reads a number without a point or an exponent as an integer.
     if (written.find_first_of(".e") == std::string::npos) {
         written += ".0";

@@ -33,3 +33,16 @@ target_compile_definitions(phong_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
 target_compile_options(phong_imgui PRIVATE -include ${CMAKE_CURRENT_LIST_DIR}/GlShims.h)
 add_library(ImGui::ImGui ALIAS phong_imgui)
 set(ImGui_VERSION 1.86)
+
+# The state file's header-only toml++, from the distribution's package as on the desktop,
+# through a folder that holds it alone (the system's include folder is not for WebAssembly).
+find_path(PHONG_WEB_TOML_HEADERS toml.h PATHS /usr/include/toml++ NO_DEFAULT_PATH
+    NO_CMAKE_FIND_ROOT_PATH)
+if(NOT PHONG_WEB_TOML_HEADERS)
+    message(FATAL_ERROR "toml++ is missing: install libtomlplusplus-dev")
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/toml-include)
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/toml-include/toml++)
+    file(CREATE_LINK ${PHONG_WEB_TOML_HEADERS} ${CMAKE_BINARY_DIR}/toml-include/toml++ SYMBOLIC)
+endif()
+set(PHONG_TOML_INCLUDE ${CMAKE_BINARY_DIR}/toml-include CACHE PATH "toml++" FORCE)
