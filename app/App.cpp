@@ -17,6 +17,7 @@
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderPrograms.h"
 #include "shader_reload/ShaderReload.h"
+#include "split/SplitView.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -172,7 +173,11 @@ void setUpDemo(GLFWwindow* window) {
     rememberStartState();
 }
 
-void drawFrame() {
+namespace {
+
+// The scene with the switches in use, over the whole framebuffer or a split view's side (the
+// clear keeps to the scissor).
+void clearAndDrawScene() {
     static const GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     static const GLfloat clearDepth = 1.0f;
     glClearBufferfv(GL_COLOR, 0, clearColor);
@@ -194,4 +199,14 @@ void drawFrame() {
     drawLightMarkers();
     reportGlErrors();
     modelviewMatLoc = designedModelviewLoc;
+}
+
+}  // namespace
+
+void drawFrame() {
+    if (splitOn()) {
+        drawSplitFrame(clearAndDrawScene);
+    } else {
+        clearAndDrawScene();
+    }
 }

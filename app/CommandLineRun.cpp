@@ -9,6 +9,7 @@
 #include "runstate/RunState.h"
 #include "files/WholeFile.h"
 #include "scene/SceneObjects.h"
+#include "split/SplitView.h"
 
 #include <cstdio>
 #include <vector>
@@ -74,7 +75,16 @@ void CommandLineRun::loadState() const {
 }
 
 void CommandLineRun::pressKeys(GLFWwindow* window) const {
-    if (options.keys.empty()) {
+    pressAll(window, options.keys);
+    if (options.split || options.difference > 0) {
+        splitWithRightSelected();
+        pressAll(window, options.splitKeys);
+    }
+    setDifferenceView(options.difference);
+}
+
+void CommandLineRun::pressAll(GLFWwindow* window, const std::vector<KeyPress>& keys) {
+    if (keys.empty()) {
         return;
     }
     // Setting a callback returns the one it replaces: put it straight back and call it.
@@ -83,7 +93,7 @@ void CommandLineRun::pressKeys(GLFWwindow* window) const {
     if (callback == nullptr) {
         return;
     }
-    for (const KeyPress& press : options.keys) {
+    for (const KeyPress& press : keys) {
 #if GLFW_VERSION_MAJOR > 3 || (GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR >= 3)
         const int scancode = glfwGetKeyScancode(press.key);
 #else
@@ -104,6 +114,9 @@ void CommandLineRun::frameDrawn(GLFWwindow* window) {
 
 bool CommandLineRun::finish(GLFWwindow* window) {
     bool written = writeScreenshot(window);
+    if (options.difference > 0) {
+        printf("Largest difference between the sides: %d of 255.\n", largestSideDifference());
+    }
     std::string error;
     if (!options.saveState.empty() && !saveStateFile(options.saveState, error)) {
         fprintf(stderr, "phong-demo: cannot write the state %s: %s\n",

@@ -26,18 +26,21 @@ public:
     // Sets the view of the terms, the arrows and the cone as asked, before the first frame.
     void setUpInspection() const;
     // Sends the key commands, press and release, to the callback installed on the window: the
-    // path a real key press takes.
+    // path a real key press takes. With --split, then splits the view and sends its keys to
+    // the right side.
     void pressKeys(GLFWwindow* window) const;
     // After a frame is drawn: sets the close flag, as Escape does, once the limit is reached.
     void frameDrawn(GLFWwindow* window);
     // After the frame loop, while the window still exists: prints the probe reports, and writes
     // the screenshot and the state if they were asked for; false, with a message on standard
-    // error, when one cannot be written.
+    // error, when one cannot be written. With --difference, it prints the largest difference
+    // between the sides.
     bool finish(GLFWwindow* window);
 
 private:
     // The probe reports and the screenshot of the last frame.
     bool writeScreenshot(GLFWwindow* window);
+    static void pressAll(GLFWwindow* window, const std::vector<KeyPress>& keys);
 
     const CommandLine& options;
     long long framesDrawn = 0;

@@ -17,6 +17,7 @@
 #include "inspect/Inspection.h"
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderReload.h"
+#include "split/SplitView.h"
 
 #include <csignal>
 #include <cstdio>
@@ -86,6 +87,7 @@ int main(int argc, char* argv[]) {
     // The primitives are globals that outlive the context; free their objects while it exists.
     releasePanel();
     releaseInspection();
+    releaseSplitView();
     releaseSceneObjects();
     glfwTerminate();
     return finished ? 0 : 1;

@@ -20,13 +20,14 @@ std::string quotedArgument(const std::string& text) {
 namespace {
 
 const char* const kUsage =
-    "usage: phong-demo [--state FILE] [--keys KEYS] [--frames N] [--screenshot FILE]"
-    " [--save-state FILE] [--size WxH] [--probe X,Y]... [--view NAME[:LIGHT]] [--arrows] [--cone]"
-    " | phong-demo --help";
+    "usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] [--difference N]"
+    " [--frames N] [--screenshot FILE] [--save-state FILE] [--size WxH] [--probe X,Y]..."
+    " [--view NAME[:LIGHT]] [--arrows] [--cone] | phong-demo --help";
 
 const char* const kHelp =
-    "usage: phong-demo [--state FILE] [--keys KEYS] [--frames N] [--screenshot FILE]\n"
-    "                  [--save-state FILE] [--size WxH] [--probe X,Y]... [--view NAME[:LIGHT]]\n"
+    "usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] [--difference N]\n"
+    "                  [--frames N] [--screenshot FILE] [--save-state FILE] [--size WxH]\n"
+    "                  [--probe X,Y]... [--view NAME[:LIGHT]]\n"
     "                  [--arrows] [--cone]\n"
     "       phong-demo --help\n"
     "\n"
@@ -38,6 +39,11 @@ const char* const kHelp =
     "                     or digit as typed (an upper-case letter is the key with Shift),\n"
     "                     <Up>, <Down>, <Left>, <Right> for the arrow keys, <F1> for the\n"
     "                     control panel and <F5> to reload the shaders; e.g. --keys wp<F1>\n"
+    "  --split KEYS       then split the window in two, both sides as the keys left them, and\n"
+    "                     press KEYS on the right side; e.g. --keys rw --split p puts Gouraud\n"
+    "                     on the left and Phong on the right\n"
+    "  --difference N     show the split view's two sides as their difference per pixel, N\n"
+    "                     times (1 to 255), and print the largest difference at the end\n"
     "  --frames N         draw N frames (N at least 1), then end as Escape does\n"
     "  --screenshot FILE  after the last frame, write the framebuffer to FILE as a PNG\n"
     "  --save-state FILE  at the end, write the state to FILE (- for standard output)\n"
@@ -148,7 +154,8 @@ std::string viewNames() {
 }
 
 // Reads the key commands; on a fault, says which key is wrong.
-bool parseKeys(const std::string& text, std::vector<KeyPress>& keys, std::string& fault) {
+bool parseKeys(const std::string& option, const std::string& text, std::vector<KeyPress>& keys,
+               std::string& fault) {
     for (size_t at = 0; at < text.size();) {
         const char c = text[at];
         if (c >= 'a' && c <= 'z') {
@@ -160,7 +167,8 @@ bool parseKeys(const std::string& text, std::vector<KeyPress>& keys, std::string
         } else if (c == '<') {
             const size_t close = text.find('>', at);
             if (close == std::string::npos) {
-                fault = "--keys has " + quotedArgument(text.substr(at)) + " without a closing '>'";
+                fault =
+                    option + " has " + quotedArgument(text.substr(at)) + " without a closing '>'";
                 return false;
             }
             const std::string name = text.substr(at, close - at + 1);
@@ -173,7 +181,7 @@ bool parseKeys(const std::string& text, std::vector<KeyPress>& keys, std::string
                 }
             }
             if (!known) {
-                fault = "--keys has the unknown key " + quotedArgument(name) +
+                fault = option + " has the unknown key " + quotedArgument(name) +
                         " (known: " + namedKeys() + ")";
                 return false;
             }
@@ -188,7 +196,7 @@ bool parseKeys(const std::string& text, std::vector<KeyPress>& keys, std::string
                    (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) {
                 ++length;
             }
-            fault = "--keys has " + quotedArgument(text.substr(at, length)) +
+            fault = option + " has " + quotedArgument(text.substr(at, length)) +
                     ", which is not a letter, a digit or an arrow key";
             return false;
         }
@@ -228,6 +236,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     bool seenKeys = false, seenFrames = false, seenScreenshot = false, seenSize = false;
     bool seenView = false, seenArrows = false, seenCone = false, probeSeen = false;
     bool seenState = false, seenSaveState = false;
+    bool& seenSplit = options.split;
+    bool seenDifference = false;
     for (size_t index = 0; index < arguments.size(); ++index) {
         const std::string& option = arguments[index];
         if (option == "--help") {
@@ -248,6 +258,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         }
         // --probe may be given again for each pixel.
         bool* seen = option == "--keys"         ? &seenKeys
+                     : option == "--split"      ? &seenSplit
+                     : option == "--difference" ? &seenDifference
                      : option == "--frames"     ? &seenFrames
                      : option == "--screenshot" ? &seenScreenshot
                      : option == "--size"       ? &seenSize
@@ -273,8 +285,19 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& value = arguments[++index];
         if (option == "--keys") {
             std::string fault;
-            if (!parseKeys(value, options.keys, fault)) {
+            if (!parseKeys(option, value, options.keys, fault)) {
                 return refused(fault);
+            }
+        } else if (option == "--split") {
+            std::string fault;
+            if (!parseKeys(option, value, options.splitKeys, fault)) {
+                return refused(fault);
+            }
+        } else if (option == "--difference") {
+            if (!parseCount(value, kMaxDifferenceAmplification, options.difference)) {
+                return refused("--difference needs a whole number from 1 to " +
+                               std::to_string(kMaxDifferenceAmplification) + ", not " +
+                               quotedArgument(value));
             }
         } else if (option == "--frames") {
             if (!parseCount(value, INT_MAX, options.frames)) {

@@ -27,12 +27,15 @@ struct PixelPosition {
 
 struct CommandLine {
     bool help = false;
-    std::vector<KeyPress> keys;  // pressed in order after set-up, before the first frame
-    int frames = 0;              // frames to draw before ending as Escape does; 0 for no limit
-    std::string screenshot;      // PNG written after the last frame; empty for none
-    std::string state;           // state file loaded after set-up, before the keys; empty for none
-    std::string saveState;       // state file written at the end ("-": standard output)
-    int windowWidth = 800;       // screen units
+    std::vector<KeyPress> keys;       // pressed in order after set-up, before the first frame
+    bool split = false;               // the split view, its sides as the keys leave the scene
+    std::vector<KeyPress> splitKeys;  // then pressed on the split view's right side
+    int difference = 0;  // the split view's difference view amplified so many times; 0 for none
+    int frames = 0;      // frames to draw before ending as Escape does; 0 for no limit
+    std::string screenshot;  // PNG written after the last frame; empty for none
+    std::string state;       // state file loaded after set-up, before the keys; empty for none
+    std::string saveState;   // state file written at the end ("-": standard output)
+    int windowWidth = 800;   // screen units
     int windowHeight = 600;
     std::vector<PixelPosition> probes;  // pixels whose probe reports follow the last frame
     int view = 0;                       // index into phViews: what the shaders output
@@ -41,6 +44,8 @@ struct CommandLine {
     bool cone = false;                  // the spot light's cone outline
 };
 
+// The largest amplification of the difference view: beyond it every difference is white.
+constexpr int kMaxDifferenceAmplification = 255;
 // The largest window side accepted, in screen units.
 constexpr int kMaxWindowSide = 16384;
 // The largest framebuffer side a probed pixel may lie in: a window's side on a dense screen.

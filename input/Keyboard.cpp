@@ -13,6 +13,7 @@
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderReload.h"
+#include "split/SplitView.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -183,6 +184,8 @@ const KeyCommand kKeyCommands[] = {
     {GLFW_KEY_4, kEither, "4", "Light 4 (spot)", lightIsOn<3>, -1, -1, nullptr, toggleLight<3>},
     {GLFW_KEY_R, kEither, "R", "Animation runs", [] { return animRunning; }, -1, -1, nullptr,
      toggleAnimation},
+    {GLFW_KEY_B, kEither, "B", "Split view", [] { return splitOn(); }, -1, -1, nullptr,
+     toggleSplit},
 
     {GLFW_KEY_X, kNotHeld, "X / x", "slower", nullptr, 0, 0, nullptr, slowerAnimation},
     {GLFW_KEY_X, kHeld, "X / x", "faster", nullptr, 0, 1, nullptr, fasterAnimation},

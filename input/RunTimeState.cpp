@@ -11,6 +11,7 @@
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "split/SplitView.h"
 
 void resetRunTimeState() {
     fillMode = kStartFillMode;
@@ -40,4 +41,5 @@ void resetRunTimeState() {
     coneShown = kStartConeShown;
     currentView = kStartView;
     viewLight = kStartViewLight;
+    resetSplitView();
 }

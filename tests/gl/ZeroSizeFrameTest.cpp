@@ -17,10 +17,6 @@
 
 namespace {
 
-void press(int key, int mods = 0) {
-    onKey(glTestWindow(), key, 0, GLFW_PRESS, mods);
-}
-
 using ZeroSizeFrame = SceneTest;
 
 }  // namespace
@@ -30,12 +26,12 @@ TEST_F(ZeroSizeFrame, DrawsWithoutErrorsInEveryStateAndAfterTheWindowReturns) {
         onFramebufferResize(glTestWindow(), 0, 0);
         for (int resolution : {kMinMeshRes, kMaxMeshRes}) {
             while (meshRes != resolution) {
-                press(GLFW_KEY_M, meshRes < resolution ? GLFW_MOD_SHIFT : 0);
+                pressKey(GLFW_KEY_M, meshRes < resolution ? GLFW_MOD_SHIFT : 0);
             }
             // Wireframe and fill, each with both programs.
             for (int key : {GLFW_KEY_P, GLFW_KEY_W, GLFW_KEY_P, GLFW_KEY_W}) {
                 drawFrame();
-                press(key);
+                pressKey(key);
             }
         }
         onFramebufferResize(glTestWindow(), 800, 600);

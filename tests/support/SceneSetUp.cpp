@@ -44,6 +44,10 @@ bool setUpSceneOnce() {
     return gBuilt;
 }
 
+void pressKey(int key, int mods) {
+    onKey(glTestWindow(), key, 0, GLFW_PRESS, mods);
+}
+
 void restoreSceneStart() {
     if (!gSetUp) {
         return;

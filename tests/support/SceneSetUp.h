@@ -15,6 +15,9 @@ bool setUpSceneOnce();
 // of the set-up); the views' programs, which the set-up does not build, are let go.
 void restoreSceneStart();
 
+// Presses a key as GLFW calls the shell's key callback.
+void pressKey(int key, int mods = 0);
+
 class SceneTest : public ::testing::Test {
 protected:
     // Asserts that the set-up built both programs, restores its state and drains the errors.

@@ -65,19 +65,53 @@ TEST(CommandLine, AcceptsEachOptionInAnyOrder) {
     }
 }
 
+TEST(CommandLine, SplitTakesKeysOfItsOwnAfterThoseOfKeys) {
+    const struct {
+        Arguments arguments;
+        std::vector<KeyPress> keys;
+        std::vector<KeyPress> splitKeys;
+    } cases[] = {
+        {{"--keys", "rw", "--split", "p"},
+         {{GLFW_KEY_R, false}, {GLFW_KEY_W, false}},
+         {{GLFW_KEY_P, false}}},
+        // The order on the command line does not matter: the right side's keys come last.
+        {{"--split", "S<Left>", "--keys", "w"},
+         {{GLFW_KEY_W, false}},
+         {{GLFW_KEY_S, true}, {GLFW_KEY_LEFT, false}}},
+        {{"--split", "e"}, {}, {{GLFW_KEY_E, false}}},
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine parsed = parseCommandLine(c.arguments);
+        ASSERT_TRUE(parsed.ok) << parsed.fault;
+        EXPECT_TRUE(parsed.options.split);
+        EXPECT_EQ(parsed.options.keys, c.keys);
+        EXPECT_EQ(parsed.options.splitKeys, c.splitKeys);
+    }
+    EXPECT_FALSE(parseCommandLine(Arguments{"--keys", "p"}).options.split);
+
+    const ParsedCommandLine difference =
+        parseCommandLine(Arguments{"--split", "p", "--difference", "255"});
+    ASSERT_TRUE(difference.ok) << difference.fault;
+    EXPECT_EQ(difference.options.difference, 255);
+    EXPECT_EQ(parseCommandLine(Arguments{"--difference", "1"}).options.difference, 1);
+    EXPECT_EQ(parseCommandLine(Arguments{"--split", "p"}).options.difference, 0);
+}
+
 TEST(CommandLine, HelpAlone) {
     const ParsedCommandLine parsed = parseCommandLine(Arguments{"--help"});
     ASSERT_TRUE(parsed.ok);
     EXPECT_TRUE(parsed.options.help);
     const std::string help = helpText();
-    EXPECT_EQ(help.rfind("usage: phong-demo [--state FILE] [--keys KEYS] [--frames N] "
-                         "[--screenshot FILE]\n                  [--save-state FILE] [--size WxH] "
-                         "[--probe X,Y]... [--view NAME[:LIGHT]]\n                  [--arrows] "
-                         "[--cone]\n       phong-demo --help\n",
+    EXPECT_EQ(help.rfind("usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] "
+                         "[--difference N]\n                  [--frames N] [--screenshot FILE] "
+                         "[--save-state FILE] [--size WxH]\n                  [--probe X,Y]... "
+                         "[--view NAME[:LIGHT]]\n                  [--arrows] [--cone]\n"
+                         "       phong-demo --help\n",
                          0),
               0u);
-    for (const char* option : {"--keys", "--frames", "--screenshot", "--size", "<Up>", "--probe",
-                               "--view", "--arrows", "--cone", "--state", "--save-state"}) {
+    for (const char* option :
+         {"--keys", "--frames", "--screenshot", "--size", "<Up>", "--probe", "--view", "--arrows",
+          "--cone", "--state", "--save-state", "--split", "--difference"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Every view by its name, each on a line of its own with what it shows.
@@ -170,6 +204,17 @@ TEST(CommandLine, RefusesWithOneLineNamingTheFaultAndTheUsage) {
         {{"--state"}, "--state needs a value"},
         {{"--save-state", "--frames", "3"}, "--save-state needs a value"},
         {{"--state", "a.toml", "--state", "b.toml"}, "--state is given twice"},
+        {{"--split"}, "--split needs a value"},
+        {{"--split", ""}, "--split needs a value"},
+        {{"--split", "p", "--split", "w"}, "--split is given twice"},
+        {{"--split", "p<Home>"},
+         "--split has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
+        {{"--split", "p q"}, "--split has ' ', which is not a letter, a digit or an arrow key"},
+        {{"--difference"}, "--difference needs a value"},
+        {{"--difference", "0"}, "--difference needs a whole number from 1 to 255, not '0'"},
+        {{"--difference", "256"}, "--difference needs a whole number from 1 to 255, not '256'"},
+        {{"--difference", "x4"}, "--difference needs a whole number from 1 to 255, not 'x4'"},
+        {{"--difference", "2", "--difference", "2"}, "--difference is given twice"},
         {{"--frames", "0"}, "--frames needs a whole number from 1 to 2147483647, not '0'"},
         {{"--frames", "-1"}, "--frames needs a whole number from 1 to 2147483647, not '-1'"},
         {{"--frames", "+5"}, "--frames needs a whole number from 1 to 2147483647, not '+5'"},

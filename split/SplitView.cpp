@@ -1,0 +1,320 @@
+#include "split/SplitView.h"
+
+#include <GL/glew.h>
+
+#include "draw_state/DrawState.h"
+#include "inspect/ViewPrograms.h"
+#include "scene/SceneMaterials.h"
+#include "scene/SceneObjects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Wide enough to find at a glance, narrow enough to hide little of either side.
+constexpr int kDividerWidth = 2;
+const GLfloat kDividerColour[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+
+bool split = false;
+SplitSide selected = SplitSide::Left;
+double fraction = 0.5;
+// The sides' switches; the selected side's entry is stale while the scene holds its switches.
+SideSwitches sides[2];
+
+int amplification = 0;
+int largestDifference = 0;
+// The difference view's pictures of the two sides and their difference, RGBA, rows from the
+// bottom as OpenGL reads them, and the texture through which the difference reaches the
+// framebuffer.
+std::vector<unsigned char> sidePictures[2];
+std::vector<unsigned char> differencePixels;
+GLuint differenceTexture = 0;
+GLuint differenceFramebuffer = 0;
+int textureWidth = 0;
+int textureHeight = 0;
+
+SideSwitches& entry(SplitSide side) {
+    return sides[static_cast<int>(side)];
+}
+
+SplitSide otherSide(SplitSide side) {
+    return side == SplitSide::Left ? SplitSide::Right : SplitSide::Left;
+}
+
+// The switches that live in the global lighting record, side's field beside the record's.
+const struct {
+    bool SideSwitches::*side;
+    bool phGlobalLighting::*global;
+} kGlobalSwitches[] = {
+    {&SideSwitches::localViewer, &phGlobalLighting::LocalViewer},
+    {&SideSwitches::emissive, &phGlobalLighting::EnableEmissive},
+    {&SideSwitches::ambient, &phGlobalLighting::EnableAmbient},
+    {&SideSwitches::diffuse, &phGlobalLighting::EnableDiffuse},
+    {&SideSwitches::specular, &phGlobalLighting::EnableSpecular},
+    {&SideSwitches::halfway, &phGlobalLighting::UseHalfwayVector},
+};
+
+bool sameGlobalSwitches(const SideSwitches& a, const SideSwitches& b) {
+    for (const auto& field : kGlobalSwitches) {
+        if (a.*field.side != b.*field.side) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameLights(const SideSwitches& a, const SideSwitches& b) {
+    return std::equal(a.lightsOn, a.lightsOn + kNumLights, b.lightsOn);
+}
+
+void scissorColumns(int first, int end, int height) {
+    glScissor(first, 0, end - first, height);
+}
+
+}  // namespace
+
+bool SideSwitches::operator==(const SideSwitches& other) const {
+    return useGouraud == other.useGouraud && fresnel == other.fresnel && view == other.view &&
+           viewLight == other.viewLight && sameGlobalSwitches(*this, other) &&
+           sameLights(*this, other);
+}
+
+DividerColumns dividerColumns(int width, double dividerAt) {
+    if (width < kDividerWidth + 2) {
+        // Too narrow for a divider between two sides: each side keeps a column if it can.
+        const int middle = std::max(0, width / 2);
+        return {middle, middle};
+    }
+    const int centre = static_cast<int>(std::lround(dividerAt * width));
+    const int first = std::clamp(centre - kDividerWidth / 2, 1, width - 1 - kDividerWidth);
+    return {first, first + kDividerWidth};
+}
+
+SideSwitches currentSideSwitches() {
+    SideSwitches switches;
+    switches.useGouraud = useGouraud;
+    for (const auto& field : kGlobalSwitches) {
+        switches.*field.side = theGlobalLighting.*field.global;
+    }
+    switches.fresnel = useFresnel;
+    switches.view = currentView;
+    switches.viewLight = viewLight;
+    for (int light = 0; light < kNumLights; ++light) {
+        switches.lightsOn[light] = theLights[light].IsEnabled;
+    }
+    return switches;
+}
+
+void applySideSwitches(const SideSwitches& switches) {
+    const SideSwitches now = currentSideSwitches();
+    if (!sameGlobalSwitches(now, switches)) {
+        for (const auto& field : kGlobalSwitches) {
+            theGlobalLighting.*field.global = switches.*field.side;
+        }
+        // The halfway key keeps its own copy of the switch.
+        useHalfway = switches.halfway;
+        theGlobalLighting.load();
+    }
+    if (!sameLights(now, switches)) {
+        for (int light = 0; light < kNumLights; ++light) {
+            theLights[light].IsEnabled = switches.lightsOn[light];
+        }
+        updateLightsEyeSpace();
+    }
+    if (now.fresnel != switches.fresnel) {
+        // Materials reach the shaders at draw time: nothing to upload.
+        useFresnel = switches.fresnel;
+        applyFresnelSwitch();
+    }
+    // The frame picks the view's programs as it draws.
+    currentView = switches.view;
+    viewLight = switches.viewLight;
+    if (now.useGouraud != switches.useGouraud) {
+        useGouraud = switches.useGouraud;
+        findModelviewLocation();
+    }
+}
+
+bool splitOn() {
+    return split;
+}
+
+SplitSide selectedSide() {
+    return selected;
+}
+
+SideSwitches sideSwitches(SplitSide side) {
+    return side == selected ? currentSideSwitches() : entry(side);
+}
+
+double dividerFraction() {
+    return fraction;
+}
+
+void toggleSplit() {
+    if (split) {
+        split = false;
+        return;
+    }
+    split = true;
+    selected = SplitSide::Left;
+    entry(SplitSide::Left) = currentSideSwitches();
+    entry(SplitSide::Left).useGouraud = true;
+    entry(SplitSide::Right) = currentSideSwitches();
+    entry(SplitSide::Right).useGouraud = false;
+    applySideSwitches(entry(SplitSide::Left));
+}
+
+void splitWithRightSelected() {
+    if (!split) {
+        split = true;
+        entry(SplitSide::Left) = currentSideSwitches();
+        entry(SplitSide::Right) = currentSideSwitches();
+    }
+    selectSide(SplitSide::Right);
+}
+
+void selectSide(SplitSide side) {
+    if (!split || side == selected) {
+        selected = side;
+        return;
+    }
+    entry(selected) = currentSideSwitches();
+    selected = side;
+    applySideSwitches(entry(side));
+}
+
+void resetSplitView() {
+    split = false;
+    selected = SplitSide::Left;
+    fraction = 0.5;
+    amplification = 0;
+    largestDifference = 0;
+}
+
+void setDifferenceView(int factor) {
+    amplification = std::max(factor, 0);
+}
+
+int differenceAmplification() {
+    return amplification;
+}
+
+int largestSideDifference() {
+    return largestDifference;
+}
+
+int differencePicture(const unsigned char* a, const unsigned char* b, unsigned char* out,
+                      size_t pixels, int factor) {
+    int largest = 0;
+    for (size_t at = 0; at < 4 * pixels; at += 4) {
+        for (size_t channel = 0; channel < 3; ++channel) {
+            const int difference = std::abs(a[at + channel] - b[at + channel]);
+            largest = std::max(largest, difference);
+            out[at + channel] = static_cast<unsigned char>(
+                std::min<long long>(255, static_cast<long long>(difference) * factor));
+        }
+        out[at + 3] = 255;
+    }
+    return largest;
+}
+
+namespace {
+
+// Draws one side with its switches, advancing the animation only for the first side of a frame.
+void drawSide(SplitSide side, bool first, void (*clearAndDraw)()) {
+    applySideSwitches(entry(side));
+    const bool running = animRunning;
+    animRunning = running && first;
+    clearAndDraw();
+    animRunning = running;
+}
+
+void readSide(SplitSide side, int width, int height) {
+    std::vector<unsigned char>& pixels = sidePictures[static_cast<int>(side)];
+    pixels.resize(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+// Puts the difference of the two pictures into the framebuffer through a texture of its size.
+void showDifference(int width, int height) {
+    differencePixels.resize(static_cast<size_t>(width) * height * 4);
+    largestDifference =
+        differencePicture(sidePictures[0].data(), sidePictures[1].data(), differencePixels.data(),
+                          static_cast<size_t>(width) * height, amplification);
+    if (differenceTexture == 0) {
+        glGenTextures(1, &differenceTexture);
+        glGenFramebuffers(1, &differenceFramebuffer);
+    }
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glBindTexture(GL_TEXTURE_2D, differenceTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (width != textureWidth || height != textureHeight) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     differencePixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        textureWidth = width;
+        textureHeight = height;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        differencePixels.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, differenceFramebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           differenceTexture, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
+void drawSplitFrame(void (*clearAndDraw)()) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2];
+    const int height = viewport[3];
+
+    // The other side first, the selected one last, so that its switches are in the scene
+    // again when the frame ends and the keys act on them.
+    const SplitSide other = otherSide(selected);
+    entry(selected) = currentSideSwitches();
+    if (amplification > 0 && width > 0 && height > 0) {
+        drawSide(other, true, clearAndDraw);
+        readSide(other, width, height);
+        drawSide(selected, false, clearAndDraw);
+        readSide(selected, width, height);
+        showDifference(width, height);
+        return;
+    }
+    const DividerColumns divider = dividerColumns(width, fraction);
+    glEnable(GL_SCISSOR_TEST);
+    for (const SplitSide side : {other, selected}) {
+        if (side == SplitSide::Left) {
+            scissorColumns(0, divider.first, height);
+        } else {
+            scissorColumns(divider.end, width, height);
+        }
+        drawSide(side, side == other, clearAndDraw);
+    }
+    scissorColumns(divider.first, divider.end, height);
+    glClearBufferfv(GL_COLOR, 0, kDividerColour);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void releaseSplitView() {
+    if (differenceTexture != 0) {
+        glDeleteFramebuffers(1, &differenceFramebuffer);
+        glDeleteTextures(1, &differenceTexture);
+        differenceTexture = 0;
+        differenceFramebuffer = 0;
+        textureWidth = 0;
+        textureHeight = 0;
+    }
+}

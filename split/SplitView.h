@@ -1,0 +1,90 @@
+#pragma once
+// The split view: a vertical divider with the same frame on both sides (one camera, one
+// animation step, one set of meshes), each side lit with its own lighting switches. Between
+// frames the scene's switches hold the selected side's, so every key command and panel switch
+// acts on that side; the frame puts the other side's switches in for its half and back again.
+// The key table turns it on and off, the shell's frame calls drawSplitFrame while it is on.
+
+#include "lighting/phLightingModel.h"
+#include "scene/SceneLights.h"
+
+#include <cstddef>
+
+// The lighting switches and the view of the terms that each side has of its own. Everything else
+// (camera, animation, mesh resolution, fill mode, culling, colours) is shared by both sides.
+struct SideSwitches {
+    bool useGouraud = true;
+    bool localViewer = false;
+    bool emissive = true;
+    bool ambient = true;
+    bool diffuse = true;
+    bool specular = true;
+    bool halfway = false;
+    bool fresnel = false;
+    bool lightsOn[kNumLights] = {true, true, true, true};
+    phView view = phView::LitColour;  // what the shaders output
+    int viewLight = kSpotLight;       // the light of the views of one light
+
+    bool operator==(const SideSwitches& other) const;
+    bool operator!=(const SideSwitches& other) const { return !(*this == other); }
+};
+
+enum class SplitSide { Left = 0, Right = 1 };
+
+// The columns of the divider for a framebuffer `width` pixels wide and a divider at `fraction`
+// of it: the left side draws columns [0, first), the right side [end, width), the divider
+// covers [first, end). The divider always leaves each side at least one column.
+struct DividerColumns {
+    int first;
+    int end;
+};
+DividerColumns dividerColumns(int width, double fraction);
+
+// The switches the scene draws with now.
+SideSwitches currentSideSwitches();
+// Puts the switches into the scene and uploads what they change (the global record, the
+// lights, the ripple surface's Fresnel flag, the program in use); nothing when they are those
+// already in use.
+void applySideSwitches(const SideSwitches& switches);
+
+bool splitOn();
+SplitSide selectedSide();
+// The switches of a side: the scene's own for the selected side.
+SideSwitches sideSwitches(SplitSide side);
+// Where the divider is, as a fraction of the framebuffer's width (half at start).
+double dividerFraction();
+
+// The split's key: on, both sides take the current switches, the left one lit per vertex and
+// the right one per fragment, and the left side is selected; off, the single view goes on with
+// the selected side's switches.
+void toggleSplit();
+// Turns the split on with both sides as the scene is now, when it is off, and selects the right
+// side: the command line's --split, whose keys the right side then takes.
+void splitWithRightSelected();
+// Makes the side the one that keys and the panel act on: the scene's switches become its.
+void selectSide(SplitSide side);
+// Puts the split to its start: off, the left side selected, the divider in the middle.
+void resetSplitView();
+
+// The difference view: instead of the two sides, |left - right| of their whole pictures per
+// pixel and channel, times the amplification; 0 is off.
+void setDifferenceView(int amplification);
+int differenceAmplification();
+// The largest difference of a channel between the sides' pictures in the last difference
+// frame, 0 to 255.
+int largestSideDifference();
+
+// The difference of two RGBA pictures of `pixels` pixels: each colour channel of `out` is
+// |a - b| times the amplification, at most 255, and its alpha 255. Returns the largest
+// difference of a colour channel before the amplification.
+int differencePicture(const unsigned char* a, const unsigned char* b, unsigned char* out,
+                      size_t pixels, int amplification);
+
+// One frame of both sides into the current framebuffer: clearAndDraw clears and draws the
+// whole scene with the scene's switches, once per side with the scissor on that side's
+// columns, then the divider; or, in the difference view, once per side over the whole
+// framebuffer, and then their difference in place of both. The animation advances once. The
+// framebuffer's size is the viewport's.
+void drawSplitFrame(void (*clearAndDraw)());
+// Deletes the difference view's OpenGL objects; called at shutdown while the context exists.
+void releaseSplitView();
