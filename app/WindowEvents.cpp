@@ -6,10 +6,12 @@
 #include "input/Mouse.h"
 #include "inspect/Inspection.h"
 #include "panel/Panel.h"
+#include "split/SplitView.h"
 
 namespace {
 
 bool dragging = false;
+bool draggingDivider = false;  // the split view's divider, not the view
 PixelTravel dragTravel;
 // Where the last motion event put the pointer. A press is taken from there: asking the window
 // system instead would give where the pointer is now, after events not yet handled.
@@ -40,6 +42,7 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
     }
     if (action == GLFW_RELEASE) {
         dragging = false;
+        draggingDivider = false;
         return;
     }
     if (action != GLFW_PRESS) {
@@ -51,6 +54,15 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
     }
     if (panelHasMouse(pointerX, pointerY)) {
         return;
+    }
+    // The difference view has no divider to take.
+    if (splitOn() && differenceAmplification() == 0) {
+        int windowWidth = 0;
+        glfwGetWindowSize(window, &windowWidth, nullptr);
+        if (grabsDivider(pointerX, windowWidth, dividerFraction())) {
+            draggingDivider = true;
+            return;
+        }
     }
     // With the panel shown, Control and a click probe the pixel under the pointer.
     if ((mods & GLFW_MOD_CONTROL) != 0 && panelShown()) {
@@ -68,10 +80,18 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
     dragging = true;
 }
 
-void onCursorPos(GLFWwindow*, double x, double y) {
+void onCursorPos(GLFWwindow* window, double x, double y) {
     pointerKnown = true;
     pointerX = x;
     pointerY = y;
+    if (draggingDivider) {
+        int windowWidth = 0;
+        glfwGetWindowSize(window, &windowWidth, nullptr);
+        if (windowWidth > 0) {
+            setDividerFraction(x / windowWidth);
+        }
+        return;
+    }
     if (!dragging) {
         return;
     }

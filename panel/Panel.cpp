@@ -10,6 +10,7 @@
 #include "input/Keyboard.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
+#include "panel/SplitControls.h"
 #include "math/Angles.h"
 #include "runstate/RunState.h"
 #include "scene/GroundMeshes.h"
@@ -722,6 +723,7 @@ void buildPanel(float scale) {
     }
     ImGui::End();
     probeWindow(scale);
+    splitControls(scale);
 }
 
 // Text that can be selected and copied, but not changed, as tall as its lines.

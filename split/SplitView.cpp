@@ -154,6 +154,56 @@ double dividerFraction() {
     return fraction;
 }
 
+void setDividerFraction(double dividerAt) {
+    // A NaN from a window of no width stays out.
+    fraction = dividerAt >= 0.0 ? std::min(dividerAt, 1.0) : 0.0;
+}
+
+bool grabsDivider(double x, double windowWidth, double dividerAt) {
+    // Wider than the line itself, so that a hand need not hit its two pixels.
+    constexpr double kGrabDistance = 4.0;
+    return std::fabs(x - dividerAt * windowWidth) <= kGrabDistance;
+}
+
+std::string sideDifferences(const SideSwitches& side, const SideSwitches& other) {
+    std::string text;
+    const auto add = [&text](const std::string& item) {
+        text += (text.empty() ? "" : ", ") + item;
+    };
+    const auto onOff = [](bool on) { return on ? std::string(" on") : std::string(" off"); };
+    if (side.useGouraud != other.useGouraud) {
+        add(side.useGouraud ? "Gouraud" : "Phong");
+    }
+    const struct {
+        bool SideSwitches::*flag;
+        const char* name;
+    } flags[] = {
+        {&SideSwitches::emissive, "emissive"},        {&SideSwitches::ambient, "ambient"},
+        {&SideSwitches::diffuse, "diffuse"},          {&SideSwitches::specular, "specular"},
+        {&SideSwitches::localViewer, "local viewer"}, {&SideSwitches::halfway, "halfway"},
+        {&SideSwitches::fresnel, "Fresnel"},
+    };
+    for (const auto& flag : flags) {
+        if (side.*flag.flag != other.*flag.flag) {
+            add(flag.name + onOff(side.*flag.flag));
+        }
+    }
+    for (int light = 0; light < kNumLights; ++light) {
+        if (side.lightsOn[light] != other.lightsOn[light]) {
+            add("light " + std::to_string(light + 1) + onOff(side.lightsOn[light]));
+        }
+    }
+    const bool oneLight = side.view != phView::LitColour && side.view != phView::Normal;
+    if (side.view != other.view || (oneLight && side.viewLight != other.viewLight)) {
+        std::string view = phViewOf(side.view).label;
+        if (oneLight) {
+            view += " (light " + std::to_string(side.viewLight + 1) + ")";
+        }
+        add(view);
+    }
+    return text.empty() ? "same switches" : text;
+}
+
 void toggleSplit() {
     if (split) {
         split = false;

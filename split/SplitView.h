@@ -9,6 +9,7 @@
 #include "scene/SceneLights.h"
 
 #include <cstddef>
+#include <string>
 
 // The lighting switches and the view of the terms that each side has of its own. Everything else
 // (camera, animation, mesh resolution, fill mode, culling, colours) is shared by both sides.
@@ -53,6 +54,14 @@ SplitSide selectedSide();
 SideSwitches sideSwitches(SplitSide side);
 // Where the divider is, as a fraction of the framebuffer's width (half at start).
 double dividerFraction();
+// Moves the divider, kept within 0 to 1: a drag of the mouse.
+void setDividerFraction(double fraction);
+// Whether a press of the mouse at x (in a window `windowWidth` wide, in the same units) takes
+// the divider at `fraction`: within a few units of it.
+bool grabsDivider(double x, double windowWidth, double fraction);
+// What a side's switches do differently from the other side's, for its label: "Phong,
+// specular off, light 2 off"; "same switches" when nothing differs.
+std::string sideDifferences(const SideSwitches& side, const SideSwitches& other);
 
 // The split's key: on, both sides take the current switches, the left one lit per vertex and
 // the right one per fragment, and the left side is selected; off, the single view goes on with

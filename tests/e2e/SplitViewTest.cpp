@@ -177,3 +177,22 @@ TEST_F(SplitViewPicture, DifferenceIsTheAmplifiedDifferenceOfTheSidesDrawnAlone)
             << out;
     }
 }
+
+TEST_F(SplitViewPicture, TheMouseDragsTheDividerAndEachSideFollowsIt) {
+    DemoProcess demo(display.name(), PHONG_BUILD_DIR, {}, {"--keys", "rw", "--split", "p"});
+    ASSERT_TRUE(demo.waitForWindow());
+    int width = 0, height = 0;
+    ASSERT_TRUE(demo.windowSize(width, height));
+    // A press a few pixels beside the divider takes it.
+    ASSERT_TRUE(demo.drag(width / 2 + 3, height / 2, width / 4, height / 2));
+    const DividerColumns moved = dividerColumns(width, 0.25);
+    const Image picture = demo.grabWhen([&](const Image& image) {
+        return !sameColour(image.at(moved.first, 0), image.at(moved.first - 1, 0));
+    });
+    EXPECT_EQ(demo.stop(), 0);
+    const Image& left = alone("rw", {});
+    const Image& right = alone("rwp", {});
+    ASSERT_EQ(picture.width, left.width);
+    EXPECT_EQ(differingInColumns(picture, left, 0, moved.first), 0) << "left side";
+    EXPECT_EQ(differingInColumns(picture, right, moved.end, picture.width), 0) << "right side";
+}

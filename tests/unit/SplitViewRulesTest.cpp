@@ -6,6 +6,7 @@
 #include "split/SplitView.h"
 
 #include <climits>
+#include <string>
 #include <vector>
 
 TEST(SplitDivider, LeavesEachSideItsColumns) {
@@ -64,5 +65,65 @@ TEST(SplitDifference, AmplifiedPerChannelClampedWithTheLargestBeforeAmplifying) 
             differencePicture(c.a.data(), c.b.data(), out.data(), c.a.size() / 4, c.amplification),
             c.largest);
         EXPECT_EQ(out, c.out) << "times " << c.amplification;
+    }
+}
+
+TEST(SplitLabels, EachSideSaysWhatItDoesDifferently) {
+    const SideSwitches start;
+    const auto with = [&](void (*change)(SideSwitches&)) {
+        SideSwitches switches = start;
+        change(switches);
+        return switches;
+    };
+    const struct {
+        SideSwitches side;
+        SideSwitches other;
+        std::string label;
+    } cases[] = {
+        {start, start, "same switches"},
+        {start, with([](SideSwitches& s) { s.useGouraud = false; }), "Gouraud"},
+        {with([](SideSwitches& s) { s.useGouraud = false; }), start, "Phong"},
+        {with([](SideSwitches& s) {
+             s.useGouraud = false;
+             s.specular = false;
+             s.lightsOn[1] = false;
+         }),
+         start, "Phong, specular off, light 2 off"},
+        {with([](SideSwitches& s) {
+             s.halfway = true;
+             s.fresnel = true;
+             s.localViewer = true;
+         }),
+         start, "local viewer on, halfway on, Fresnel on"},
+        {start, with([](SideSwitches& s) { s.emissive = s.ambient = s.diffuse = false; }),
+         "emissive on, ambient on, diffuse on"},
+        {with([](SideSwitches& s) { s.view = phView::NdotL; }), start,
+         "N.L of one light (light 4)"},
+        {with([](SideSwitches& s) { s.view = phView::Normal; }), start, "normal N as a colour"},
+        // The light of the views of one light matters only to those views.
+        {with([](SideSwitches& s) { s.viewLight = 0; }), start, "same switches"},
+        {with([](SideSwitches& s) {
+             s.view = phView::Spot;
+             s.viewLight = 0;
+         }),
+         with([](SideSwitches& s) { s.view = phView::Spot; }),
+         "spot factor of one light (light 1)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sideDifferences(c.side, c.other), c.label);
+    }
+}
+
+TEST(SplitDivider, APressWithinFourUnitsTakesIt) {
+    const struct {
+        double x, width, fraction;
+        bool grabs;
+    } cases[] = {
+        {400.0, 800.0, 0.5, true},  {396.0, 800.0, 0.5, true},   {404.0, 800.0, 0.5, true},
+        {395.9, 800.0, 0.5, false}, {404.1, 800.0, 0.5, false},  {200.0, 800.0, 0.25, true},
+        {0.0, 800.0, 0.0, true},    {400.0, 800.0, 0.25, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(grabsDivider(c.x, c.width, c.fraction), c.grabs) << c.x << " " << c.fraction;
     }
 }

@@ -1,0 +1,75 @@
+#include "panel/SplitControls.h"
+
+#include "split/SplitView.h"
+
+#include <imgui.h>
+
+namespace {
+
+constexpr float kMargin = 10.0f;
+constexpr int kLargestChosenAmplification = 64;
+
+// The amplification the difference view takes when switched on: the last one chosen.
+int chosenAmplification = 8;
+
+void sideLabel(const char* id, const char* side, SplitSide which, float x, float pivotX,
+               float scale) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(x, display.y - kMargin * scale), ImGuiCond_Always,
+                            ImVec2(pivotX, 1.0f));
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    if (ImGui::Begin(id, nullptr, flags)) {
+        const SplitSide other = which == SplitSide::Left ? SplitSide::Right : SplitSide::Left;
+        ImGui::Text("%s%s: %s", side, selectedSide() == which ? " (keys)" : "",
+                    sideDifferences(sideSwitches(which), sideSwitches(other)).c_str());
+    }
+    ImGui::End();
+}
+
+}  // namespace
+
+void splitControls(float scale) {
+    if (!splitOn()) {
+        return;
+    }
+    const float dividerX = static_cast<float>(dividerFraction()) * ImGui::GetIO().DisplaySize.x;
+    ImGui::SetNextWindowPos(ImVec2(dividerX, kMargin * scale), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.0f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings;
+    if (ImGui::Begin("Split view", nullptr, flags)) {
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted("keys act on");
+        const struct {
+            const char* label;
+            SplitSide side;
+        } choices[] = {{"left", SplitSide::Left}, {"right", SplitSide::Right}};
+        for (const auto& choice : choices) {
+            ImGui::SameLine();
+            if (ImGui::RadioButton(choice.label, selectedSide() == choice.side)) {
+                selectSide(choice.side);
+            }
+        }
+        bool difference = differenceAmplification() > 0;
+        if (ImGui::Checkbox("difference", &difference)) {
+            setDifferenceView(difference ? chosenAmplification : 0);
+        }
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(100.0f * scale);
+        if (ImGui::SliderInt("times", &chosenAmplification, 1, kLargestChosenAmplification) &&
+            difference) {
+            setDifferenceView(chosenAmplification);
+        }
+        if (difference) {
+            ImGui::Text("largest difference %d of 255", largestSideDifference());
+        }
+    }
+    ImGui::End();
+    sideLabel("##left side", "left", SplitSide::Left, dividerX - kMargin * scale, 1.0f, scale);
+    sideLabel("##right side", "right", SplitSide::Right, dividerX + kMargin * scale, 0.0f, scale);
+}

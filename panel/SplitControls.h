@@ -1,0 +1,6 @@
+#pragma once
+// The split view's controls over the scene while it is on: which side the keys act on, the
+// difference view with its amplification and largest difference, and a label on each side of
+// what it does differently. The panel builds them in its frame.
+
+void splitControls(float scale);
