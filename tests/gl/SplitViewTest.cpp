@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GlBuffers.h"
+#include "GlCallRecorder.h"
 #include "SceneSetUp.h"
 #include "app/App.h"
 #include "draw_state/DrawState.h"
@@ -12,9 +13,30 @@
 #include "scene/SceneObjects.h"
 #include "split/SplitView.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using SplitView = SceneTest;
+
+// The calls of one frame to the entry points the recorder sees.
+std::vector<GlCall> frameCalls() {
+    GlCallRecorder recorder;
+    drawFrame();
+    return recorder.calls();
+}
+
+bool sameCall(const GlCall& a, const GlCall& b) {
+    return a.entry == b.entry && a.target == b.target && a.offset == b.offset &&
+           a.size == b.size && a.location == b.location &&
+           std::equal(a.values, a.values + 16, b.values);
+}
+
+size_t countOf(const std::vector<GlCall>& calls, GlEntry entry) {
+    return static_cast<size_t>(std::count_if(calls.begin(), calls.end(),
+                                             [&](const GlCall& c) { return c.entry == entry; }));
+}
 
 }  // namespace
 
@@ -103,5 +125,45 @@ TEST_F(SplitView, AFrameOfBothSidesEndsWithTheSelectedSideInTheSceneAndTheBuffer
         EXPECT_TRUE(animRunning);
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the panel draws after the frame";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(SplitView, EachSideDrawsTheSceneUploadingOnlyWhatDiffersAndOffAgainNothingIsLeft) {
+    // Paused, so that every frame is of the same moment.
+    pressKey(GLFW_KEY_R);
+    const std::vector<GlCall> single = frameCalls();
+    ASSERT_GT(countOf(single, GlEntry::DrawElements), 0u);
+    EXPECT_EQ(countOf(single, GlEntry::BufferSubData), 0u);
+
+    const struct {
+        int key;            // pressed on the right side; 0 for none
+        size_t uploads;     // uniform buffer loads per frame: to the right side and back
+        size_t fewerDraws;  // than twice the single view's
+    } cases[] = {
+        {0, 0, 0},           // Gouraud and Phong: only the program differs
+        {GLFW_KEY_S, 2, 0},  // and the global record: its load for each side
+        {GLFW_KEY_3, 8, 1},  // and a light: all four lights for each side; its marker
+        {GLFW_KEY_F, 0, 0},  // the Fresnel flag reaches the shaders as an attribute
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        pressKey(GLFW_KEY_B);
+        selectSide(SplitSide::Right);
+        if (c.key != 0) {
+            pressKey(c.key);
+        }
+        selectSide(SplitSide::Left);
+        const std::vector<GlCall> split = frameCalls();
+        EXPECT_EQ(countOf(split, GlEntry::DrawElements),
+                  2 * countOf(single, GlEntry::DrawElements) - c.fewerDraws);
+        EXPECT_EQ(countOf(split, GlEntry::BufferSubData), c.uploads);
+        pressKey(GLFW_KEY_B);
+        ASSERT_FALSE(splitOn());
+
+        const std::vector<GlCall> after = frameCalls();
+        ASSERT_EQ(after.size(), single.size());
+        for (size_t i = 0; i < single.size(); ++i) {
+            EXPECT_TRUE(sameCall(after[i], single[i])) << "call " << i;
+        }
     }
 }
