@@ -184,8 +184,7 @@ const KeyCommand kKeyCommands[] = {
     {GLFW_KEY_4, kEither, "4", "Light 4 (spot)", lightIsOn<3>, -1, -1, nullptr, toggleLight<3>},
     {GLFW_KEY_R, kEither, "R", "Animation runs", [] { return animRunning; }, -1, -1, nullptr,
      toggleAnimation},
-    {GLFW_KEY_B, kEither, "B", "Split view", [] { return splitOn(); }, -1, -1, nullptr,
-     toggleSplit},
+    {GLFW_KEY_B, kEither, "B", "split view", nullptr, -1, -1, nullptr, toggleSplit},
 
     {GLFW_KEY_X, kNotHeld, "X / x", "slower", nullptr, 0, 0, nullptr, slowerAnimation},
     {GLFW_KEY_X, kHeld, "X / x", "faster", nullptr, 0, 1, nullptr, fasterAnimation},

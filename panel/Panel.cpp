@@ -716,6 +716,7 @@ void buildPanel(float scale) {
             setupMaterials();
         }
         inspectionControls();
+        splitSwitch();
         // The file that the program reads, in full, for the learner to open in an editor.
         ImGui::TextDisabled("The shaders are read from");
         ImGui::TextWrapped("%s", shaderFileDescription().c_str());

@@ -32,6 +32,13 @@ void sideLabel(const char* id, const char* side, SplitSide which, float x, float
 
 }  // namespace
 
+void splitSwitch() {
+    bool on = splitOn();
+    if (ImGui::Checkbox("Split view (B): each side its own switches", &on)) {
+        toggleSplit();
+    }
+}
+
 void splitControls(float scale) {
     if (!splitOn()) {
         return;

@@ -4,3 +4,5 @@
 // what it does differently. The panel builds them in its frame.
 
 void splitControls(float scale);
+// The panel's switch of the split view, B's command, below the panel's fixed rows.
+void splitSwitch();

@@ -22,7 +22,6 @@
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
-#include "split/SplitView.h"
 #include "shader_reload/ShaderReload.h"
 
 #include <unistd.h>
@@ -72,7 +71,6 @@ const struct {
     {"Light 3 (cyan)", [] { return sharedLightFlag(2, "IsEnabled"); }},
     {"Light 4 (spot)", [] { return sharedLightFlag(3, "IsEnabled"); }},
     {"Animation runs", [] { return animRunning; }},
-    {"Split view", [] { return splitOn(); }},
     {"Materials: Fresnel", [] { return materialYellow.UseFresnel; }},
 };
 
