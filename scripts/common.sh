@@ -2,6 +2,8 @@
 # Sourced, not run.
 
 PHONG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# How many compilers and tests run at once; PHONG_JOBS lowers it on a shared machine.
+PHONG_JOBS=${PHONG_JOBS:-$(nproc)}
 PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev libimgui-dev libstb-dev
     libtomlplusplus-dev)
 PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick libgl1-mesa-dri)
@@ -47,7 +49,7 @@ configure_and_build() {
     local dir=$1
     shift
     cmake -S "$PHONG_ROOT" -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)" -- --no-print-directory >/dev/null
+    cmake --build "$dir" -j "$PHONG_JOBS" -- --no-print-directory >/dev/null
 }
 
 # Run-time settings of the sanitizer build (build-asan/): every fault is reported and fails its
@@ -161,5 +163,5 @@ build_web_page() {
     emcmake cmake -S "$PHONG_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
         -DPHONG_BUILD_TESTS=OFF -DPHONG_BUILD_BENCH=OFF \
         -DPHONG_IMGUI_SOURCE="$dir/imgui-source" >/dev/null
-    cmake --build "$dir" -j "$(nproc)" -- --no-print-directory >/dev/null
+    cmake --build "$dir" -j "$PHONG_JOBS" -- --no-print-directory >/dev/null
 }
