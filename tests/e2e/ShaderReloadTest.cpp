@@ -272,6 +272,8 @@ TEST_F(LiveShaderEdit, AStormOfSavesWhileKeysArePressedEndsWithTheLastFilesPictu
              i % 2 == 0 ? SaveStyle::InPlace : SaveStyle::WriteThenRename);
         ASSERT_TRUE(demo().pressKey(keys[i % 10]));
     }
+    // Every key handled first: the floor alone does not show a mesh resolution still queued.
+    ASSERT_TRUE(demo().waitUntilDrawn());
     SceneLighting last = scene;
     last.global.EnableAmbient = false;
     const Image final = demo().grabWhen([&](const Image& image) {
