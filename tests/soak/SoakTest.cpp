@@ -281,17 +281,23 @@ TEST(Soak, SurvivesARandomStreamOfEveryCommandAndWindowSize) {
     ASSERT_TRUE(soak.visitEveryState()) << diagnostics();
     ASSERT_GE(counter.frames(), 0.0) << "the driver writes no frame rate (GALLIUM_HUD)";
 
-    // A stuck program draws no frames; give up long before the test's own time-out.
-    const Clock::time_point start = Clock::now();
-    const double secondsAllowed = 120.0 + targetFrames / 15.0;
+    // A stuck program draws no frames; give up when a whole minute passes without one, long
+    // before the test's own time-out. A busy machine only makes the frames slower.
+    constexpr double kSecondsWithoutAFrame = 60.0;
+    double framesSeen = counter.frames();
+    Clock::time_point lastProgress = Clock::now();
     const auto runUntil = [&](double frames) {
         while (counter.frames() < frames) {
             if (!soak.step() || !demo.running()) {
                 return false;
             }
-            if (std::chrono::duration<double>(Clock::now() - start).count() > secondsAllowed) {
-                ADD_FAILURE() << "only " << counter.frames() << " frames in " << secondsAllowed
-                              << " s";
+            if (counter.frames() > framesSeen) {
+                framesSeen = counter.frames();
+                lastProgress = Clock::now();
+            } else if (std::chrono::duration<double>(Clock::now() - lastProgress).count() >
+                       kSecondsWithoutAFrame) {
+                ADD_FAILURE() << "no frame for " << kSecondsWithoutAFrame << " s after "
+                              << framesSeen << " frames";
                 return false;
             }
         }
