@@ -110,13 +110,19 @@ void printStartupInfo() {
     for (const char* text : kCommandTexts) {
         fputs(text, stdout);
     }
-    // The list leaves out what a newcomer most needs to find: the panel, the reload, the mouse
-    // and the file to edit.
+    // The list leaves out what a newcomer most needs to find: the panel, the reload, the
+    // snapshot, the mouse and the file to edit. The page in a browser writes no snapshot.
+#ifdef __EMSCRIPTEN__
+    const char* const snapshotHint = "";
+#else
+    const char* const snapshotHint =
+        " F12 saves the picture with its state in the working folder;";
+#endif
     printf(
-        "F1 shows the control panel and F5 reloads the shaders; drag with the left mouse "
+        "F1 shows the control panel and F5 reloads the shaders;%s drag with the left mouse "
         "button to orbit the view and turn the wheel to come nearer. The shaders are read "
         "from %s.\n",
-        shaderFileDescription().c_str());
+        snapshotHint, shaderFileDescription().c_str());
 }
 
 void setFixedGlState() {

@@ -195,7 +195,7 @@ const KeyCommand kKeyCommands[] = {
     {GLFW_KEY_LEFT, kEither, "arrows", "Left", nullptr, 2, 0, "<Left>", viewLeft},
     {GLFW_KEY_RIGHT, kEither, "arrows", "Right", nullptr, 2, 1, "<Right>", viewRight},
     {GLFW_KEY_F5, kEither, "F5", "reload", nullptr, 5, 0, "<F5>", reloadShaderFile},
-    {GLFW_KEY_F12, kEither, "F12", "picture", nullptr, 6, 0, nullptr, requestSnapshot},
+    {GLFW_KEY_F12, kEither, "F12", "picture", nullptr, 6, 0, "<F12>", requestSnapshot},
 
     {GLFW_KEY_F1, kEither, "F1", "control panel", nullptr, -1, -1, "<F1>", togglePanelShown},
     {GLFW_KEY_ESCAPE, kEither, "Escape", "quit", nullptr, -1, -1, nullptr, quit},

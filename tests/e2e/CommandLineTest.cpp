@@ -64,7 +64,8 @@ TEST(CommandLineRefusal, OneLineOnStandardErrorStatusTwoNothingStarted) {
         {{"--frames"}, "--frames needs a value"},
         {{"--size", "0x600"}, "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '0x600'"},
         {{"--keys", "w<Home>"},
-         "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
+         "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right> <F5> <F12> "
+         "<F1>)"},
         {{"--screenshot", "a.png", "b.png"}, "unexpected argument 'b.png'"},
         // Printable UTF-8 as it is; a byte that is not valid UTF-8 escaped.
         {{"--f\xc3\xa4rg\x9b"}, "unknown option '--f\xc3\xa4rg\\x9b'"},

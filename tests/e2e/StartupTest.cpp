@@ -28,8 +28,9 @@ const char* const kCommandList =
     "Press 'V' key (Viewer) to toggle using a local viewer.\n"
     "Press 'H' key to enable, 'h' to disable, the halfway vector method (Halfway).\n"
     "Press ESCAPE to exit.\n"
-    "F1 shows the control panel and F5 reloads the shaders; drag with the left mouse button to "
-    "orbit the view and turn the wheel to come nearer. The shaders are read from " PHONG_BUILD_DIR
+    "F1 shows the control panel and F5 reloads the shaders; F12 saves the picture with its "
+    "state in the working folder; drag with the left mouse button to orbit the view and turn the "
+    "wheel to come nearer. The shaders are read from " PHONG_BUILD_DIR
     "/Lumora.glsl (a link to " PHONG_SOURCE_DIR "/shaders/Lumora.glsl).\n";
 
 class Startup : public ::testing::Test {

@@ -124,6 +124,27 @@ TEST_F(StateFileOnDisplay, SnapshotWritesAFreshPictureWithItsStateThatDrawsItAga
     EXPECT_EQ(differingPixels(snapshot, loadPng(files.file("again.png"))), 0);
 }
 
+TEST_F(StateFileOnDisplay, SnapshotKeyOnTheCommandLineSavesTheFirstFrameWithItsState) {
+    ASSERT_EQ(symlink((std::string(PHONG_BUILD_DIR) + "/Lumora.glsl").c_str(),
+                      files.file("Lumora.glsl").c_str()),
+              0);
+    const auto demo =
+        runDemoToEnd(display.name(), {"--keys", "rwp<F12>", "--frames", "2"}, files.path());
+    ASSERT_EQ(demo->exitStatus(), 0) << demo->stderrText();
+    const std::string png = files.file("phong-demo-001.png");
+    EXPECT_NE(demo->stdoutText().find("Saved the picture " + png + " and its state " +
+                                      files.file("phong-demo-001.toml") + ".\n"),
+              std::string::npos)
+        << demo->stdoutText();
+    const auto rebuilt =
+        runDemoToEnd(display.name(), {"--state", files.file("phong-demo-001.toml"), "--frames",
+                                      "1", "--screenshot", files.file("again.png")});
+    ASSERT_EQ(rebuilt->exitStatus(), 0);
+    const Image snapshot = loadPng(png);
+    ASSERT_EQ(snapshot.width, 800);
+    EXPECT_EQ(differingPixels(snapshot, loadPng(files.file("again.png"))), 0);
+}
+
 TEST_F(StateFileOnDisplay, GalleryPictureRebuiltFromItsStateFileHasTheLightingModelsFloor) {
     // The committed file leaves most fields out: they keep the start values, which the program
     // itself says by saving its start state.

@@ -156,13 +156,14 @@ TEST(CommandLine, InspectionOptionsAreOffUnlessGivenAndProbeMayBeRepeated) {
 
 TEST(CommandLine, KeysAsTypedShiftForUpperCaseArrowsAndFunctionKeysByName) {
     const ParsedCommandLine parsed =
-        parseCommandLine(Arguments{"--keys", "aZ09<Up><Down><Left><Right>Mm<F1><F5>"});
+        parseCommandLine(Arguments{"--keys", "aZ09<Up><Down><Left><Right>Mm<F1><F5><F12>"});
     ASSERT_TRUE(parsed.ok) << parsed.fault;
     const std::vector<KeyPress> expected = {
         {GLFW_KEY_A, false},    {GLFW_KEY_Z, true},      {GLFW_KEY_0, false},
         {GLFW_KEY_9, false},    {GLFW_KEY_UP, false},    {GLFW_KEY_DOWN, false},
         {GLFW_KEY_LEFT, false}, {GLFW_KEY_RIGHT, false}, {GLFW_KEY_M, true},
         {GLFW_KEY_M, false},    {GLFW_KEY_F1, false},    {GLFW_KEY_F5, false},
+        {GLFW_KEY_F12, false},
     };
     EXPECT_EQ(parsed.options.keys, expected);
 
@@ -208,7 +209,8 @@ TEST(CommandLine, RefusesWithOneLineNamingTheFaultAndTheUsage) {
         {{"--split", ""}, "--split needs a value"},
         {{"--split", "p", "--split", "w"}, "--split is given twice"},
         {{"--split", "p<Home>"},
-         "--split has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
+         "--split has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right> <F5> <F12> "
+         "<F1>)"},
         {{"--split", "p q"}, "--split has ' ', which is not a letter, a digit or an arrow key"},
         {{"--difference"}, "--difference needs a value"},
         {{"--difference", "0"}, "--difference needs a whole number from 1 to 255, not '0'"},
@@ -238,13 +240,14 @@ TEST(CommandLine, RefusesWithOneLineNamingTheFaultAndTheUsage) {
         {{"--size", "16385x600"},
          "--size needs WIDTHxHEIGHT, each from 1 to 16384, not '16385x600'"},
         {{"--keys", "<Home>"},
-         "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
+         "--keys has the unknown key '<Home>' (known: <Up> <Down> <Left> <Right> <F5> <F12> "
+         "<F1>)"},
         {{"--keys", "w<up>"},
-         "--keys has the unknown key '<up>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
+         "--keys has the unknown key '<up>' (known: <Up> <Down> <Left> <Right> <F5> <F12> <F1>)"},
         {{"--keys", "<>"},
-         "--keys has the unknown key '<>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
+         "--keys has the unknown key '<>' (known: <Up> <Down> <Left> <Right> <F5> <F12> <F1>)"},
         {{"--keys", "<f1>"},
-         "--keys has the unknown key '<f1>' (known: <Up> <Down> <Left> <Right> <F5> <F1>)"},
+         "--keys has the unknown key '<f1>' (known: <Up> <Down> <Left> <Right> <F5> <F12> <F1>)"},
         {{"--keys", "w<Up"}, "--keys has '<Up' without a closing '>'"},
         {{"--keys", "w p"}, "--keys has ' ', which is not a letter, a digit or an arrow key"},
         {{"--keys", ">"}, "--keys has '>', which is not a letter, a digit or an arrow key"},
