@@ -1,7 +1,8 @@
 // What the inspection tools cost. With the probe, the arrows, the cone and the views off, the
 // step after each frame must cost nothing ("ratio" of the frame with it over the frame alone);
-// a probe must answer within a frame ("probe_ms" against "frame_ms"); each view of the terms
-// must cost no more than the lit colour at the highest mesh resolution.
+// a probe must answer within a frame ("probe_ms" against "frame_ms"), its search of a mesh on
+// the CPU in Gouraud mode included; each view of the terms must cost no more than the lit
+// colour at the highest mesh resolution.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,10 @@
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
 #include "inspect/Inspection.h"
+#include "inspect/ProbePass.h"
 #include "inspect/ViewPrograms.h"
+#include "scene/GroundMeshes.h"
+#include "scene/SceneObjects.h"
 
 namespace {
 
@@ -73,6 +77,23 @@ void BM_FrameWithLiveProbe(benchmark::State& state) {
     arrowsShown = false;
 }
 
+// The CPU side of a Gouraud probe on its own: the draw's mesh generated again and searched for
+// the triangle under a point. Arguments: the group (0 the floor, 2 the first of the animated
+// group, a bar), mesh resolution. No context is needed.
+void BM_ProbeTriangleSearch(benchmark::State& state) {
+    const int group = static_cast<int>(state.range(0));
+    meshRes = static_cast<int>(state.range(1));
+    applyMeshResolution();
+    Matrix4 modelview;
+    modelview.setTranslation(0.0, -1.0, -12.0);
+    const Vector3 point = modelview.transformPoint({0.3, 0.0, 0.7});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(findProbeTriangle(probeDrawMesh(group, 0), modelview, point));
+    }
+    meshRes = kStartMeshRes;
+    applyMeshResolution();
+}
+
 // Arguments: the view (an index into phViews), Gouraud (1) or Phong (0), mesh resolution.
 void BM_ViewOverLitColour(benchmark::State& state) {
     GLFWwindow* window = nullptr;
@@ -102,6 +123,11 @@ BENCHMARK(BM_FrameWithLiveProbe)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+BENCHMARK(BM_ProbeTriangleSearch)
+    ->ArgNames({"group", "res"})
+    ->ArgsProduct({{0, 2}, {4, 80}})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ViewOverLitColour)
     ->ArgNames({"view", "gouraud", "res"})

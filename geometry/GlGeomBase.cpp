@@ -94,6 +94,19 @@ void GlGeomBase::buildBuffers(int posLocation, int normalLocation, int texLocati
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
+GeneratedMesh GlGeomBase::generateMesh() {
+    GeneratedMesh mesh;
+    const bool withTexCoords = texLoc != -1;
+    mesh.layout = vertexLayout(normalLoc != -1, withTexCoords);
+    const int vertexCount = withTexCoords ? numVerticesWithTexCoords() : numVerticesNoTexCoords();
+    mesh.vertices.resize(static_cast<size_t>(vertexCount) * mesh.layout.stride);
+    mesh.indices.resize(static_cast<size_t>(numElementsInBuffer()));
+    calcVertexData(mesh.vertices.data(), mesh.indices.data(), 0, mesh.layout.normalOffset,
+                   mesh.layout.texOffset, mesh.layout.stride);
+    mesh.indices.resize(static_cast<size_t>(numElementsToDraw()));
+    return mesh;
+}
+
 void GlGeomBase::disableAttributes() {
     for (int location : {posLoc, normalLoc, texLoc}) {
         if (location >= 0) {

@@ -8,6 +8,7 @@
 #include "math/Angles.h"
 
 #include <algorithm>
+#include <vector>
 
 // Where each attribute sits in one interleaved vertex, counted in floats; -1 = not stored.
 struct VertexLayout {
@@ -18,6 +19,14 @@ struct VertexLayout {
 
 // Position first, then the normal if wanted, then the texture coordinates if wanted.
 VertexLayout vertexLayout(bool withNormals, bool withTexCoords);
+
+// A mesh generated into plain memory: interleaved vertices in its layout and the indices of the
+// triangles drawn.
+struct GeneratedMesh {
+    VertexLayout layout;
+    std::vector<float> vertices;
+    std::vector<unsigned int> indices;
+};
 
 class GlGeomBase {
 public:
@@ -37,6 +46,10 @@ public:
     // draw builds them again. The owner calls this before the context goes: the destructor makes
     // no OpenGL call, so objects still held then are left to the context's own destruction.
     void releaseBuffers();
+
+    // The mesh that a build with the attributes of the last build stores and draws, generated
+    // again into plain memory (with no context needed), for code that searches its triangles.
+    GeneratedMesh generateMesh();
 
     unsigned int vertexArray() const { return vao; }
     unsigned int vertexBuffer() const { return vbo; }

@@ -32,21 +32,15 @@ GLuint compile(GLenum type, const char* source, const char* name) {
 
 }  // namespace
 
-GLuint buildGlProgram(const char* name, const char* vertexSource, const char* geometrySource,
-                      const char* fragmentSource) {
-    const GLuint shaders[3] = {
-        compile(GL_VERTEX_SHADER, vertexSource, name),
-        geometrySource != nullptr ? compile(GL_GEOMETRY_SHADER, geometrySource, name) : 0,
-        compile(GL_FRAGMENT_SHADER, fragmentSource, name)};
-    const bool compiled =
-        shaders[0] != 0 && shaders[2] != 0 && (geometrySource == nullptr || shaders[1] != 0);
+GLuint buildGlProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
+    const GLuint shaders[2] = {compile(GL_VERTEX_SHADER, vertexSource, name),
+                               compile(GL_FRAGMENT_SHADER, fragmentSource, name)};
+    const bool compiled = shaders[0] != 0 && shaders[1] != 0;
     GLuint program = 0;
     if (compiled) {
         program = glCreateProgram();
         for (const GLuint shader : shaders) {
-            if (shader != 0) {
-                glAttachShader(program, shader);
-            }
+            glAttachShader(program, shader);
         }
         glLinkProgram(program);
         GLint linked = GL_FALSE;

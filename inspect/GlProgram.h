@@ -5,7 +5,6 @@
 
 #include <GL/glew.h>
 
-// Compiles the stages (the geometry stage may be null) and links them; 0, with the driver's log
-// on standard error under the program's name, when that fails.
-GLuint buildGlProgram(const char* name, const char* vertexSource, const char* geometrySource,
-                      const char* fragmentSource);
+// Compiles the two stages and links them; 0, with the driver's log on standard error under the
+// program's name, when that fails.
+GLuint buildGlProgram(const char* name, const char* vertexSource, const char* fragmentSource);

@@ -2,18 +2,20 @@
 
 #include "draw_state/DrawState.h"
 #include "inspect/GlProgram.h"
+#include "inspect/ProbeTriangle.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
 #include "scene/SceneObjects.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
-// Two programs, both with the vertex stage of the shipped vertex shaders (the eye-space position
-// and normal computed as they compute them). The surface program writes, for the fragment that
-// wins the depth test, its position and normal as the Phong fragment shader receives them, its
-// material and which draw it belongs to. The triangle program, used in Gouraud mode on the draws
-// of the surface found, adds a geometry stage that hands each fragment its triangle's three
-// vertices and the weights with which the rasteriser blends them.
+// The program has the vertex stage of the shipped vertex shaders (the eye-space position and
+// normal computed as they compute them) and writes, for the fragment that wins the depth test,
+// its position and normal as the Phong fragment shader receives them, its material and which
+// draw it belongs to. It needs nothing that WebGL 2 lacks.
 const char* const kSurfaceVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 vertPosition;
 layout(location = 1) in vec3 vertNormal;
@@ -67,115 +69,45 @@ void main()
 }
 )";
 
-const char* const kTriangleVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 vertPosition;
-layout(location = 1) in vec3 vertNormal;
-uniform mat4 projectionMatrix;
-uniform mat4 modelviewMatrix;
-out vec3 vertexP;
-out vec3 vertexN;
-void main()
-{
-    vec4 P = modelviewMatrix * vec4(vertPosition, 1.0);
-    mat3 normalMatrix = transpose(inverse(mat3(modelviewMatrix)));
-    vertexP = P.xyz;
-    vertexN = normalize(normalMatrix * vertNormal);
-    gl_Position = projectionMatrix * P;
-}
-)";
-
-const char* const kTriangleGeometrySource = R"(#version 330 core
-layout(triangles) in;
-layout(triangle_strip, max_vertices = 3) out;
-in vec3 vertexP[];
-in vec3 vertexN[];
-out vec3 weights;
-flat out vec3 corners[6];
-void main()
-{
-    for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            corners[k] = vertexP[k];
-            corners[3 + k] = vertexN[k];
-        }
-        weights = vec3(i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0);
-        gl_Position = gl_in[i].gl_Position;
-        EmitVertex();
-    }
-    EndPrimitive();
-}
-)";
-
-const char* const kTriangleFragmentSource = R"(#version 330 core
-in vec3 weights;
-flat in vec3 corners[6];
-layout(location = 0) out vec4 out0;
-layout(location = 1) out vec4 out1;
-layout(location = 2) out vec4 out2;
-layout(location = 3) out vec4 out3;
-layout(location = 4) out vec4 out4;
-layout(location = 5) out vec4 out5;
-layout(location = 6) out vec4 out6;
-void main()
-{
-    out0 = vec4(weights, 0.0);
-    out1 = vec4(corners[0], 0.0);
-    out2 = vec4(corners[1], 0.0);
-    out3 = vec4(corners[2], 0.0);
-    out4 = vec4(corners[3], 0.0);
-    out5 = vec4(corners[4], 0.0);
-    out6 = vec4(corners[5], 0.0);
-}
-)";
-
-constexpr int kAttachments = 7;
+constexpr int kAttachments = 6;
 // Draw numbers are written as floats: group * kDrawsPerGroup + the draw within the group, plus
 // one, so that 0 means that nothing was drawn.
 constexpr int kDrawsPerGroup = 64;
 
-struct PassProgram {
-    GLuint program = 0;
-    GLint projection = -1;
-    GLint modelview = -1;
-    GLint draw = -1;
-};
-PassProgram surfaceProgram;
-PassProgram triangleProgram;
-bool programsTried = false;
+GLuint program = 0;
+GLint projectionLocation = -1;
+GLint modelviewLocation = -1;
+GLint drawLocation = -1;
+bool programTried = false;
 GLuint framebuffer = 0;
 GLuint targets[kAttachments + 1] = {};  // the colour attachments, then the depth buffer
 
 int currentGroup = 0;
 int drawsInGroup = 0;
 
-void countDraw(const Matrix4&) {
-    if (surfaceProgram.draw >= 0) {
-        glUniform1i(surfaceProgram.draw, currentGroup * kDrawsPerGroup + drawsInGroup + 1);
+// The model-view matrix of each draw of the pass, by its draw number.
+std::vector<std::pair<int, Matrix4>> drawModelviews;
+
+void countDraw(const Matrix4& modelview) {
+    const int draw = currentGroup * kDrawsPerGroup + drawsInGroup + 1;
+    if (drawLocation >= 0) {
+        glUniform1i(drawLocation, draw);
     }
+    drawModelviews.emplace_back(draw, modelview);
     ++drawsInGroup;
 }
 
-PassProgram passProgram(const char* name, const char* vertex, const char* geometry,
-                        const char* fragment) {
-    PassProgram pass;
-    pass.program = buildGlProgram(name, vertex, geometry, fragment);
-    if (pass.program != 0) {
-        pass.projection = glGetUniformLocation(pass.program, "projectionMatrix");
-        pass.modelview = glGetUniformLocation(pass.program, "modelviewMatrix");
-        pass.draw = glGetUniformLocation(pass.program, "probeDraw");
-    }
-    return pass;
-}
-
 bool ready() {
-    if (!programsTried) {
-        programsTried = true;
-        surfaceProgram =
-            passProgram("probe", kSurfaceVertexSource, nullptr, kSurfaceFragmentSource);
-        triangleProgram = passProgram("probe triangle", kTriangleVertexSource,
-                                      kTriangleGeometrySource, kTriangleFragmentSource);
+    if (!programTried) {
+        programTried = true;
+        program = buildGlProgram("probe", kSurfaceVertexSource, kSurfaceFragmentSource);
+        if (program != 0) {
+            projectionLocation = glGetUniformLocation(program, "projectionMatrix");
+            modelviewLocation = glGetUniformLocation(program, "modelviewMatrix");
+            drawLocation = glGetUniformLocation(program, "probeDraw");
+        }
     }
-    if (surfaceProgram.program == 0 || triangleProgram.program == 0) {
+    if (program == 0) {
         return false;
     }
     if (framebuffer == 0) {
@@ -200,37 +132,37 @@ bool ready() {
     return true;
 }
 
-// Draws the scene's groups in the frame's order with the program (all of them, or only the one
-// given), telling the program which draw each fragment is of.
-void drawPass(const PassProgram& pass, const float projection[16], int onlyGroup) {
+void (*const kGroupDraws[kProbeGroupCount])() = {drawFloorMesh, drawRippleMesh, drawSceneObjects,
+                                                 drawLightMarkers};
+
+// Draws the scene's groups in the frame's order, telling the program which draw each fragment
+// is of and keeping each draw's model-view matrix.
+void drawPass(const float projection[16]) {
     static const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     static const GLfloat farthest = 1.0f;
     for (int i = 0; i < kAttachments; ++i) {
         glClearBufferfv(GL_COLOR, i, zero);
     }
     glClearBufferfv(GL_DEPTH, 0, &farthest);
-    glUseProgram(pass.program);
-    glUniformMatrix4fv(pass.projection, 1, GL_FALSE, projection);
-    modelviewMatLoc = pass.modelview;
+    glUseProgram(program);
+    glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, projection);
+    modelviewMatLoc = modelviewLocation;
 
-    void (*const draws[kProbeGroupCount])() = {drawFloorMesh, drawRippleMesh, drawSceneObjects,
-                                               drawLightMarkers};
     const bool animationWasRunning = animRunning;
     animRunning = false;
-    modelviewSendHook = &pass == &surfaceProgram ? countDraw : nullptr;
+    drawModelviews.clear();
+    modelviewSendHook = countDraw;
     for (int group = 0; group < kProbeGroupCount; ++group) {
-        if (onlyGroup < 0 || group == onlyGroup) {
-            currentGroup = group;
-            drawsInGroup = 0;
-            draws[group]();
-        }
+        currentGroup = group;
+        drawsInGroup = 0;
+        kGroupDraws[group]();
     }
     modelviewSendHook = nullptr;
     animRunning = animationWasRunning;
 }
 
-void readAttachments(int count, float values[kAttachments][4]) {
-    for (int i = 0; i < count; ++i) {
+void readAttachments(float values[kAttachments][4]) {
+    for (int i = 0; i < kAttachments; ++i) {
         glReadBuffer(GL_COLOR_ATTACHMENT0 + i);
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, values[i]);
     }
@@ -240,7 +172,48 @@ Vector3 vectorOf(const float value[4]) {
     return {value[0], value[1], value[2]};
 }
 
+// A ground mesh's rows of strips; the ripple surface's normal follows its position.
+ProbeMesh groundMesh(const GroundMeshData& ground, int floatsPerVertex, int stripLength) {
+    const Vector3 floorNormal = {kFloorNormal[0], kFloorNormal[1], kFloorNormal[2]};
+    ProbeMesh mesh =
+        probeMeshVertices(ground.vertices, floatsPerVertex,
+                          floatsPerVertex == kFloorFloatsPerVertex ? -1 : 3, floorNormal);
+    for (int strip = 0; strip < meshRes; ++strip) {
+        addProbeStrip(mesh, &ground.indices[static_cast<size_t>(strip) * stripLength],
+                      stripLength);
+    }
+    return mesh;
+}
+
+ProbeMesh primitiveMesh(GlGeomBase* primitive) {
+    if (primitive == nullptr) {
+        return ProbeMesh();
+    }
+    const GeneratedMesh generated = primitive->generateMesh();
+    ProbeMesh mesh = probeMeshVertices(generated.vertices, generated.layout.stride,
+                                       generated.layout.normalOffset, Vector3());
+    addProbeTriangles(mesh, generated.indices.data(), static_cast<int>(generated.indices.size()));
+    return mesh;
+}
+
 }  // namespace
+
+ProbeMesh probeDrawMesh(int group, int drawInGroup) {
+    switch (group) {
+        case 0:
+            return groundMesh(generateFloorMesh(meshRes), kFloorFloatsPerVertex,
+                              floorStripLength(meshRes));
+        case 1:
+            return groundMesh(generateRippleMesh(meshRes), kRippleFloatsPerVertex,
+                              rippleStripLength(meshRes));
+        case 2:
+            return primitiveMesh(sceneObjectPrimitive(drawInGroup));
+        case 3:
+            return primitiveMesh(&lightMarkerPrimitive());
+        default:
+            return ProbeMesh();
+    }
+}
 
 ProbeSample runProbePass(int x, int y, int width, int height, const float projection[16],
                          bool withTriangle) {
@@ -264,8 +237,8 @@ ProbeSample runProbePass(int x, int y, int width, int height, const float projec
     glViewport(-x, -(height - 1 - y), width, height);
 
     float values[kAttachments][4];
-    drawPass(surfaceProgram, projection, -1);
-    readAttachments(6, values);
+    drawPass(projection);
+    readAttachments(values);
     const int draw = static_cast<int>(values[0][3] + 0.5f);
     if (draw > 0) {
         sample.hit = true;
@@ -280,15 +253,19 @@ ProbeSample runProbePass(int x, int y, int width, int height, const float projec
         sample.material.DiffuseColor = vectorOf(values[4]);
         sample.material.SpecularColor = vectorOf(values[5]);
     }
-    // The surface found is the front one of its own group too, so its group alone gives the
-    // same triangle.
     if (sample.hit && withTriangle) {
-        drawPass(triangleProgram, projection, sample.group);
-        readAttachments(kAttachments, values);
-        for (int k = 0; k < 3; ++k) {
-            sample.weights[k] = values[0][k];
-            sample.vertexP[k] = vectorOf(values[1 + k]);
-            sample.vertexN[k] = vectorOf(values[4 + k]);
+        for (const auto& entry : drawModelviews) {
+            if (entry.first != draw) {
+                continue;
+            }
+            const ProbeTriangle triangle = findProbeTriangle(
+                probeDrawMesh(sample.group, sample.drawInGroup), entry.second, sample.P);
+            for (int k = 0; k < 3; ++k) {
+                sample.weights[k] = triangle.weights[k];
+                sample.vertexP[k] = triangle.P[k];
+                sample.vertexN[k] = triangle.N[k];
+            }
+            break;
         }
     }
 
@@ -301,13 +278,12 @@ ProbeSample runProbePass(int x, int y, int width, int height, const float projec
 }
 
 void releaseProbePass() {
-    for (PassProgram* pass : {&surfaceProgram, &triangleProgram}) {
-        if (pass->program != 0) {
-            glDeleteProgram(pass->program);
-        }
-        *pass = PassProgram();
+    if (program != 0) {
+        glDeleteProgram(program);
     }
-    programsTried = false;
+    program = 0;
+    projectionLocation = modelviewLocation = drawLocation = -1;
+    programTried = false;
     if (framebuffer != 0) {
         glDeleteFramebuffers(1, &framebuffer);
         glDeleteRenderbuffers(kAttachments + 1, targets);

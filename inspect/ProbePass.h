@@ -3,12 +3,14 @@
 // with a program of its own, into a framebuffer of a single pixel whose viewport is shifted so
 // that this pixel is the probed one. The program writes the eye-space position and normal as
 // the Phong fragment shader receives them, the material of the draw and which draw it is; in
-// Gouraud mode a second pass over that draw's group gives the three vertices of the triangle
-// with the weights by which the pixel blends them. The probe
-// (inspect/Probe) calls it right after the frame is drawn; nothing of it runs otherwise.
+// Gouraud mode the mesh of that draw, generated again on the CPU, gives the triangle under that
+// point with the weights by which the pixel blends its three vertices (inspect/ProbeTriangle).
+// The probe (inspect/Probe) calls it right after the frame is drawn; nothing of it runs
+// otherwise.
 
 #include <GL/glew.h>
 
+#include "inspect/ProbeTriangle.h"
 #include "lighting/phMaterial.h"
 #include "math/Vector3.h"
 
@@ -28,12 +30,16 @@ constexpr int kProbeGroupCount = 4;
 
 // Draws the scene once into the probe's framebuffer for the framebuffer pixel (x, y), counted
 // from the top left of a framebuffer of width by height pixels, with the projection as the
-// programs have it, and reads back what covers the pixel; withTriangle draws the group found
-// once more for its triangle's vertices and weights (Gouraud mode), which are zero otherwise.
+// programs have it, and reads back what covers the pixel; withTriangle searches the draw found
+// for its triangle's vertices and weights (Gouraud mode), which are zero otherwise.
 // The animation does not advance. The framebuffer, viewport, program and model-view location
 // in use are put back afterwards.
 ProbeSample runProbePass(int x, int y, int width, int height, const float projection[16],
                          bool withTriangle);
+
+// The mesh of a group's draw as the group draws it at the current mesh resolution, generated
+// again on the CPU for the triangle search; empty for a draw that the group does not have.
+ProbeMesh probeDrawMesh(int group, int drawInGroup);
 
 // Deletes the pass's program and framebuffer; called at shutdown while the context exists.
 void releaseProbePass();

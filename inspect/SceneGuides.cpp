@@ -70,7 +70,7 @@ void perpendiculars(const Vector3& axis, Vector3& u, Vector3& v) {
 bool ready() {
     if (!programTried) {
         programTried = true;
-        program = buildGlProgram("guide", kVertexSource, nullptr, kFragmentSource);
+        program = buildGlProgram("guide", kVertexSource, kFragmentSource);
         if (program != 0) {
             glGenVertexArrays(1, &vao);
             glGenBuffers(1, &vbo);

@@ -174,7 +174,7 @@ void buildRippleMesh() {
 
 void drawFloorMesh() {
     glBindVertexArray(groundVao[kFloor]);
-    glVertexAttrib3f(kNormalAttribute, 0.0f, 1.0f, 0.0f);
+    glVertexAttrib3f(kNormalAttribute, kFloorNormal[0], kFloorNormal[1], kFloorNormal[2]);
     materialRed.load();
     // The floor lies in world coordinates: its model-view matrix is the view itself.
     sendModelviewMatrix(viewMatrix);

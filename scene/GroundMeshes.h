@@ -26,6 +26,8 @@ struct GroundMeshData {
 // Floats per vertex: the floor has a position only, the ripple surface a position and a normal.
 constexpr int kFloorFloatsPerVertex = 3;
 constexpr int kRippleFloatsPerVertex = 6;
+// The floor's one normal, in world coordinates: a constant attribute of its draw.
+constexpr float kFloorNormal[3] = {0.0f, 1.0f, 0.0f};
 
 // Sizes of the meshes for resolution n: the floor has n strips of 2n + 2 indices, the ripple
 // surface n strips of 2n + 1 indices starting at its centre.

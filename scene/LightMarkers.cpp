@@ -18,9 +18,13 @@ void drawMarkerSphere(const Vector3& at, double radius, const phMaterial& materi
     modelview.scale(radius, radius, radius);
     sendModelviewMatrix(modelview);
     material.load();
-    theSphere.draw();
+    lightMarkerPrimitive().draw();
 }
 }  // namespace
+
+GlGeomSphere& lightMarkerPrimitive() {
+    return theSphere;
+}
 
 phMaterial lightMarkerMaterial(int lightIndex) {
     phMaterial marker;

@@ -19,6 +19,12 @@ double animPhase = kStartAnimPhase;
 const char* const kSceneObjectNames[kSceneObjectCount] = {
     "first crossed bar", "second crossed bar", "ring", "ellipsoid"};
 
+GlGeomBase* sceneObjectPrimitive(int draw) {
+    GlGeomBase* const primitives[kSceneObjectCount] = {&theCylinder, &theCylinder, &theTorus,
+                                                       &theSphere};
+    return draw >= 0 && draw < kSceneObjectCount ? primitives[draw] : nullptr;
+}
+
 namespace {
 
 constexpr double kSixthOfPi = 0.5235987755982988;

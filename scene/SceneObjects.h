@@ -34,5 +34,7 @@ void drawSceneObjects();
 // What drawSceneObjects draws, in the order it sends their model-view matrices.
 constexpr int kSceneObjectCount = 4;
 extern const char* const kSceneObjectNames[kSceneObjectCount];
+// The primitive that each of those draws, in the same order; null for a number past the last.
+GlGeomBase* sceneObjectPrimitive(int draw);
 // Deletes the primitives' OpenGL objects; called at shutdown while the context is current.
 void releaseSceneObjects();

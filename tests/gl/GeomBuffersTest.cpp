@@ -185,6 +185,12 @@ TEST(GeomBuffers, ContentsEqualWhatTheGeneratorWritesIntoPlainArrays) {
                              layout.texOffset, layout.stride);
             EXPECT_EQ(bufferContents<float>(p.vertexBuffer()), vertices);
             EXPECT_EQ(bufferContents<unsigned int>(p.elementBuffer()), indices);
+            // Generated again into plain memory, with the layout of the last build.
+            const GeneratedMesh again = p.generateMesh();
+            EXPECT_EQ(again.layout.stride, layout.stride);
+            EXPECT_EQ(again.layout.normalOffset, layout.normalOffset);
+            EXPECT_EQ(again.vertices, vertices);
+            EXPECT_EQ(again.indices, indices);
         }
     }
 }

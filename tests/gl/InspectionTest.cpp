@@ -11,6 +11,7 @@
 #include "LightingReference.h"
 #include "SceneSetUp.h"
 #include "ScenePixels.h"
+#include "VectorExpect.h"
 #include "app/App.h"
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
@@ -53,13 +54,6 @@ Frame readFrame() {
                     &frame.rgb[static_cast<size_t>(y) * kWidth * 3]);
     }
     return frame;
-}
-
-void expectWithin(const Vector3& actual, const Vector3& expected, double tolerance,
-                  const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
 constexpr double kTwoLevels = 2.0 / 255.0;
