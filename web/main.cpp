@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -53,6 +54,26 @@ EM_JS(void, pageWireframeFallback, (int inUse), {
         Module.onWireframeFallback(inUse);
 });
 
+// The window's probe: each new answer (another pixel, or other values there) goes to the page as
+// the report's text.
+EM_JS(void, pageProbed, (const char* text), {
+    if (Module.onProbe)
+        Module.onProbe(UTF8ToString(text));
+});
+std::string probeLineSent;
+
+void tellPageOfProbe() {
+    if (!probeOn) {
+        probeLineSent.clear();
+        return;
+    }
+    const std::string line = probeResultLine(probeReport);
+    if (line != probeLineSent) {
+        probeLineSent = line;
+        pageProbed(probeReportText(probeReport).c_str());
+    }
+}
+
 void end(int status) {
     emscripten_cancel_main_loop();
     releasePanel();
@@ -69,6 +90,7 @@ void frame() {
     reloadShadersIfSaved(glfwGetTime());
     drawFrame();
     inspectFrame(projMatrix, useGouraud);
+    tellPageOfProbe();
     drawPanel(window);
     run->frameDrawn(window);
     if (captureWanted) {

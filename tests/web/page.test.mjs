@@ -2,7 +2,9 @@
 // loads with a WebGL 2 context, prints the start-up text into its console area, follows keys,
 // the address's query and the panel as the desktop program does, with the floor checked against
 // the lighting model's values (web_floor_reference), and has the screen's pixels at a device
-// pixel ratio of 2. Every wait is for a condition, with a deadline.
+// pixel ratio of 2. The pixel probe, from the query and from a Control click, reports the
+// model's values on the floor and, in Gouraud mode, a blend of three vertices. Every wait is for
+// a condition, with a deadline.
 //
 // PHONG_WEB_PAGE: the built page's folder; PHONG_FLOOR_REFERENCE: the reference program.
 
@@ -156,21 +158,26 @@ async function press(page, key, shift = false) {
   if (shift) await page.keyboard.up('Shift');
 }
 
-describe('the page at a device pixel ratio of 1', () => {
-  let server;
-  let address;
-  let browser;
+// The server and a browser at the scale given, started before the block's tests and ended
+// after them; the tests read `address` and `browser` from what it returns.
+function servedPage(scale) {
+  const served = {};
   before(async () => {
-    ({server, address} = await startServer());
-    browser = await launch();
+    const {server, address} = await startServer();
+    Object.assign(served, {server, address, browser: await launch(scale)});
   });
   after(async () => {
-    await browser?.close();
-    server?.kill();
+    await served.browser?.close();
+    served.server?.kill();
   });
+  return served;
+}
+
+describe('the page at a device pixel ratio of 1', () => {
+  const served = servedPage();
 
   test('has a WebGL 2 context and shows the start-up text in its console area', async () => {
-    const page = await open(browser, address);
+    const page = await open(served.browser, served.address);
     const text = await consoleText(page);
     assert.match(text, /^Renderer: .+\nOpenGL version supported OpenGL ES 3\.0 \(WebGL 2\.0/);
     assert.match(text, /\n------------------------------\nPress 'r' or 'R' \(Run\)/);
@@ -184,7 +191,7 @@ describe('the page at a device pixel ratio of 1', () => {
 
   test('keys change the picture as on the desktop, the floor as the lighting model says',
        async () => {
-    const page = await open(browser, address);
+    const page = await open(served.browser, served.address);
     await page.focus('#canvas');
     let previous = await capture(page);
     // Each step presses a key (Shift with an upper-case one) on top of the ones before; the
@@ -219,7 +226,7 @@ describe('the page at a device pixel ratio of 1', () => {
       {query: '?no-such-option', ended: 2, error: /no-such-option/},
     ];
     for (const c of cases) {
-      const page = await open(browser, address, c.query);
+      const page = await open(served.browser, served.address, c.query);
       if (c.floor) {
         const size = await page.$eval('#canvas', (canvas) => [canvas.width, canvas.height]);
         assert.deepEqual(size, [c.floor.width, c.floor.height], c.query);
@@ -241,7 +248,7 @@ describe('the page at a device pixel ratio of 1', () => {
 
   test('a click on the panel does what its key does', async () => {
     // The animation held still (r), so that only the switch changes the picture.
-    const page = await open(browser, address, '?keys=wpr');
+    const page = await open(served.browser, served.address, '?keys=wpr');
     await page.focus('#canvas');
     await press(page, 'F1');
     await framesLater(page, 3);
@@ -270,7 +277,7 @@ describe('the page at a device pixel ratio of 1', () => {
 
   test('a broken edit of the shader file shows the error view over the last good picture, ' +
        'and a good edit brings the picture back', async () => {
-    const page = await open(browser, address, '?keys=wpr');
+    const page = await open(served.browser, served.address, '?keys=wpr');
     await framesLater(page, 2);
     const good = await capture(page);
     const original = await page.$eval('#shader', (area) => area.value);
@@ -299,25 +306,152 @@ describe('the page at a device pixel ratio of 1', () => {
 });
 
 describe('the page at a device pixel ratio of 2', () => {
-  let server;
-  let address;
-  let browser;
-  before(async () => {
-    ({server, address} = await startServer());
-    browser = await launch(2);
-  });
-  after(async () => {
-    await browser?.close();
-    server?.kill();
-  });
+  const served = servedPage(2);
 
   test('the canvas has twice the pixels and the floor follows the model there', async () => {
-    const page = await open(browser, address, '?keys=wp');
+    const page = await open(served.browser, served.address, '?keys=wp');
     const canvas = await page.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth, c.clientHeight]);
     assert.deepEqual(canvas, [1600, 1200, 800, 600]);
     const picture = await capture(page);
     assert.deepEqual([picture.width, picture.height], [1600, 1200]);
     assertFloorMatches(picture, '', 'filled, Phong, at twice the pixels');
+    await page.close();
+  });
+});
+
+// The probe's reports in a text, in order: the pixel, what covers it, the eye-space point, the
+// drawn and computed colours (0 to 1) and, in Gouraud mode, the vertices with their colours and
+// weights.
+function probeReports(text) {
+  const numbers = (list) => list.split(', ').map(Number);
+  const reports = [];
+  for (const line of text.split('\n')) {
+    let m = /^probe (\d+),(\d+): ([^,]+),/.exec(line);
+    if (m) {
+      reports.push({x: Number(m[1]), y: Number(m[2]), object: m[3], vertices: []});
+      continue;
+    }
+    const report = reports.at(-1);
+    if (!report) continue;
+    if ((m = /^ {2}P eye position +\((.+)\)$/.exec(line))) {
+      report.P = numbers(m[1]);
+    } else if ((m = /^ {4}P +\((.+)\)$/.exec(line))) {
+      report.vertices.push({P: numbers(m[1])});
+    } else if ((m = /^ {4}colour +\((.+)\)$/.exec(line))) {
+      report.vertices.at(-1).colour = numbers(m[1]);
+    } else if ((m = /^ {4}weight +(\S+)$/.exec(line))) {
+      report.vertices.at(-1).weight = Number(m[1]);
+    } else if ((m = /^probe \d+,\d+ drawn (\S+) (\S+) (\S+) computed (\S+) (\S+) (\S+)$/.exec(line))) {
+      report.drawn = m.slice(1, 4).map(Number);
+      report.computed = m.slice(4, 7).map(Number);
+    }
+  }
+  return reports;
+}
+
+// The report's computed colour is the model's at the pixel (the reference rounds to 8 bits),
+// and the colour drawn there is within the tolerance of it.
+function assertProbeIsTheModel(report, sample, what) {
+  assert.equal(report.object, 'floor grid', what);
+  assert.deepEqual([report.x, report.y], [sample.x, sample.y], what);
+  for (let c = 0; c < 3; ++c) {
+    assert.ok(Math.abs(report.computed[c] * 255 - sample.colour[c]) <= 1,
+              `${what}: computed ${report.computed}, the model says ${sample.colour}`);
+    assert.ok(Math.abs(Math.round(report.drawn[c] * 255) - sample.colour[c]) <= kTolerance,
+              `${what}: drawn ${report.drawn}, the model says ${sample.colour}`);
+  }
+}
+
+async function probedRun(browser, address, query) {
+  const page = await open(browser, address, query);
+  await page.waitForFunction(() => Phong.ended !== null, {timeout: kDeadline});
+  assert.equal(await page.evaluate(() => Phong.ended), 0, query);
+  assert.equal(await page.$$eval('#console .error', (lines) => lines.length), 0, query);
+  const reports = probeReports(await consoleText(page));
+  await page.close();
+  return reports;
+}
+
+describe('the pixel probe in the page', () => {
+  const served = servedPage();
+
+  test('the probe query reports the lighting model\'s values on the floor in Phong fill',
+       async () => {
+    for (const state of [{keys: 'wpr', switches: ''}, {keys: 'wprvHd', switches: 'vHd'}]) {
+      const samples = referenceFloor(800, 600, state.switches);
+      const query = `?keys=${state.keys}&frames=3&` +
+          samples.map(({x, y}) => `probe=${x},${y}`).join('&');
+      const reports = await probedRun(served.browser, served.address, query);
+      assert.equal(reports.length, samples.length, query);
+      samples.forEach((sample, i) => assertProbeIsTheModel(reports[i], sample, state.keys));
+    }
+  });
+
+  test('in Gouraud mode the probe reports three vertices whose weights sum to 1 and blend ' +
+       'them into the colour drawn', async () => {
+    const samples = referenceFloor(800, 600);
+    const query = '?keys=wr&frames=3&' + samples.map(({x, y}) => `probe=${x},${y}`).join('&');
+    const reports = await probedRun(served.browser, served.address, query);
+    assert.equal(reports.length, samples.length);
+    for (const report of reports) {
+      const where = `pixel ${report.x},${report.y}`;
+      assert.equal(report.object, 'floor grid', where);
+      assert.equal(report.vertices.length, 3, where);
+      let total = 0;
+      const point = [0, 0, 0];
+      const colour = [0, 0, 0];
+      for (const vertex of report.vertices) {
+        assert.ok(vertex.weight >= 0 && vertex.weight <= 1, `${where}: weight ${vertex.weight}`);
+        total += vertex.weight;
+        for (let c = 0; c < 3; ++c) {
+          point[c] += vertex.weight * vertex.P[c];
+          colour[c] += vertex.weight * vertex.colour[c];
+        }
+      }
+      // Each printed value is rounded to four decimals, by up to 5e-5: a weight's rounding
+      // counts as much as the vertex is far from the eye.
+      const rounding = 5e-5;
+      assert.ok(Math.abs(total - 1) <= 3 * rounding, `${where}: the weights sum to ${total}`);
+      for (let c = 0; c < 3; ++c) {
+        const far = report.vertices.reduce((sum, vertex) => sum + Math.abs(vertex.P[c]), 0);
+        assert.ok(Math.abs(point[c] - report.P[c]) <= rounding * (far + 2) + 1e-4,
+                  `${where}: the vertices blend to ${point}, the point is ${report.P}`);
+        assert.ok(Math.abs(colour[c] - report.computed[c]) <= 1e-3,
+                  `${where}: the colours blend to ${colour}, computed is ${report.computed}`);
+        assert.ok(Math.abs(report.drawn[c] - report.computed[c]) <= kTolerance / 255 + 1e-4,
+                  `${where}: drawn ${report.drawn}, computed ${report.computed}`);
+      }
+    }
+  });
+
+  test('Control and a click on the scene with the panel shown probes that pixel', async () => {
+    // Wide enough for floor pixels to show right of the panel.
+    const page = await open(served.browser, served.address, '?keys=wpr&size=1200x600');
+    const sample = referenceFloor(1200, 600).reduce((a, b) => (b.x > a.x ? b : a));
+    const at = await page.$eval('#canvas', (canvas, pixel) => {
+      const rect = canvas.getBoundingClientRect();
+      return {x: rect.left + pixel.x, y: rect.top + pixel.y};
+    }, sample);
+    const controlClick = async () => {
+      await page.mouse.move(at.x, at.y);
+      await page.keyboard.down('Control');
+      await page.mouse.click(at.x, at.y);
+      await page.keyboard.up('Control');
+    };
+    await page.focus('#canvas');
+    // Without the panel it is a click, which probes nothing.
+    await controlClick();
+    await framesLater(page, 3);
+    assert.equal(await page.evaluate(() => Phong.probeReport), null);
+
+    await press(page, 'F1');
+    await framesLater(page, 2);
+    await controlClick();
+    await page.waitForFunction(() => Phong.probeReport !== null, {timeout: kDeadline});
+    const reports = probeReports(await page.evaluate(() => Phong.probeReport));
+    assert.equal(reports.length, 1);
+    assertProbeIsTheModel(reports[0], sample, 'Control click');
+    assert.deepEqual(page.pageErrors, []);
     await page.close();
   });
 });
