@@ -10,8 +10,8 @@
 #include "input/Keyboard.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
-#include "panel/SplitControls.h"
 #include "math/Angles.h"
+#include "panel/SplitControls.h"
 #include "runstate/RunState.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
@@ -35,102 +35,27 @@
 #include <string>
 #include <vector>
 
-const PanelSwitchTip kPanelSwitchTips[] = {
-    {GLFW_KEY_P,
-     {"Lights each fragment from the interpolated position and normal (Phong shading); off, "
-      "each vertex is lit and the colours are interpolated (Gouraud shading).",
-      "fragmentShader_PhongPhong (Phong), vertexShader_PhongGouraud (Gouraud)"}},
-    {GLFW_KEY_W,
-     {"Fills the triangles; off, only their edges are drawn. The lighting is the same.",
-      "none: OpenGL's polygon mode"}},
-    {GLFW_KEY_C,
-     {"Leaves out the triangles that face away from the eye.", "none: OpenGL's face culling"}},
-    {GLFW_KEY_E,
-     {"Adds E, the material's own emissive colour, which no light needs.", "EnableEmissive"}},
-    {GLFW_KEY_A,
-     {"Adds A, the global ambient colour times the material's, and each light's ambient part.",
-      "EnableAmbient"}},
-    {GLFW_KEY_D,
-     {"Adds each light's diffuse part: its diffuse colour times the material's, times "
-      "max(N.L, 0).",
-      "EnableDiffuse"}},
-    {GLFW_KEY_S,
-     {"Adds each light's highlight: its specular colour times the material's, times k to the "
-      "specular exponent.",
-      "EnableSpecular"}},
-    {GLFW_KEY_V,
-     {"Takes V, the direction to the eye, from each point (a local viewer); off, V is (0, 0, 1).",
-      "LocalViewer"}},
-    {GLFW_KEY_H,
-     {"Takes k = max(N.H, 0) with the halfway vector H = normalize(L + V); off, "
-      "k = max(R.V, 0) with the reflected light R.",
-      "UseHalfwayVector"}},
-    {GLFW_KEY_F,
-     {"Multiplies the ripple surface's highlight by the Schlick-Fresnel factor, which grows "
-      "towards grazing angles.",
-      "matUseFresnel"}},
-    {GLFW_KEY_1, {"Lights the scene with light 1, a white point light.", "Lights[0].IsEnabled"}},
-    {GLFW_KEY_2, {"Lights the scene with light 2, a yellow point light.", "Lights[1].IsEnabled"}},
-    {GLFW_KEY_3, {"Lights the scene with light 3, a cyan point light.", "Lights[2].IsEnabled"}},
-    {GLFW_KEY_4,
-     {"Lights the scene with light 4, a white spot light over the floor.", "Lights[3].IsEnabled"}},
-    {GLFW_KEY_R,
-     {"Moves the solids; the lighting of each frame is computed the same way.",
-      "none: the program's animation"}},
-};
-const int kPanelSwitchTipCount =
-    static_cast<int>(sizeof kPanelSwitchTips / sizeof kPanelSwitchTips[0]);
-
-const PanelTip kGlobalAmbientTip = {
-    "Light that reaches every point from everywhere: A is this colour times the material's "
-    "ambient colour.",
-    "GlobalAmbientColor"};
-const PanelTip kLightTips[kLightTipCount] = {
-    {"The light's ambient part: this colour times the material's ambient colour, whatever the "
-     "direction.",
-     "Lights[i].AmbientColor"},
-    {"The light's diffuse part: this colour times the material's diffuse colour, times "
-     "max(N.L, 0).",
-     "Lights[i].DiffuseColor"},
-    {"The light's highlight: this colour times the material's specular colour (or the Fresnel "
-     "factor), times k to the exponent.",
-     "Lights[i].SpecularColor"},
-    {"The spot light lights only points within this angle of its direction (the shader "
-     "compares the cosine).",
-     "Lights[i].SpotCosCutoff"},
-    {"The spot light fades from its axis as the cosine to the angle to this power.",
-     "Lights[i].SpotExponent"},
-};
-const PanelTip kMaterialTips[kMaterialTipCount] = {
-    {"The colour the surface gives off itself: E, with no light.", "matEmissive"},
-    {"What the surface reflects of ambient light.", "matAmbient"},
-    {"What the surface reflects of a light in every direction, by max(N.L, 0).", "matDiffuse"},
-    {"What the surface reflects of a light towards the mirror direction: the highlight's "
-     "colour.",
-     "matSpecular"},
-    {"How tight the highlight is: k is raised to this power.", "matSpecularExponent"},
-    {"Multiplies the highlight by the Schlick-Fresnel factor; only the ripple surface's "
-     "switch is F.",
-     "matUseFresnel"},
-};
-
 namespace {
 
-// The layout at scale 1, in screen units. The switch rows sit at fixed places so that they
-// read as a table.
+// The layout at scale 1, in screen units. The first row starts below the title bar (the
+// font's height and twice the frame padding) and the window's padding.
 constexpr PanelLayout kLayout = {
     10.0f,  // windowX
     10.0f,  // windowY
     8.0f,   // keyColumnX
     58.0f,  // switchColumnX
-    78.0f,  // firstRowY
+    27.0f,  // firstRowY
     20.0f,  // rowPitch
     60.0f,  // buttonWidth
     64.0f,  // buttonPitch
     8.0f,   // insideControl
 };
+// Wide enough for the longest switch label beside the scroll bar, and short enough that the
+// panel covers less than a third of an 800 by 600 window: it scrolls, and its sections fold.
 constexpr float kWindowWidth = 330.0f;
-constexpr float kWindowHeight = 600.0f;
+constexpr float kWindowHeight = 472.0f;
+// A panel docked along the top takes at most this share of the window's height.
+constexpr float kTopDockShare = 0.45f;
 constexpr float kFontSize = 13.0f;
 constexpr double kDegreesPerRadian = 180.0 / kPi;
 constexpr float kLabelWidth = 110.0f;
@@ -188,9 +113,10 @@ int switchRowCommand(int row) {
     }
     return -1;
 }
-// Then the state file's row, the lights' header and, when open, the global ambient light.
-const int kStateRow = kSwitchRows + kStepRows;
-const int kLightsRow = kStateRow + 1;
+constexpr int kMaterialCount = 4;
+PanelDock dock = PanelDock::Free;
+// The sections found open so far in the frame being built: the grid's rows below them follow.
+PanelOpenSections builtOpen;
 
 bool libraryReady = false;  // context, fonts and the OpenGL back end
 float builtScale = 0.0f;
@@ -215,7 +141,7 @@ struct MaterialEntry {
     phMaterial* material;
     bool showsFresnel;  // the ripple surface's Fresnel flag, which is F's switch
 };
-const MaterialEntry kMaterials[] = {
+const MaterialEntry kMaterials[kMaterialCount] = {
     {"Red: floor and ring", &materialRed, false},
     {"Yellow: ripple surface", &materialYellow, true},
     {"Green: crossed bars", &materialGreen, false},
@@ -247,15 +173,18 @@ void styleAndFontFor(float scale) {
 }
 
 // Puts the next window where the user left it, moved and shrunk into the display, or at its
-// start place the first time; then, once it is drawn, learns where the user has put it.
+// start place the first time, or docked to an edge; then, once it is drawn, learns where the
+// user has put it. Docked, it can be neither moved nor resized, and its free place stays.
 class WindowPlace {
 public:
-    void before(const PanelRect& start) {
+    void before(const PanelRect& start, PanelDock dockedTo) {
         if (!known) {
             wanted = start;
         }
         const ImVec2 display = ImGui::GetIO().DisplaySize;
-        target = clampedInto(wanted, display.x, display.y);
+        docked = dockedTo != PanelDock::Free;
+        target =
+            dockedPlace(dockedTo, clampedInto(wanted, display.x, display.y), display.x, display.y);
         if (!known || target.x != drawn.x || target.y != drawn.y ||
             (!collapsed && !same(target, drawn))) {
             ImGui::SetNextWindowPos(ImVec2(target.x, target.y), ImGuiCond_Always);
@@ -270,7 +199,7 @@ public:
                  collapsed ? target.height : size.y};
         // What differs from what was asked for is the user's doing, or, while the display is
         // too small for the place wanted, the library's least size: then only a move counts.
-        if (known && !same(drawn, target)) {
+        if (known && !docked && !same(drawn, target)) {
             if (same(target, wanted)) {
                 wanted = drawn;
             } else if (drawn.x != target.x || drawn.y != target.y) {
@@ -288,6 +217,7 @@ private:
 
     bool known = false;
     bool collapsed = false;
+    bool docked = false;
     PanelRect wanted{};
     PanelRect target{};
     PanelRect drawn{};
@@ -295,17 +225,10 @@ private:
 
 WindowPlace panelPlace;
 
-// The tooltip of the control drawn last.
-void tip(const PanelTip& tooltip) {
-    if (ImGui::IsItemHovered()) {
-        ImGui::SetTooltip("%s\nIn Lumora.glsl: %s", tooltip.sentence, tooltip.name);
-    }
-}
-
 const PanelTip& switchTip(int key) {
-    for (const PanelSwitchTip& row : kPanelSwitchTips) {
-        if (row.key == key) {
-            return row.tip;
+    for (int i = 0; i < kPanelSwitchTipCount; ++i) {
+        if (kPanelSwitchTips[i].key == key) {
+            return kPanelSwitchTips[i].tip;
         }
     }
     static const PanelTip none = {"", ""};
@@ -320,19 +243,49 @@ void colourEdit(const char* label, Vector3& colour, bool& changed, const PanelTi
         colour = Vector3{values[0], values[1], values[2]};
         changed = true;
     }
-    tip(tooltip);
+    showTip(tooltip);
 }
 
-void frameLine() {
+// Puts the cursor at a row of the grid, at a column (both at scale 1).
+void toRow(int row, float column, float scale) {
+    ImGui::SetCursorPos(
+        ImVec2(column * scale, (kLayout.firstRowY + row * kLayout.rowPitch) * scale));
+}
+
+// Puts the cursor at the item's row, when the sections open so far leave it on the grid.
+void toItem(PanelGridItem item, float column, float scale, int rowsBelow = 0) {
+    const int row = panelGridRow(item, builtOpen);
+    if (row >= 0) {
+        toRow(row + rowsBelow, column, scale);
+    }
+}
+
+// A section's header at its place on the grid; true while the section is open.
+bool sectionHeader(PanelGridItem item, const char* label, bool startsOpen, float scale) {
+    toItem(item, kLayout.keyColumnX, scale);
+    if (startsOpen) {
+        ImGui::SetNextItemOpen(true, ImGuiCond_Once);
+    }
+    return ImGui::CollapsingHeader(label);
+}
+
+void frameLine(float scale) {
+    toItem(PanelGridItem::FrameLine, kLayout.keyColumnX, scale);
+    ImGui::AlignTextToFramePadding();
     const float framesPerSecond = ImGui::GetIO().Framerate;
     ImGui::Text("Frame %.1f ms, %.0f fps",
                 framesPerSecond > 0.0f ? 1000.0f / framesPerSecond : 0.0f, framesPerSecond);
+}
+
+void watchLine(float scale) {
+    toItem(PanelGridItem::WatchRow, kLayout.keyColumnX, scale);
+    ImGui::AlignTextToFramePadding();
     const ShaderFileState file = shaderFileState();
     if (file.watched && !file.changeEvents) {
-        ImGui::TextDisabled("Shader file %s: looked at %g times a second", kShaderFileName,
+        ImGui::TextDisabled("%s: looked at %g times a second", kShaderFileName,
                             1.0 / kShaderCheckSeconds);
     } else {
-        ImGui::TextDisabled("Shader file %s: %s", kShaderFileName,
+        ImGui::TextDisabled("%s: %s", kShaderFileName,
                             file.watched ? "watched for saves" : "not watched");
     }
 }
@@ -348,17 +301,38 @@ const char* lastReloadText(const ShaderFileState& file) {
     }
 }
 
-// Puts the cursor at a row of the fixed part of the panel, at a column (both at scale 1).
-void toRow(int row, float column, float scale) {
-    ImGui::SetCursorPos(
-        ImVec2(column * scale, (kLayout.firstRowY + row * kLayout.rowPitch) * scale));
-}
-
-// The key column: text centred on a row of checkboxes and buttons.
-void keyText(int row, const char* keys, float scale) {
-    toRow(row, kLayout.keyColumnX, scale);
+// The key column of the item's row, `rowsBelow` rows further down: text centred on a row of
+// checkboxes and buttons.
+void keyText(PanelGridItem item, int rowsBelow, const char* keys, float scale) {
+    toItem(item, kLayout.keyColumnX, scale, rowsBelow);
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ImGui::GetStyle().FramePadding.y);
     ImGui::TextUnformatted(keys);
+}
+
+// A button of the grid's button columns, at the width they share.
+bool gridButton(const char* label, float scale) {
+    return ImGui::Button(label, ImVec2(kLayout.buttonWidth * scale, 0.0f));
+}
+
+// The dock buttons, the one in use drawn as pressed.
+void dockRow(float scale) {
+    keyText(PanelGridItem::DockRow, 0, "dock", scale);
+    for (int i = 0; i < kPanelDockCount; ++i) {
+        const PanelDock side = static_cast<PanelDock>(i);
+        toItem(PanelGridItem::DockRow, kLayout.switchColumnX + i * kLayout.buttonPitch, scale);
+        const bool inUse = side == dock;
+        if (inUse) {
+            ImGui::PushStyleColor(ImGuiCol_Button,
+                                  ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+        }
+        if (gridButton(panelDockName(side), scale)) {
+            dock = side;
+        }
+        if (inUse) {
+            ImGui::PopStyleColor();
+        }
+        showTip(kDockTip);
+    }
 }
 
 int fresnelRow() {
@@ -393,16 +367,18 @@ void switchCheckbox(int index, const char* label, const PanelTip& tooltip) {
     if (ImGui::Checkbox(label, &on)) {
         clickPanelSwitch(index);
     }
-    tip(tooltip);
+    showTip(tooltip);
 }
 
 void switchTable(float scale) {
-    ImGui::TextDisabled("key");
-    ImGui::SameLine(kLayout.switchColumnX * scale);
-    ImGui::TextDisabled("switch (click = key)");
+    builtOpen.switches =
+        sectionHeader(PanelGridItem::SwitchesHeader, "Switches (a click is the key)", true, scale);
+    if (!builtOpen.switches) {
+        return;
+    }
     for (int row = 0; row < kSwitchRows; ++row) {
-        keyText(row, kKeyCommands[switchRowCommand(row)].keys, scale);
-        toRow(row, kLayout.switchColumnX, scale);
+        keyText(PanelGridItem::FirstSwitch, row, kKeyCommands[switchRowCommand(row)].keys, scale);
+        toItem(PanelGridItem::FirstSwitch, kLayout.switchColumnX, scale, row);
         ImGui::PushID(row);
         switchCheckbox(row, panelSwitchName(row),
                        switchTip(kKeyCommands[switchRowCommand(row)].key));
@@ -410,12 +386,17 @@ void switchTable(float scale) {
     }
 }
 
+// A row of the steps' section, at a column (both at scale 1).
+void toStep(int stepRow, float column, float scale) {
+    toItem(PanelGridItem::FirstStep, column, scale, stepRow);
+}
+
 void stepCommands(float scale) {
     // The key column of each row of buttons, from its first button.
     for (int i = 0; i < kKeyCommandCount; ++i) {
         const KeyCommand& command = kKeyCommands[i];
         if (command.buttonRow >= 0 && command.buttonColumn == 0) {
-            keyText(kSwitchRows + command.buttonRow, command.keys, scale);
+            keyText(PanelGridItem::FirstStep, command.buttonRow, command.keys, scale);
         }
     }
     for (int i = 0; i < kKeyCommandCount; ++i) {
@@ -423,27 +404,27 @@ void stepCommands(float scale) {
         if (command.buttonRow < 0) {
             continue;
         }
-        toRow(kSwitchRows + command.buttonRow,
-              kLayout.switchColumnX + command.buttonColumn * kLayout.buttonPitch, scale);
-        if (ImGui::Button(command.label, ImVec2(kLayout.buttonWidth * scale, 0.0f))) {
+        toStep(command.buttonRow,
+               kLayout.switchColumnX + command.buttonColumn * kLayout.buttonPitch, scale);
+        if (gridButton(command.label, scale)) {
             command.run();
         }
     }
     const float valueColumn = kLayout.switchColumnX + 2 * kLayout.buttonPitch;
-    toRow(kSwitchRows + kSpeedRow, valueColumn, scale);
+    toStep(kSpeedRow, valueColumn, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("speed %.4g", animSpeed);
-    toRow(kSwitchRows + kMeshRow, valueColumn, scale);
+    toStep(kMeshRow, valueColumn, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("mesh %d (%d to %d)", meshRes, kMinMeshRes, kMaxMeshRes);
-    toRow(kSwitchRows + kViewRow, kLayout.switchColumnX, scale);
+    toStep(kViewRow, kLayout.switchColumnX, scale);
     ImGui::Text("elevation %.2f, azimuth %.2f", viewElevation, viewAzimuth);
-    keyText(kSwitchRows + kMouseRow, "mouse", scale);
-    toRow(kSwitchRows + kMouseRow, kLayout.switchColumnX, scale);
+    keyText(PanelGridItem::FirstStep, kMouseRow, "mouse", scale);
+    toStep(kMouseRow, kLayout.switchColumnX, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("drag: orbit; wheel: distance %.1f", viewDistance);
     const ShaderFileState file = shaderFileState();
-    toRow(kSwitchRows + kReloadRow, kLayout.switchColumnX + kLayout.buttonPitch, scale);
+    toStep(kReloadRow, kLayout.switchColumnX + kLayout.buttonPitch, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("%s (%d tried)", lastReloadText(file), file.reloads);
 }
@@ -456,14 +437,16 @@ std::string shownSnapshot;
 
 // Beside F12's button, what the last snapshot, save or load did, on one line, the whole text in
 // its tooltip; below, the state file's path with its save and load.
-void stateRows(float scale) {
+void followSnapshotMessage() {
     if (lastSnapshotMessage() != shownSnapshot) {
         shownSnapshot = lastSnapshotMessage();
         stateMessage = shownSnapshot;
         stateWarnings.clear();
     }
-    toRow(kSwitchRows + buttonRowOf(GLFW_KEY_F12), kLayout.switchColumnX + kLayout.buttonPitch,
-          scale);
+}
+
+void stateRows(float scale) {
+    toStep(buttonRowOf(GLFW_KEY_F12), kLayout.switchColumnX + kLayout.buttonPitch, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(stateMessage.empty() ? "the scene as PNG, with its state"
                                                 : stateMessage.c_str());
@@ -471,20 +454,20 @@ void stateRows(float scale) {
         ImGui::SetTooltip("%s", stateMessage.c_str());
     }
 
-    keyText(kStateRow, "state", scale);
-    toRow(kStateRow, kLayout.switchColumnX, scale);
+    keyText(PanelGridItem::StateRow, 0, "state", scale);
+    toItem(PanelGridItem::StateRow, kLayout.switchColumnX, scale);
     ImGui::SetNextItemWidth((2 * kLayout.buttonPitch - 4.0f) * scale);
     ImGui::InputText("##state file", statePath, sizeof statePath);
-    toRow(kStateRow, kLayout.switchColumnX + 2 * kLayout.buttonPitch, scale);
-    if (ImGui::Button("save", ImVec2(kLayout.buttonWidth * scale, 0.0f))) {
+    toItem(PanelGridItem::StateRow, kLayout.switchColumnX + 2 * kLayout.buttonPitch, scale);
+    if (gridButton("save", scale)) {
         std::string error;
         stateWarnings.clear();
         stateMessage = saveStateFile(statePath, error)
                            ? std::string("Saved ") + statePath
                            : std::string("Cannot save ") + statePath + ": " + error;
     }
-    toRow(kStateRow, kLayout.switchColumnX + 3 * kLayout.buttonPitch, scale);
-    if (ImGui::Button("load", ImVec2(kLayout.buttonWidth * scale, 0.0f))) {
+    toItem(PanelGridItem::StateRow, kLayout.switchColumnX + 3 * kLayout.buttonPitch, scale);
+    if (gridButton("load", scale)) {
         // A refused file changes nothing; the message says why, with its line and field.
         if (!loadStateFile(statePath, stateMessage, stateWarnings)) {
             fprintf(stderr, "phong-demo: %s\n", stateMessage.c_str());
@@ -507,6 +490,7 @@ bool worldVector(const char* label, Vector3& value, double limit) {
 // The light's attenuation switch and its three factors, never all zero.
 bool attenuation(phLight& light) {
     bool changed = ImGui::Checkbox("attenuated", &light.IsAttenuated);
+    showTip(kLightTips[kLightAttenuatedTip]);
     float factors[3] = {light.ConstantAttenuation, light.LinearAttenuation,
                         light.QuadraticAttenuation};
     if (ImGui::DragFloat3("constant, linear, quadratic", factors, 0.01f, 0.0f, 1000.0f, "%.3f",
@@ -518,15 +502,23 @@ bool attenuation(phLight& light) {
             changed = true;
         }
     }
+    showTip(kLightTips[kLightAttenuationTip]);
     return changed;
 }
 
+void resetButton() {
+    if (ImGui::Button("Reset lights and materials")) {
+        restoreDesignedLighting();
+        setupMaterials();
+    }
+}
+
 void lightParameters(float scale) {
-    toRow(kLightsRow, kLayout.keyColumnX, scale);
-    if (!ImGui::CollapsingHeader("Lights")) {
+    builtOpen.lights = sectionHeader(PanelGridItem::LightsHeader, "Lights", false, scale);
+    if (!builtOpen.lights) {
         return;
     }
-    toRow(kLightsRow + 1, kLayout.keyColumnX, scale);
+    toItem(PanelGridItem::GlobalAmbient, kLayout.keyColumnX, scale);
     bool globalChanged = false;
     colourEdit("global ambient", theGlobalLighting.GlobalAmbientColor, globalChanged,
                kGlobalAmbientTip);
@@ -539,11 +531,12 @@ void lightParameters(float scale) {
         }
         phLight& light = theLights[i];
         bool changed = false;
-        colourEdit("ambient", light.AmbientColor, changed, kLightTips[0]);
-        colourEdit("diffuse", light.DiffuseColor, changed, kLightTips[1]);
-        colourEdit("specular", light.SpecularColor, changed, kLightTips[2]);
+        colourEdit("ambient", light.AmbientColor, changed, kLightTips[kLightAmbientTip]);
+        colourEdit("diffuse", light.DiffuseColor, changed, kLightTips[kLightDiffuseTip]);
+        colourEdit("specular", light.SpecularColor, changed, kLightTips[kLightSpecularTip]);
         // A light that moves takes its marker with it: both are drawn from the world place.
         bool moved = worldVector("position", lightWorldPositions[i], 100.0);
+        showTip(kLightTips[kLightPositionTip]);
         if (light.IsSpotLight) {
             Vector3 direction = spotWorldDirection;
             if (worldVector("direction", direction, 100.0) &&
@@ -551,7 +544,9 @@ void lightParameters(float scale) {
                 spotWorldDirection = direction;
                 moved = true;
             }
+            showTip(kLightTips[kLightDirectionTip]);
             ImGui::Checkbox("show its marker", &showSpotMarker);
+            showTip(kLightTips[kLightMarkerTip]);
             // The cone as its half-angle, which reads better than its cosine; within 0 to 90
             // degrees the cosine stays positive.
             float degrees = static_cast<float>(
@@ -561,10 +556,10 @@ void lightParameters(float scale) {
                 light.SpotCosCutoff = static_cast<float>(std::cos(degrees / kDegreesPerRadian));
                 changed = true;
             }
-            tip(kLightTips[3]);
+            showTip(kLightTips[kLightConeTip]);
             changed |= ImGui::SliderFloat("spot exponent", &light.SpotExponent, 0.0f, 128.0f,
                                           "%.1f", ImGuiSliderFlags_AlwaysClamp);
-            tip(kLightTips[4]);
+            showTip(kLightTips[kLightSpotExponentTip]);
         }
         changed |= attenuation(light);
         if (moved) {
@@ -574,20 +569,29 @@ void lightParameters(float scale) {
         }
         ImGui::TreePop();
     }
+    resetButton();
 }
 
-void materialParameters() {
-    if (!ImGui::CollapsingHeader("Materials")) {
+void materialParameters(float scale) {
+    builtOpen.materials = sectionHeader(PanelGridItem::MaterialsHeader, "Materials", false, scale);
+    if (!builtOpen.materials) {
         return;
     }
-    // Materials reach the shaders at each draw: a change needs no upload.
-    for (const MaterialEntry& entry : kMaterials) {
+    // Materials reach the shaders at each draw: a change needs no upload. Each row is on the
+    // grid while the rows above it are closed.
+    bool onGrid = true;
+    for (int i = 0; i < kMaterialCount; ++i) {
+        const MaterialEntry& entry = kMaterials[i];
+        if (onGrid) {
+            toItem(PanelGridItem::FirstMaterial, kLayout.keyColumnX, scale, i);
+        }
         if (!ImGui::TreeNode(entry.name)) {
             continue;
         }
+        onGrid = false;
         phMaterial& material = *entry.material;
         bool changed = false;
-        if (ImGui::BeginCombo("measured material", "apply...")) {
+        if (ImGui::BeginCombo("##measured material", "apply a measured material...")) {
             for (int p = 0; p < kNumMaterialPresets; ++p) {
                 if (ImGui::Selectable(kMaterialPresets[p].name)) {
                     applyMaterialPreset(kMaterialPresets[p], material);
@@ -595,22 +599,26 @@ void materialParameters() {
             }
             ImGui::EndCombo();
         }
-        colourEdit("emissive", material.EmissiveColor, changed, kMaterialTips[0]);
-        colourEdit("ambient", material.AmbientColor, changed, kMaterialTips[1]);
-        colourEdit("diffuse", material.DiffuseColor, changed, kMaterialTips[2]);
-        colourEdit("specular", material.SpecularColor, changed, kMaterialTips[3]);
+        showTip(kMaterialTips[kMaterialPresetTip]);
+        colourEdit("emissive", material.EmissiveColor, changed,
+                   kMaterialTips[kMaterialEmissiveTip]);
+        colourEdit("ambient", material.AmbientColor, changed, kMaterialTips[kMaterialAmbientTip]);
+        colourEdit("diffuse", material.DiffuseColor, changed, kMaterialTips[kMaterialDiffuseTip]);
+        colourEdit("specular", material.SpecularColor, changed,
+                   kMaterialTips[kMaterialSpecularTip]);
         ImGui::SliderFloat("exponent", &material.SpecularExponent, 0.0f, 256.0f, "%.1f",
                            ImGuiSliderFlags_AlwaysClamp);
-        tip(kMaterialTips[4]);
+        showTip(kMaterialTips[kMaterialExponentTip]);
         if (entry.showsFresnel) {
-            switchCheckbox(kFresnelMaterialSwitch, "Fresnel", kMaterialTips[5]);
+            switchCheckbox(kFresnelMaterialSwitch, "Fresnel", kMaterialTips[kMaterialFresnelTip]);
         }
         ImGui::TreePop();
     }
+    resetButton();
 }
 
-void inspectionControls() {
-    if (!ImGui::CollapsingHeader("Inspect the lighting")) {
+void inspectionControls(float scale) {
+    if (!sectionHeader(PanelGridItem::InspectHeader, "Inspect the lighting", false, scale)) {
         return;
     }
     int view = static_cast<int>(currentView);
@@ -621,6 +629,7 @@ void inspectionControls() {
     if (ImGui::Combo("output", &view, labels, phViewCount)) {
         currentView = phViews[view].view;
     }
+    showTip(kInspectTips[kInspectOutputTip]);
     int light = viewLight;
     const char* lightNames[kNumLights];
     for (int i = 0; i < kNumLights; ++i) {
@@ -629,14 +638,19 @@ void inspectionControls() {
     if (ImGui::Combo("light of a view", &light, lightNames, kNumLights)) {
         viewLight = light;
     }
+    showTip(kInspectTips[kInspectViewLightTip]);
     if (viewProgramsFailed(currentView, useGouraud)) {
         ImGui::TextWrapped(
             "The shader file has no blocks for this view (see the console): the "
             "lit colour is drawn.");
     }
     ImGui::Checkbox("arrows at the probed point", &arrowsShown);
+    showTip(kInspectTips[kInspectArrowsTip]);
     ImGui::Checkbox("spot light's cone", &coneShown);
+    showTip(kInspectTips[kInspectConeTip]);
     ImGui::TextDisabled("Ctrl+click on the scene probes a pixel");
+    showTip(kInspectTips[kInspectProbeTip]);
+    splitSwitch();
 }
 
 // The probe's report, line by line, the vectors in the colours of their arrows.
@@ -692,31 +706,42 @@ void probeWindow(float scale) {
     }
 }
 
+// The buttons of the key table's steps, the state file's row and the shader file's watch.
+void stepsSection(float scale) {
+    followSnapshotMessage();
+    builtOpen.steps =
+        sectionHeader(PanelGridItem::StepsHeader, "Steps, view, reload and state", false, scale);
+    if (!builtOpen.steps) {
+        return;
+    }
+    stepCommands(scale);
+    stateRows(scale);
+    watchLine(scale);
+    // The warnings of the last state file loaded: fields the program does not know.
+    for (const std::string& warning : stateWarnings) {
+        ImGui::TextWrapped("%s", warning.c_str());
+    }
+}
+
 void buildPanel(float scale) {
-    panelPlace.before(panelStartPlace(scale));
-    const bool open = ImGui::Begin("Controls (F1 hides, Escape quits)");
+    panelPlace.before(panelStartPlace(scale), dock);
+    const ImGuiWindowFlags docked =
+        dock == PanelDock::Free ? 0 : ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
+    const bool open = ImGui::Begin("Controls (F1 hides, Escape quits)", nullptr, docked);
     panelPlace.after();
     panelMin = ImGui::GetWindowPos();
     panelMax = ImVec2(panelMin.x + ImGui::GetWindowWidth(), panelMin.y + ImGui::GetWindowHeight());
     if (open) {
         // Colour edits and sliders leave room for their labels.
         ImGui::PushItemWidth(-kLabelWidth * scale);
-        frameLine();
+        builtOpen = PanelOpenSections{};
+        frameLine(scale);
+        dockRow(scale);
         switchTable(scale);
-        stepCommands(scale);
-        stateRows(scale);
+        stepsSection(scale);
         lightParameters(scale);
-        materialParameters();
-        // The warnings of the last state file loaded: fields the program does not know.
-        for (const std::string& warning : stateWarnings) {
-            ImGui::TextWrapped("%s", warning.c_str());
-        }
-        if (ImGui::Button("Reset lights and materials")) {
-            restoreDesignedLighting();
-            setupMaterials();
-        }
-        inspectionControls();
-        splitSwitch();
+        materialParameters(scale);
+        inspectionControls(scale);
         // The file that the program reads, in full, for the learner to open in an editor.
         ImGui::TextDisabled("The shaders are read from");
         ImGui::TextWrapped("%s", shaderFileDescription().c_str());
@@ -744,7 +769,10 @@ void selectableText(const char* id, const std::string& text) {
 void buildErrorView(float scale) {
     const ShaderErrorView& view = shaderErrorView();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const PanelRect place = errorViewStartPlace(scale, display.x, display.y, panelShown());
+    const PanelRect panel = {panelMin.x, panelMin.y, panelMax.x - panelMin.x,
+                             panelMax.y - panelMin.y};
+    const PanelRect place =
+        errorViewPlaceBeside(scale, display.x, display.y, panelShown() ? &panel : nullptr);
     // Placed anew for each new fault; moved or resized by the user until then.
     const ImGuiCond placing = view.version != errorViewVersion ? ImGuiCond_Always : ImGuiCond_Once;
     errorViewVersion = view.version;
@@ -811,17 +839,77 @@ int panelSwitchRows() {
     return kSwitchRows;
 }
 
-int panelLightsRow() {
-    return kLightsRow;
+int panelGridRow(PanelGridItem item, const PanelOpenSections& open) {
+    using Item = PanelGridItem;
+    // Each item in order, whether it is on the grid with those sections open, and the rows it
+    // takes there. An open section of the lights or the materials flows below its first row.
+    const struct {
+        Item item;
+        bool onGrid;
+        int rows;
+    } items[] = {
+        {Item::FrameLine, true, 1},
+        {Item::DockRow, true, 1},
+        {Item::SwitchesHeader, true, 1},
+        {Item::FirstSwitch, open.switches, open.switches ? kSwitchRows : 0},
+        {Item::StepsHeader, true, 1},
+        {Item::FirstStep, open.steps, open.steps ? kStepRows : 0},
+        {Item::StateRow, open.steps, open.steps ? 1 : 0},
+        {Item::WatchRow, open.steps, open.steps ? 1 : 0},
+        {Item::LightsHeader, true, 1},
+        {Item::GlobalAmbient, open.lights, 0},
+        {Item::MaterialsHeader, !open.lights, 1},
+        {Item::FirstMaterial, !open.lights && open.materials, open.materials ? kMaterialCount : 0},
+        {Item::InspectHeader, !open.lights && !open.materials, 1},
+    };
+    int row = 0;
+    for (const auto& entry : items) {
+        if (entry.item == item) {
+            return entry.onGrid ? row : -1;
+        }
+        row += entry.rows;
+    }
+    return -1;
 }
 
-int panelStateRow() {
-    return kStateRow;
+const char* panelDockName(PanelDock side) {
+    switch (side) {
+        case PanelDock::Left:
+            return "left";
+        case PanelDock::Right:
+            return "right";
+        case PanelDock::Top:
+            return "top";
+        default:
+            return "free";
+    }
+}
+
+PanelDock panelDock() {
+    return dock;
+}
+
+void setPanelDock(PanelDock side) {
+    dock = side;
+}
+
+PanelRect dockedPlace(PanelDock side, const PanelRect& free, float windowWidth,
+                      float windowHeight) {
+    switch (side) {
+        case PanelDock::Left:
+            return {0.0f, 0.0f, free.width, windowHeight};
+        case PanelDock::Right:
+            return {windowWidth - free.width, 0.0f, free.width, windowHeight};
+        case PanelDock::Top:
+            return {0.0f, 0.0f, windowWidth, std::min(free.height, windowHeight * kTopDockShare)};
+        default:
+            return free;
+    }
 }
 
 PanelRect panelStartPlace(float scale) {
     return {kLayout.windowX * scale, kLayout.windowY * scale, kWindowWidth * scale,
-            (kWindowHeight - 2 * kLayout.windowY) * scale};
+            kWindowHeight * scale};
 }
 
 PanelRect clampedInto(const PanelRect& wanted, float windowWidth, float windowHeight) {
@@ -839,11 +927,30 @@ PanelRect clampedInto(const PanelRect& wanted, float windowWidth, float windowHe
 
 PanelRect errorViewStartPlace(float scale, float windowWidth, float windowHeight,
                               bool besidePanel) {
+    const PanelRect panel = panelStartPlace(scale);
+    return errorViewPlaceBeside(scale, windowWidth, windowHeight, besidePanel ? &panel : nullptr);
+}
+
+PanelRect errorViewPlaceBeside(float scale, float windowWidth, float windowHeight,
+                               const PanelRect* panel) {
     const float margin = kLayout.windowY * scale;
-    const float left =
-        (besidePanel ? kLayout.windowX + kWindowWidth + kLayout.windowX : kLayout.windowX) * scale;
-    return {left, margin, std::max(windowWidth - left - margin, kMinErrorViewWidth * scale),
-            std::max(windowHeight * 0.5f, kMinErrorViewHeight * scale)};
+    float left = margin;
+    float right = windowWidth - margin;
+    float top = margin;
+    if (panel != nullptr) {
+        const float roomLeft = panel->x;
+        const float roomRight = windowWidth - (panel->x + panel->width);
+        if (std::max(roomLeft, roomRight) < (kMinErrorViewWidth + 2 * kLayout.windowX) * scale) {
+            top = panel->y + panel->height + margin;
+        } else if (roomRight >= roomLeft) {
+            left = panel->x + panel->width + margin;
+        } else {
+            right = panel->x - margin;
+        }
+    }
+    return {left, top, std::max(right - left, kMinErrorViewWidth * scale),
+            std::max(std::min(windowHeight * 0.5f, windowHeight - top - margin),
+                     kMinErrorViewHeight * scale)};
 }
 
 float panelScale(float contentScale, int windowWidth, int framebufferWidth) {

@@ -5,11 +5,14 @@
 // frame through its window-system back end (app/PanelWindow). Until it is first shown the
 // library is not even set up, and while hidden it does nothing.
 
-// The fixed grid at the top of the panel, at scale 1, in screen units from the window's top
-// left while the panel is where it first appears: the switch rows from the key table, then the
-// rows of its buttons, then the lights' header.
+#include "panel/PanelTips.h"
+
+// The panel's grid: rows at a fixed pitch from the top of its window, at scale 1, in screen
+// units from the window's top left while the panel is where it first appears. Everything down
+// to the first open section whose contents flow (the lights, the materials, the inspection)
+// sits on it: the switches read as a table, and a click lands where the layout says.
 struct PanelLayout {
-    float windowX;  // the panel's window
+    float windowX;  // the panel's window where it first appears
     float windowY;
     float keyColumnX;  // inside the window
     float switchColumnX;
@@ -20,6 +23,38 @@ struct PanelLayout {
     float insideControl;  // from a control's corner to well inside it, at any font size
 };
 const PanelLayout& panelLayout();
+
+// What sits on the grid, in its order: the frame time; the dock buttons; the switch table; the
+// steps of the key table's buttons with the view, the mouse, the reload, F12's picture, the
+// state file's row and the shader file's watch; the lights, whose first row is the global
+// ambient colour; the materials, one row per material; the inspection.
+enum class PanelGridItem {
+    FrameLine,
+    DockRow,
+    SwitchesHeader,
+    FirstSwitch,
+    StepsHeader,
+    FirstStep,
+    StateRow,
+    WatchRow,
+    LightsHeader,
+    GlobalAmbient,
+    MaterialsHeader,
+    FirstMaterial,
+    InspectHeader,
+};
+// Which sections are open: by default as the panel first appears, the switches alone. The
+// materials' rows are on the grid while none of them is open.
+struct PanelOpenSections {
+    bool switches = true;
+    bool steps = false;
+    bool lights = false;
+    bool materials = false;
+};
+// The grid row of the item with those sections open; -1 when it is not on the grid (inside a
+// closed section, or below an open one that flows).
+int panelGridRow(PanelGridItem item, const PanelOpenSections& open);
+
 // The panel's switches: one row per switch of the key table, in its order, then the Fresnel
 // checkbox of the ripple surface's material, which is F's switch again. Each shows the state of
 // its switch, and a click runs the command of its key that turns it over.
@@ -28,30 +63,6 @@ const char* panelSwitchName(int index);
 bool panelSwitchShows(int index);
 void clickPanelSwitch(int index);
 int panelSwitchRows();
-int panelLightsRow();
-// The state file's row: its path, then save and load in the third and fourth button places.
-int panelStateRow();
-
-// A tooltip: one sentence of what a control does in the lighting model, and the name of what it
-// sets in the shader file ("none: ..." for what the file does not hold).
-struct PanelTip {
-    const char* sentence;
-    const char* name;
-};
-struct PanelSwitchTip {
-    int key;  // the switch's key
-    PanelTip tip;
-};
-extern const PanelSwitchTip kPanelSwitchTips[];
-extern const int kPanelSwitchTipCount;
-// The parameters: the global ambient colour; a light's ambient, diffuse and specular colours,
-// cone and spot exponent; a material's emissive, ambient, diffuse and specular colours, exponent
-// and Fresnel switch.
-constexpr int kLightTipCount = 5;
-constexpr int kMaterialTipCount = 6;
-extern const PanelTip kGlobalAmbientTip;
-extern const PanelTip kLightTips[kLightTipCount];
-extern const PanelTip kMaterialTips[kMaterialTipCount];
 
 // A window of the panel's library, in screen units from the window's top left.
 struct PanelRect {
@@ -65,10 +76,28 @@ PanelRect panelStartPlace(float scale);
 // A window of the panel's library where it was wanted, no larger than the window of the size
 // given and moved to lie inside it; a window of no size leaves it as wanted.
 PanelRect clampedInto(const PanelRect& wanted, float windowWidth, float windowHeight);
+
+// Where the panel stands: against the window's left or right edge at the window's full height,
+// along its top edge at the window's width and at most a share of its height, or free, where
+// the user drags it. Docked, it keeps the width (left, right) or height (top) it has when free.
+enum class PanelDock { Left, Right, Top, Free };
+constexpr int kPanelDockCount = 4;
+const char* panelDockName(PanelDock dock);
+PanelDock panelDock();
+void setPanelDock(PanelDock dock);
+// The panel's place in a window of the size given, docked, from its free place (already
+// inside the window); the free place itself for Free.
+PanelRect dockedPlace(PanelDock dock, const PanelRect& free, float windowWidth,
+                      float windowHeight);
+
 // Where the error view appears, in a window of the size given: along the top of the window,
-// beside the panel when that is shown.
+// beside the panel at its start place when that is shown.
 PanelRect errorViewStartPlace(float scale, float windowWidth, float windowHeight,
                               bool besidePanel);
+// The same beside the panel's window where it is (nullptr: no panel): in the wider room to its
+// left or right, or below it when it spans the window.
+PanelRect errorViewPlaceBeside(float scale, float windowWidth, float windowHeight,
+                               const PanelRect* panel);
 
 // The size factor of the panel: the window's content scale, less what the framebuffer already
 // enlarges (where the window system counts in screen units rather than pixels).

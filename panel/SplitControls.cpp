@@ -1,5 +1,6 @@
 #include "panel/SplitControls.h"
 
+#include "panel/PanelTips.h"
 #include "split/SplitView.h"
 
 #include <imgui.h>
@@ -37,6 +38,7 @@ void splitSwitch() {
     if (ImGui::Checkbox("Split view (B): each side its own switches", &on)) {
         toggleSplit();
     }
+    showTip(kSplitTips[kSplitSwitchTip]);
 }
 
 void splitControls(float scale) {
@@ -61,17 +63,20 @@ void splitControls(float scale) {
             if (ImGui::RadioButton(choice.label, selectedSide() == choice.side)) {
                 selectSide(choice.side);
             }
+            showTip(kSplitTips[kSplitSideTip]);
         }
         bool difference = differenceAmplification() > 0;
         if (ImGui::Checkbox("difference", &difference)) {
             setDifferenceView(difference ? chosenAmplification : 0);
         }
+        showTip(kSplitTips[kSplitDifferenceTip]);
         ImGui::SameLine();
         ImGui::SetNextItemWidth(100.0f * scale);
         if (ImGui::SliderInt("times", &chosenAmplification, 1, kLargestChosenAmplification) &&
             difference) {
             setDifferenceView(chosenAmplification);
         }
+        showTip(kSplitTips[kSplitTimesTip]);
         if (difference) {
             ImGui::Text("largest difference %d of 255", largestSideDifference());
         }

@@ -4,5 +4,5 @@
 // what it does differently. The panel builds them in its frame.
 
 void splitControls(float scale);
-// The panel's switch of the split view, B's command, below the panel's fixed rows.
+// The panel's switch of the split view, B's command, in the inspection's section.
 void splitSwitch();

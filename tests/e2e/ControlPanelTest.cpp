@@ -1,8 +1,10 @@
 // The control panel and the mouse on the real program's window, each run starting from the
 // same still scene (paused, filled, Phong shading, from the command line): F1 shows the panel
-// and gives the picture back exactly; a click on a switch or a button changes the picture as its
-// key does; a drag turns the view as the arrow keys do; the wheel moves the eye and scrolling
-// back restores the view; over the panel, the mouse leaves the view alone.
+// over at most a third of the window and gives the picture back exactly; a click on a switch or
+// a button changes the picture as its key does; docked, the panel leaves the object whose
+// material is being edited in sight, and undocked it goes back to its place; a drag turns the
+// view as the arrow keys do; the wheel moves the eye and scrolling back restores the view; over
+// the panel, the mouse leaves the view alone.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "DemoProcess.h"
 #include "PanelPoints.h"
 #include "ScenePixels.h"
+#include "TempFolder.h"
 
 #include <algorithm>
 #include <memory>
@@ -49,32 +52,48 @@ int differingPixelsBesideFrameTime(const Image& a, const Image& b, int panelX = 
     if (a.width != b.width || a.height != b.height) {
         return differingPixels(a, b);
     }
+    const PanelLayout& layout = panelLayout();
+    const float lineTop = panelY + layout.firstRowY;
     int count = 0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
             const bool frameTime =
-                y >= panelY + 20 && y < panelY + 42 && x >= panelX && x < panelX + 330;
+                y >= lineTop && y < lineTop + layout.rowPitch && x >= panelX && x < panelX + 330;
             count += frameTime || sameColour(a.at(x, y), b.at(x, y)) ? 0 : 1;
         }
     }
     return count;
 }
 
-// The box around the pixels that differ, for a message.
-std::string differingBox(const Image& a, const Image& b) {
-    int left = a.width, top = a.height, right = -1, bottom = -1;
+// The box around the pixels that differ: left, top, right and bottom, inclusive.
+struct Box {
+    int left;
+    int top;
+    int right;
+    int bottom;
+    long area() const { return right < left ? 0L : long(right - left + 1) * (bottom - top + 1); }
+};
+
+Box boxOfDifferences(const Image& a, const Image& b) {
+    Box box{a.width, a.height, -1, -1};
     for (int y = 0; y < a.height && y < b.height; ++y) {
         for (int x = 0; x < a.width && x < b.width; ++x) {
             if (!sameColour(a.at(x, y), b.at(x, y))) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
             }
         }
     }
-    return "differing pixels in x " + std::to_string(left) + ".." + std::to_string(right) +
-           ", y " + std::to_string(top) + ".." + std::to_string(bottom);
+    return box;
+}
+
+// The same, for a message.
+std::string differingBox(const Image& a, const Image& b) {
+    const Box box = boxOfDifferences(a, b);
+    return "differing pixels in x " + std::to_string(box.left) + ".." + std::to_string(box.right) +
+           ", y " + std::to_string(box.top) + ".." + std::to_string(box.bottom);
 }
 
 class ControlPanel : public ::testing::Test {
@@ -123,6 +142,8 @@ TEST_F(ControlPanel, F1ShowsThePanelOverTheSceneAndASecondF1GivesThePictureBack)
     const Image shown = demo->grabNextFrame();
     EXPECT_GT(differingPixels(before, shown), 20000) << "a panel covers the top left";
     EXPECT_EQ(differingPixelsFrom(before, shown, kRightOfPanel), 0) << "the scene is untouched";
+    EXPECT_LE(boxOfDifferences(before, shown).area() * 3, long(before.width) * before.height)
+        << "the panel covers at most a third of the window; " << differingBox(before, shown);
 
     ASSERT_TRUE(demo->pressKey("F1"));
     EXPECT_EQ(differingPixels(before, demo->grabNextFrame()), 0);
@@ -255,6 +276,120 @@ TEST_F(ControlPanel, ShownInATinyWindowItHasItsNormalSizeOnceTheWindowIsLarger) 
     expectCleanEnd(demo);
 }
 
+// A material of the panel's list, the object it colours and the dock that keeps that object in
+// sight at the start view of an 800 by 600 window.
+struct DockCase {
+    const char* name;
+    int material;           // its row in the panel's materials
+    const char* stateName;  // its table in a state file
+    PanelDock dock;
+};
+
+class DockedPanel : public ControlPanel, public ::testing::WithParamInterface<DockCase> {
+protected:
+    // Where the panel's window stands, docked to that side of an 800 by 600 window.
+    static PanelPoint dockedOrigin(PanelDock dock) {
+        const PanelRect free = panelStartPlace(kScale);
+        const PanelRect place = dockedPlace(dock, free, 800.0f, 600.0f);
+        return {place.x, place.y};
+    }
+
+    // Clicks a point of the panel and lets a frame see it, then one more.
+    static void clickAt(DemoProcess& demo, PanelPoint point) {
+        pointAt(demo, point);
+        ASSERT_TRUE(demo.click());
+        ASSERT_TRUE(demo.waitUntilDrawn(2));
+    }
+};
+
+TEST_P(DockedPanel, LeavesTheObjectWhoseMaterialIsEditedInSight) {
+    const DockCase& c = GetParam();
+    // The object's pixels: those that its material's emissive colour, set to white by a state
+    // file, changes in the picture without the panel.
+    TempFolder files("phong-dock");
+    ASSERT_TRUE(files.ok());
+    const std::string state =
+        files.write("bright.toml", std::string("version = 1\n[materials.") + c.stateName +
+                                       "]\nemissive = [1.0, 1.0, 1.0]\n");
+    Image bright;
+    {
+        DemoProcess demo(display.name(), PHONG_BUILD_DIR, {}, {"--state", state, "--keys", "rwp"});
+        ASSERT_TRUE(demo.waitForWindow()) << demo.stderrText();
+        bright = demo.grabNextFrame();
+        expectCleanEnd(demo);
+    }
+    const auto demo = startStill();
+    const Image scene = demo->grabNextFrame();
+    std::vector<std::pair<int, int>> object;
+    for (int y = 0; y < scene.height; ++y) {
+        for (int x = 0; x < scene.width; ++x) {
+            if (!sameColour(scene.at(x, y), bright.at(x, y))) {
+                object.emplace_back(x, y);
+            }
+        }
+    }
+    ASSERT_GT(object.size(), 300u) << "the object shows in the picture";
+
+    // Docked, the switches folded, the materials open and the object's material open.
+    ASSERT_TRUE(demo->pressKey("F1"));
+    ASSERT_TRUE(demo->waitUntilDrawn());
+    clickAt(*demo, panelDockButtonPoint(c.dock, kScale));
+    const PanelPoint origin = dockedOrigin(c.dock);
+    clickAt(*demo, panelItemPoint(PanelGridItem::SwitchesHeader, {}, kScale, origin));
+    clickAt(*demo, panelItemPoint(PanelGridItem::MaterialsHeader, kAllFolded, kScale, origin));
+    // The pointer away from the panel and the object, where it shows no tooltip.
+    const PanelPoint away =
+        c.dock == PanelDock::Right ? PanelPoint{5.0f, 595.0f} : PanelPoint{795.0f, 595.0f};
+    pointAt(*demo, away);
+    const Image closed = demo->grabNextFrame();
+    clickAt(*demo, panelMaterialPoint(c.material, kScale, origin));
+    pointAt(*demo, away);
+    const Image editing = demo->grabNextFrame();
+    EXPECT_GT(differingPixels(closed, editing), 1000) << "the material's controls opened";
+    EXPECT_GT(differingPixels(scene, editing), 20000) << "the panel is shown";
+
+    int covered = 0;
+    for (const auto& [x, y] : object) {
+        covered += sameColour(scene.at(x, y), editing.at(x, y)) ? 0 : 1;
+    }
+    EXPECT_EQ(covered, 0) << "of " << object.size() << " pixels of the object; the panel drew "
+                          << differingBox(scene, editing);
+    expectCleanEnd(*demo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachMaterial, DockedPanel,
+    ::testing::Values(DockCase{"FloorAndRingBelowThePanelAtTheTop", 0, "floor_and_ring",
+                               PanelDock::Top},
+                      DockCase{"RippleSurfaceRightOfThePanel", 1, "ripple", PanelDock::Left},
+                      DockCase{"CrossedBarsLeftOfThePanel", 2, "bars", PanelDock::Right},
+                      DockCase{"EllipsoidLeftOfThePanel", 3, "ellipsoid", PanelDock::Right}),
+    [](const ::testing::TestParamInfo<DockCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ControlPanel, UndockedThePanelGoesBackToItsPlace) {
+    const auto demo = startStill();
+    ASSERT_TRUE(demo->pressKey("F1"));
+    ASSERT_TRUE(demo->waitUntilDrawn());
+    pointAt(*demo, kAwayFromControls);
+    const Image free = demo->grabNextFrame();
+    for (const PanelDock dock : {PanelDock::Right, PanelDock::Top, PanelDock::Left}) {
+        pointAt(*demo, panelDockButtonPoint(dock, kScale));
+        ASSERT_TRUE(demo->click());
+        pointAt(*demo, {400.0f, 595.0f});
+        const Image docked = demo->grabNextFrame();
+        EXPECT_GT(differingPixelsBesideFrameTime(free, docked), 10000) << panelDockName(dock);
+        const PanelRect place = dockedPlace(dock, panelStartPlace(kScale), 800.0f, 600.0f);
+        // Back from the docked place's own free button.
+        pointAt(*demo, panelDockButtonPoint(PanelDock::Free, kScale, {place.x, place.y}));
+        ASSERT_TRUE(demo->click());
+        pointAt(*demo, kAwayFromControls);
+        const Image back = demo->grabNextFrame();
+        EXPECT_EQ(differingPixelsBesideFrameTime(free, back), 0)
+            << panelDockName(dock) << ": " << differingBox(free, back);
+    }
+    expectCleanEnd(*demo);
+}
+
 // A control of the panel and the key that runs the same command.
 struct ClickCase {
     const char* name;
@@ -276,6 +411,15 @@ TEST_P(ClickOnThePanel, ChangesThePictureAsItsKeyDoes) {
         start = demo->grabNextFrame();
         ASSERT_TRUE(demo->pressKey("F1"));
         ASSERT_TRUE(demo->waitUntilDrawn());
+        if (!c.isSwitch) {
+            // The buttons are in the steps' section, folded at first: the switches fold, and
+            // the steps open.
+            pointAt(*demo, panelItemPoint(PanelGridItem::SwitchesHeader, {}, kScale));
+            ASSERT_TRUE(demo->click());
+            pointAt(*demo, panelItemPoint(PanelGridItem::StepsHeader, kAllFolded, kScale));
+            ASSERT_TRUE(demo->click());
+            ASSERT_TRUE(demo->waitUntilDrawn(2));
+        }
         pointAt(*demo, c.isSwitch ? panelSwitchPoint(c.row, kScale)
                                   : panelButtonPoint(
                                         *findKeyCommand(c.buttonKey, c.shift ? GLFW_MOD_SHIFT : 0),

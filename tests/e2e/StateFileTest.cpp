@@ -283,10 +283,24 @@ protected:
         return demo;
     }
 
-    // Shows the panel, clicks a point of it and hides it again; the frame drawn after.
-    static Image clickOnPanel(DemoProcess& demo, PanelPoint point) {
+    // Shows the panel, clicks a point of its steps' section (opened by the first call, the
+    // switches folded) and hides it again; the frame drawn after.
+    Image clickOnPanel(DemoProcess& demo, PanelPoint point) {
         EXPECT_TRUE(demo.pressKey("F1"));
         EXPECT_TRUE(demo.waitUntilDrawn());
+        if (!stepsOpen) {
+            // The switches folded, then the steps open.
+            for (const PanelPoint header :
+                 {panelItemPoint(PanelGridItem::SwitchesHeader, {}, 1.0f),
+                  panelItemPoint(PanelGridItem::StepsHeader, kAllFolded, 1.0f)}) {
+                EXPECT_TRUE(
+                    demo.movePointer(static_cast<int>(header.x), static_cast<int>(header.y)));
+                EXPECT_TRUE(demo.waitUntilDrawn(2));
+                EXPECT_TRUE(demo.click());
+                EXPECT_TRUE(demo.waitUntilDrawn(2));
+            }
+            stepsOpen = true;
+        }
         EXPECT_TRUE(demo.movePointer(static_cast<int>(point.x), static_cast<int>(point.y)));
         EXPECT_TRUE(demo.waitUntilDrawn(2));
         EXPECT_TRUE(demo.click());
@@ -296,6 +310,8 @@ protected:
     }
 
     const std::string path() const { return files.file("phong-demo-state.toml"); }
+
+    bool stepsOpen = false;
 };
 
 TEST_F(StateFileFromThePanel, RefusedFileChangesNothingAndSaysWhy) {

@@ -1,45 +1,67 @@
 #include "PanelPoints.h"
 
-#include "panel/Panel.h"
-
 namespace {
 
-float rowY(int row) {
+// A point well inside a control that starts at `column` of `row`.
+PanelPoint rowPoint(int row, float column, float scale, PanelPoint origin) {
     const PanelLayout& layout = panelLayout();
-    return layout.windowY + layout.firstRowY + row * layout.rowPitch + layout.insideControl;
+    return {(origin.x + column + layout.insideControl) * scale,
+            (origin.y + layout.firstRowY + row * layout.rowPitch + layout.insideControl) * scale};
+}
+
+float buttonColumn(int column) {
+    const PanelLayout& layout = panelLayout();
+    return layout.switchColumnX + column * layout.buttonPitch + layout.buttonWidth / 2 -
+           layout.insideControl;
 }
 
 }  // namespace
 
+PanelPoint panelStartOrigin() {
+    return {panelLayout().windowX, panelLayout().windowY};
+}
+
+PanelPoint panelItemPoint(PanelGridItem item, const PanelOpenSections& open, float scale,
+                          PanelPoint origin) {
+    // Past the header's arrow, on its label.
+    return rowPoint(panelGridRow(item, open), panelLayout().switchColumnX, scale, origin);
+}
+
 PanelPoint panelSwitchPoint(int row, float scale) {
-    const PanelLayout& layout = panelLayout();
-    return {(layout.windowX + layout.switchColumnX + layout.insideControl) * scale,
-            rowY(row) * scale};
+    return rowPoint(panelGridRow(PanelGridItem::FirstSwitch, {}) + row,
+                    panelLayout().switchColumnX, scale, panelStartOrigin());
 }
 
 PanelPoint panelButtonPoint(const KeyCommand& command, float scale) {
-    const PanelLayout& layout = panelLayout();
-    return {(layout.windowX + layout.switchColumnX + command.buttonColumn * layout.buttonPitch +
-             layout.buttonWidth / 2) *
-                scale,
-            rowY(panelSwitchRows() + command.buttonRow) * scale};
+    return rowPoint(panelGridRow(PanelGridItem::FirstStep, kStepsOpen) + command.buttonRow,
+                    buttonColumn(command.buttonColumn), scale, panelStartOrigin());
 }
 
 PanelPoint panelLightsHeaderPoint(float scale) {
-    const PanelLayout& layout = panelLayout();
-    return {(layout.windowX + layout.switchColumnX) * scale, rowY(panelLightsRow()) * scale};
+    return panelItemPoint(PanelGridItem::LightsHeader, {}, scale);
 }
 
 PanelPoint panelGlobalAmbientPoint(float scale) {
-    const PanelLayout& layout = panelLayout();
-    return {(layout.windowX + layout.keyColumnX + 2 * layout.insideControl) * scale,
-            rowY(panelLightsRow() + 1) * scale};
+    PanelOpenSections lightsOpen;
+    lightsOpen.lights = true;
+    return rowPoint(panelGridRow(PanelGridItem::GlobalAmbient, lightsOpen),
+                    panelLayout().keyColumnX + panelLayout().insideControl, scale,
+                    panelStartOrigin());
 }
 
 PanelPoint panelStateButtonPoint(int column, float scale) {
-    const PanelLayout& layout = panelLayout();
-    return {(layout.windowX + layout.switchColumnX + (2 + column) * layout.buttonPitch +
-             layout.buttonWidth / 2) *
-                scale,
-            rowY(panelStateRow()) * scale};
+    return rowPoint(panelGridRow(PanelGridItem::StateRow, kStepsOpen), buttonColumn(2 + column),
+                    scale, panelStartOrigin());
+}
+
+PanelPoint panelDockButtonPoint(PanelDock dock, float scale, PanelPoint origin) {
+    return rowPoint(panelGridRow(PanelGridItem::DockRow, {}), buttonColumn(static_cast<int>(dock)),
+                    scale, origin);
+}
+
+PanelPoint panelMaterialPoint(int material, float scale, PanelPoint origin) {
+    PanelOpenSections materialsOpen = kAllFolded;
+    materialsOpen.materials = true;
+    return rowPoint(panelGridRow(PanelGridItem::FirstMaterial, materialsOpen) + material,
+                    panelLayout().switchColumnX, scale, origin);
 }

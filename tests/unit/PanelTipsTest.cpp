@@ -1,6 +1,7 @@
-// The control panel's tooltips: every switch of the key table has one, and every tooltip says in
-// one sentence what the control does and names what it sets in the shader file by a name that
-// the shipped file declares.
+// The control panel's tooltips: every switch of the key table has one, and every tooltip (of the
+// switches, the lighting parameters, the inspection and split view controls and the dock) says
+// in one sentence what the control does and names what it sets in the shader file by a name
+// that the shipped file declares.
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,11 @@ TEST(PanelTips, EverySwitchAndParameterSaysWhatItDoesAndItsNameInTheShaderFile) 
     for (const PanelTip& tip : kMaterialTips) {
         expectTip(tip, shaderFile, tip.name);
     }
+    for (const PanelTip& tip : kInspectTips) {
+        expectTip(tip, shaderFile, tip.name);
+    }
+    for (const PanelTip& tip : kSplitTips) {
+        expectTip(tip, shaderFile, tip.name);
+    }
+    expectTip(kDockTip, shaderFile, "dock");
 }
