@@ -591,7 +591,7 @@ void materialParameters(float scale) {
         onGrid = false;
         phMaterial& material = *entry.material;
         bool changed = false;
-        if (ImGui::BeginCombo("##measured material", "apply a measured material...")) {
+        if (ImGui::BeginCombo("##measured material", "measured material...")) {
             for (int p = 0; p < kNumMaterialPresets; ++p) {
                 if (ImGui::Selectable(kMaterialPresets[p].name)) {
                     applyMaterialPreset(kMaterialPresets[p], material);

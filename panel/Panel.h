@@ -1,9 +1,10 @@
 #pragma once
 // The control panel: a window over the scene (Dear ImGui) that shows every switch of the key
 // table beside its key and runs the key's own command when clicked, the frame rate, and the
-// lighting parameters as live controls. F1 shows and hides it; the shell draws it after each
-// frame through its window-system back end (app/PanelWindow). Until it is first shown the
-// library is not even set up, and while hidden it does nothing.
+// lighting parameters as live controls, in sections that fold; docked to an edge, it leaves the
+// scene beside it in sight. F1 shows and hides it; the shell draws it after each frame through
+// its window-system back end (app/PanelWindow). Until it is first shown the library is not even
+// set up, and while hidden it does nothing.
 
 #include "panel/PanelTips.h"
 

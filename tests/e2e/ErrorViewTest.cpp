@@ -3,13 +3,15 @@
 // and saved over a running program, the first fault with the file's full path, its line, the
 // source line and a caret under the column; a reload that would draw nothing refused with the
 // missing name on standard error; the picture kept around the view, and exactly the picture of
-// before once a good file is saved again and the view has gone.
+// before once a good file is saved again and the view has gone; the view's text, selected, takes
+// the keys until Escape leaves it.
 
 #include <gtest/gtest.h>
 
 #include "DemoProcess.h"
 #include "ScenePixels.h"
 #include "TempFolder.h"
+#include "panel/Panel.h"
 #include "shader_reload/ShaderReload.h"
 
 #include <unistd.h>
@@ -226,4 +228,39 @@ TEST(ErrorViewMissingFile, NamesTheWorkingFolderAndHowToStartTheProgram) {
                         "has no block named vertexShader_PhongGouraud.\n"),
               std::string::npos)
         << text;
+}
+
+// The error view's text, selected to be copied, takes the keys as a text field of the panel
+// does: the first Escape leaves it, and only the next one quits.
+TEST(ErrorViewText, SelectedItTakesTheKeysAndEscapeLeavesItBeforeQuitting) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    TempFolder folder("phong-error-view");
+    ASSERT_TRUE(folder.ok());
+    // Only the Gouraud program fails: the Phong program draws the scene.
+    folder.write(
+        "Lumora.glsl",
+        std::regex_replace(shippedShaderFile(), std::regex(R"(vec4\(litColor, 1\.0\))"),
+                           "vec4(litColr, 1.0)", std::regex_constants::format_first_only));
+    DemoProcess demo(display.name(), folder.path(), {}, {"--keys", "rwp"});
+    ASSERT_TRUE(demo.waitForWindow());
+    // Inside the first fault's text: below the view's title bar (19 units), its padding (8) and
+    // the one line of its headline (17).
+    const PanelRect view = errorViewStartPlace(1.0f, 800.0f, 600.0f, false);
+    ASSERT_TRUE(demo.movePointer(400, static_cast<int>(view.y) + 19 + 8 + 17 + 20));
+    ASSERT_TRUE(demo.waitUntilDrawn(2));
+    ASSERT_TRUE(demo.click());
+    ASSERT_TRUE(demo.movePointer(400, 590));
+    const Image selected = demo.grabNextFrame();
+
+    ASSERT_TRUE(demo.pressKey("w"));
+    EXPECT_EQ(outsideErrorView(demo.grabNextFrame()), outsideErrorView(selected))
+        << "the key went to the view's text";
+    ASSERT_TRUE(demo.pressKey("Escape"));
+    ASSERT_TRUE(demo.waitUntilDrawn(2)) << "Escape left the text and did not quit";
+    ASSERT_TRUE(demo.pressKey("w"));
+    EXPECT_GT(differingPixels(outsideErrorView(demo.grabNextFrame()), outsideErrorView(selected)),
+              1000)
+        << "then the keys work the scene";
+    EXPECT_EQ(demo.stop(), 0);
 }
