@@ -895,6 +895,10 @@ void setPanelDock(PanelDock side) {
 
 PanelRect dockedPlace(PanelDock side, const PanelRect& free, float windowWidth,
                       float windowHeight) {
+    // A window of no size (minimised, say) has no edge to dock to.
+    if (!(windowWidth > 0.0f) || !(windowHeight > 0.0f)) {
+        return free;
+    }
     switch (side) {
         case PanelDock::Left:
             return {0.0f, 0.0f, free.width, windowHeight};

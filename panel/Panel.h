@@ -87,7 +87,7 @@ const char* panelDockName(PanelDock dock);
 PanelDock panelDock();
 void setPanelDock(PanelDock dock);
 // The panel's place in a window of the size given, docked, from its free place (already
-// inside the window); the free place itself for Free.
+// inside the window); the free place itself for Free and in a window of no size.
 PanelRect dockedPlace(PanelDock dock, const PanelRect& free, float windowWidth,
                       float windowHeight);
 

@@ -69,4 +69,7 @@ TEST(PanelPlaces, DockedThePanelLiesAgainstItsEdgeAndTheErrorViewBesideItCoversN
         EXPECT_FALSE(overlap(errorViewStartPlace(1.0f, window.width, window.height, true),
                              panelStartPlace(1.0f)));
     }
+    // A minimised window has no edge: the panel keeps its free place for the next frame drawn.
+    const PanelRect free = panelStartPlace(1.0f);
+    EXPECT_EQ(text(dockedPlace(PanelDock::Right, free, 0.0f, 0.0f)), text(free));
 }
