@@ -133,7 +133,14 @@ const PanelTip kDockTip = {
     "none: the panel's place"};
 
 void showTip(const PanelTip& tip) {
-    if (ImGui::IsItemHovered()) {
-        ImGui::SetTooltip("%s\nIn Lumora.glsl: %s", tip.sentence, tip.name);
+    if (!ImGui::IsItemHovered()) {
+        return;
     }
+    // Wrapped at about forty characters, so that a tooltip stays near its control.
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 22.0f);
+    ImGui::TextWrapped("%s", tip.sentence);
+    ImGui::TextWrapped("In Lumora.glsl: %s", tip.name);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
 }
