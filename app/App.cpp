@@ -160,6 +160,7 @@ void setUpDemo(GLFWwindow* window) {
     // The switches, the view and the animation from their start values, whatever ran before.
     resetRunTimeState();
     glfwSetFramebufferSizeCallback(window, onFramebufferResize);
+    glfwSetWindowSizeCallback(window, onWindowSize);
     glfwSetKeyCallback(window, onKey);
     glfwSetMouseButtonCallback(window, onMouseButton);
     glfwSetCursorPosCallback(window, onCursorPos);
@@ -175,6 +176,7 @@ void setUpDemo(GLFWwindow* window) {
     int framebufferHeight = 600;
     glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
     onFramebufferResize(window, framebufferWidth, framebufferHeight);
+    glfwGetWindowSize(window, &demoWindowSize.width, &demoWindowSize.height);
     // What a state file's missing fields keep.
     rememberStartState();
 }

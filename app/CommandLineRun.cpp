@@ -4,6 +4,7 @@
 #include "app/PanelWindow.h"
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
+#include "input/RunTimeState.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
 #include "runstate/RunState.h"
@@ -29,12 +30,14 @@ bool sizeChangedSince(const RgbPixels& frame) {
 }  // namespace
 
 void CommandLineRun::setUpInspection() const {
-    currentView = phViews[options.view].view;
+    if (options.viewGiven) {
+        currentView = phViews[options.view].view;
+    }
     if (options.viewLight >= 0) {
         viewLight = options.viewLight;
     }
-    arrowsShown = options.arrows;
-    coneShown = options.cone;
+    arrowsShown = arrowsShown || options.arrows;
+    coneShown = coneShown || options.cone;
     // The arrows stand at the last pixel probed; the window's probe shows it too.
     if (!options.probes.empty()) {
         startProbe(options.probes.back().x, options.probes.back().y);
@@ -53,6 +56,8 @@ bool CommandLineRun::readState(std::string& refusal) {
     }
     // Whether a value is refused does not depend on the base, which only set-up can give.
     DemoState anyBase;
+    anyBase.windowWidth = options.windowWidth;
+    anyBase.windowHeight = options.windowHeight;
     const StateReading reading = parseState(stateText, anyBase, demoStateLimits());
     if (!reading.ok) {
         refusal = refusalLine(named + ": " + reading.fault);
@@ -61,6 +66,10 @@ bool CommandLineRun::readState(std::string& refusal) {
     for (const std::string& warning : reading.warnings) {
         fprintf(stderr, "phong-demo: %s: %s\n", named.c_str(), warning.c_str());
     }
+    if (!options.sizeGiven) {
+        windowSize[0] = reading.state.windowWidth;
+        windowSize[1] = reading.state.windowHeight;
+    }
     return true;
 }
 
@@ -68,8 +77,10 @@ void CommandLineRun::loadState() const {
     if (options.state.empty()) {
         return;
     }
-    const StateReading reading = parseState(stateText, startState(), demoStateLimits());
+    StateReading reading = parseState(stateText, startState(), demoStateLimits());
     if (reading.ok) {
+        reading.state.windowWidth = demoWindowSize.width;
+        reading.state.windowHeight = demoWindowSize.height;
         applyDemoState(reading.state);
     }
 }
@@ -80,7 +91,9 @@ void CommandLineRun::pressKeys(GLFWwindow* window) const {
         splitWithRightSelected();
         pressAll(window, options.splitKeys);
     }
-    setDifferenceView(options.difference);
+    if (options.difference > 0) {
+        setDifferenceView(options.difference);
+    }
 }
 
 void CommandLineRun::pressAll(GLFWwindow* window, const std::vector<KeyPress>& keys) {

@@ -21,9 +21,14 @@ public:
     // false, with the one line that refuses the command line, when it cannot be read or is
     // refused. Prints a warning for each field it does not know on standard error.
     bool readState(std::string& refusal);
-    // After set-up: puts the state read before in place, over the state of the set-up.
+    // The window's size: the state file's when it gives one and --size is not given.
+    int windowWidth() const { return windowSize[0]; }
+    int windowHeight() const { return windowSize[1]; }
+    // After set-up: puts the state read before in place, over the state of the set-up; the
+    // window was opened at the size asked for, and the options given win over the file's.
     void loadState() const;
-    // Sets the view of the terms, the arrows and the cone as asked, before the first frame.
+    // Sets the view of the terms, the arrows and the cone as asked, before the first frame;
+    // what is not asked for keeps its value from the state file.
     void setUpInspection() const;
     // Sends the key commands, press and release, to the callback installed on the window: the
     // path a real key press takes. With --split, then splits the view and sends its keys to
@@ -45,4 +50,5 @@ private:
     const CommandLine& options;
     long long framesDrawn = 0;
     std::string stateText;  // the state file as read before the window opened
+    int windowSize[2] = {options.windowWidth, options.windowHeight};
 };

@@ -4,6 +4,7 @@
 #include "camera/Camera.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "input/RunTimeState.h"
 #include "inspect/Inspection.h"
 #include "panel/Panel.h"
 #include "split/SplitView.h"
@@ -114,4 +115,17 @@ void onScroll(GLFWwindow*, double, double yOffset) {
 
 void onFramebufferResize(GLFWwindow*, int width, int height) {
     resizeFramebuffer(width, height);
+}
+
+void onWindowSize(GLFWwindow*, int width, int height) {
+    demoWindowSize = {width, height};
+}
+
+void resizeWindowIfAsked(GLFWwindow* window) {
+    if (requestedWindowSize.width > 0 && requestedWindowSize.height > 0) {
+        glfwSetWindowSize(window, requestedWindowSize.width, requestedWindowSize.height);
+        // The window system answers with the size callback, with the size it gave.
+        demoWindowSize = requestedWindowSize;
+    }
+    requestedWindowSize = {};
 }

@@ -18,3 +18,8 @@ void onCursorPos(GLFWwindow* window, double x, double y);
 void onScroll(GLFWwindow* window, double xOffset, double yOffset);
 // Sets the viewport and the projection, and sends the projection to both programs.
 void onFramebufferResize(GLFWwindow* window, int width, int height);
+// Keeps the window's size, for the state file.
+void onWindowSize(GLFWwindow* window, int width, int height);
+// Gives the window the size that a loaded state asked for, if one did; main calls it after each
+// frame.
+void resizeWindowIfAsked(GLFWwindow* window);

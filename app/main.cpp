@@ -10,6 +10,7 @@
 #include "app/CommandLineRun.h"
 #include "app/PanelWindow.h"
 #include "app/Snapshot.h"
+#include "app/WindowEvents.h"
 #include "camera/Camera.h"
 #include "commandline/CommandLine.h"
 #include "draw_state/DrawState.h"
@@ -49,7 +50,7 @@ int main(int argc, char* argv[]) {
         signal(SIGPIPE, SIG_IGN);
     }
 
-    GLFWwindow* window = createDemoWindow(options.windowWidth, options.windowHeight);
+    GLFWwindow* window = createDemoWindow(run.windowWidth(), run.windowHeight());
     if (window == nullptr) {
         printf("Failed to create GLFW window!\n");
         glfwTerminate();
@@ -76,6 +77,7 @@ int main(int argc, char* argv[]) {
         drawFrameAndSnapshot();
         inspectFrame(projMatrix, useGouraud);
         drawPanel(window);
+        resizeWindowIfAsked(window);
         writeErrorViewIfAsked();
         run.frameDrawn(window);
         glfwSwapBuffers(window);

@@ -34,7 +34,8 @@ const char* const kHelp =
     "Without options the demo runs until Escape or the window's close button.\n"
     "  --state FILE       after set-up, before the keys, load the state file FILE (as saved\n"
     "                     by --save-state, the panel or F12); a field it leaves out keeps its\n"
-    "                     start value\n"
+    "                     start value, and --size, --view, --arrows, --cone and --probe win\n"
+    "                     over the file's\n"
     "  --keys KEYS        press these key commands in order before the first frame: a letter\n"
     "                     or digit as typed (an upper-case letter is the key with Shift),\n"
     "                     <Up>, <Down>, <Left>, <Right> for the arrow keys, <F1> for the\n"
@@ -329,6 +330,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                            std::to_string(kMaxWindowSide) + ", not " + quotedArgument(value));
         }
     }
+    options.sizeGiven = seenSize;
+    options.viewGiven = seenView;
     result.ok = true;
     return result;
 }

@@ -37,9 +37,11 @@ struct CommandLine {
     std::string saveState;   // state file written at the end ("-": standard output)
     int windowWidth = 800;   // screen units
     int windowHeight = 600;
+    bool sizeGiven = false;  // --size was given: it wins over a state file's window size
     std::vector<PixelPosition> probes;  // pixels whose probe reports follow the last frame
     int view = 0;                       // index into phViews: what the shaders output
     int viewLight = -1;                 // the light of the views of one light; -1: the default
+    bool viewGiven = false;             // --view was given: it wins over a state file's view
     bool arrows = false;                // the probe's arrows, at the last pixel probed
     bool cone = false;                  // the spot light's cone outline
 };

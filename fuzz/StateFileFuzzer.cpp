@@ -16,7 +16,20 @@ void require(bool condition) {
     }
 }
 
-const StateLimits kLimits = {1.5207963267948965, -4, 4, 3, 80};
+// The program's limits; the names of the views need not be the program's.
+const StateLimits kLimits = [] {
+    StateLimits limits;
+    limits.maxElevation = 1.5207963267948965;
+    limits.minZoom = -4;
+    limits.maxZoom = 4;
+    limits.minMeshRes = 3;
+    limits.maxMeshRes = 80;
+    limits.viewNames = {"lit", "normal", "ndotl", "spot"};
+    limits.maxProbePixel = 65535;
+    limits.maxDifference = 255;
+    limits.maxWindowSide = 16384;
+    return limits;
+}();
 
 }  // namespace
 

@@ -13,6 +13,9 @@
 #include "scene/SceneObjects.h"
 #include "split/SplitView.h"
 
+WindowSize demoWindowSize;
+WindowSize requestedWindowSize;
+
 void resetRunTimeState() {
     fillMode = kStartFillMode;
     cullBackFaces = kStartCullBackFaces;
@@ -42,4 +45,5 @@ void resetRunTimeState() {
     currentView = kStartView;
     viewLight = kStartViewLight;
     resetSplitView();
+    requestedWindowSize = {};
 }

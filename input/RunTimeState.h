@@ -7,3 +7,13 @@
 // Gives every piece of run-time state its designed start value. Touches no OpenGL state and
 // uploads nothing: the set-up sequence builds and loads from these values.
 void resetRunTimeState();
+
+// The window's size in screen units, as the shell last learnt it (its set-up and its size
+// callback keep it), and the size that a loaded state asks for, which the shell gives the window
+// before the next frame and then clears; 0 by 0 when none is asked.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+extern WindowSize demoWindowSize;
+extern WindowSize requestedWindowSize;

@@ -1,19 +1,25 @@
 #include "runstate/RunState.h"
 
 #include "camera/Camera.h"
+#include "commandline/CommandLine.h"
 #include "commandline/Screenshot.h"
 #include "draw_state/DrawState.h"
 #include "files/WholeFile.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "input/RunTimeState.h"
+#include "inspect/Inspection.h"
+#include "inspect/ViewPrograms.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "split/SplitView.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -27,11 +33,62 @@ std::string snapshotMessage;
 phMaterial* const kStateMaterialRecords[kStateMaterials] = {&materialRed, &materialYellow,
                                                             &materialGreen, &materialPurple};
 
+// The on/off switches of a split view's side, the file's record beside the split's.
+const struct {
+    bool SideSetting::*setting;
+    bool SideSwitches::*switches;
+} kSideSwitches[] = {
+    {&SideSetting::gouraud, &SideSwitches::useGouraud},
+    {&SideSetting::emissive, &SideSwitches::emissive},
+    {&SideSetting::ambient, &SideSwitches::ambient},
+    {&SideSetting::diffuse, &SideSwitches::diffuse},
+    {&SideSetting::specular, &SideSwitches::specular},
+    {&SideSetting::localViewer, &SideSwitches::localViewer},
+    {&SideSetting::halfway, &SideSwitches::halfway},
+    {&SideSetting::fresnel, &SideSwitches::fresnel},
+};
+
+SideSetting sideSetting(const SideSwitches& switches) {
+    SideSetting side;
+    for (const auto& flag : kSideSwitches) {
+        side.*flag.setting = switches.*flag.switches;
+    }
+    std::copy(switches.lightsOn, switches.lightsOn + kStateLights, side.lightsOn);
+    side.view = static_cast<int>(switches.view);
+    side.viewLight = switches.viewLight;
+    return side;
+}
+
+SideSwitches sideSwitchesOf(const SideSetting& side) {
+    SideSwitches switches;
+    for (const auto& flag : kSideSwitches) {
+        switches.*flag.switches = side.*flag.setting;
+    }
+    std::copy(side.lightsOn, side.lightsOn + kStateLights, switches.lightsOn);
+    switches.view = phViews[side.view].view;
+    switches.viewLight = side.viewLight;
+    return switches;
+}
+
 }  // namespace
 
-StateLimits demoStateLimits() {
-    return {kMaxViewElevation, ZoomSteps::kFarthest, ZoomSteps::kNearest, kMinMeshRes,
-            kMaxMeshRes};
+const StateLimits& demoStateLimits() {
+    static const StateLimits limits = [] {
+        StateLimits l;
+        l.maxElevation = kMaxViewElevation;
+        l.minZoom = ZoomSteps::kFarthest;
+        l.maxZoom = ZoomSteps::kNearest;
+        l.minMeshRes = kMinMeshRes;
+        l.maxMeshRes = kMaxMeshRes;
+        for (const phViewInfo& view : phViews) {
+            l.viewNames.push_back(view.name);
+        }
+        l.maxProbePixel = kMaxFramebufferSide - 1;
+        l.maxDifference = kMaxDifferenceAmplification;
+        l.maxWindowSide = kMaxWindowSide;
+        return l;
+    }();
+    return limits;
 }
 
 DemoState captureDemoState() {
@@ -80,6 +137,31 @@ DemoState captureDemoState() {
         setting.specular = material.SpecularColor;
         setting.exponent = material.SpecularExponent;
     }
+
+    s.view = static_cast<int>(currentView);
+    s.viewLight = viewLight;
+    s.arrows = arrowsShown;
+    s.cone = coneShown;
+    s.probe = probeOn;
+    s.probeX = probeX;
+    s.probeY = probeY;
+
+    s.split = splitOn();
+    s.divider = dividerFraction();
+    s.selectedSide = selectedSide() == SplitSide::Left ? kStateLeft : kStateRight;
+    s.difference = differenceAmplification();
+    if (s.split) {
+        s.sides[kStateLeft] = sideSetting(sideSwitches(SplitSide::Left));
+        s.sides[kStateRight] = sideSetting(sideSwitches(SplitSide::Right));
+    } else {
+        splitSidesFromScene(s);
+    }
+
+    s.panel = showPanel;
+    const WindowSize& window =
+        requestedWindowSize.width > 0 ? requestedWindowSize : demoWindowSize;
+    s.windowWidth = window.width;
+    s.windowHeight = window.height;
     return s;
 }
 
@@ -135,6 +217,29 @@ void applyDemoState(const DemoState& s) {
     }
     spotWorldDirection = s.lights[kSpotLight].spotDirection;
     showSpotMarker = s.spotMarker;
+
+    // The frame picks the view's programs as it draws.
+    currentView = phViews[s.view].view;
+    viewLight = s.viewLight;
+    arrowsShown = s.arrows;
+    coneShown = s.cone;
+    startProbe(s.probeX, s.probeY);
+    if (!s.probe) {
+        stopProbe();
+    }
+
+    // The scene's switches are the selected side's already.
+    setSplitView(s.split, s.selectedSide == kStateLeft ? SplitSide::Left : SplitSide::Right,
+                 s.divider, sideSwitchesOf(s.sides[kStateLeft]),
+                 sideSwitchesOf(s.sides[kStateRight]));
+    setDifferenceView(s.difference);
+
+    showPanel = s.panel;
+    if (s.windowWidth != demoWindowSize.width || s.windowHeight != demoWindowSize.height) {
+        requestedWindowSize = {s.windowWidth, s.windowHeight};
+    } else {
+        requestedWindowSize = {};
+    }
 
     if (s.meshRes != meshRes) {
         remesh(s.meshRes);
@@ -220,7 +325,10 @@ bool writeSnapshot(const RgbPixels& picture, const DemoState& state, std::string
 
 bool saveSnapshot(const RgbPixels& picture) {
     std::string pngPath, statePath, error;
-    if (writeSnapshot(picture, captureDemoState(), pngPath, statePath, error)) {
+    // The picture is the scene without the panel: so is the state that draws it again.
+    DemoState state = captureDemoState();
+    state.panel = false;
+    if (writeSnapshot(picture, state, pngPath, statePath, error)) {
         snapshotMessage = "Saved " + pngPath + " and " + statePath;
         printf("Saved the picture %s and its state %s.\n", pngPath.c_str(), statePath.c_str());
         return true;

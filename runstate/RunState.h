@@ -10,7 +10,8 @@
 #include <vector>
 
 // The ranges that the keys, the mouse and the panel keep each value in.
-StateLimits demoStateLimits();
+const StateLimits& demoStateLimits();
+
 // The state now.
 DemoState captureDemoState();
 // Puts the state in place and uploads what it changes: meshes, programs, lights, view.

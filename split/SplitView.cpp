@@ -237,6 +237,18 @@ void selectSide(SplitSide side) {
     applySideSwitches(entry(side));
 }
 
+void setSplitView(bool on, SplitSide side, double dividerAt, const SideSwitches& left,
+                  const SideSwitches& right) {
+    split = on;
+    selected = side;
+    setDividerFraction(dividerAt);
+    entry(SplitSide::Left) = left;
+    entry(SplitSide::Right) = right;
+    if (on) {
+        applySideSwitches(entry(side));
+    }
+}
+
 void resetSplitView() {
     split = false;
     selected = SplitSide::Left;

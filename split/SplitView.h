@@ -72,6 +72,10 @@ void toggleSplit();
 void splitWithRightSelected();
 // Makes the side the one that keys and the panel act on: the scene's switches become its.
 void selectSide(SplitSide side);
+// Puts the split as a state file gives it: on or off, the selected side, the divider and each
+// side's switches; while on, the scene takes the selected side's switches.
+void setSplitView(bool on, SplitSide side, double fraction, const SideSwitches& left,
+                  const SideSwitches& right);
 // Puts the split to its start: off, the left side selected, the divider in the middle.
 void resetSplitView();
 

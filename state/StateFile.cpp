@@ -9,6 +9,7 @@
 #define TOML_HEADER_ONLY 1
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <new>
 #include <set>
+#include <utility>
 
 const char* const kStateMaterialNames[kStateMaterials] = {"floor_and_ring", "ripple", "bars",
                                                           "ellipsoid"};
@@ -29,12 +31,25 @@ constexpr int kMaxDotsPerLine = 64;
 // Beyond this many unknown fields one more warning says how many were left out.
 constexpr size_t kMaxWarnings = 10;
 
-enum class Kind { Flag, Whole, Real, Single, Colour, Point, Direction, Attenuation };
+enum class Kind {
+    Flag,
+    Whole,
+    LightNumber,  // a light from 1 to 4 in the text, its index 0 to 3 in the record
+    Choice,       // one of a list of names in the text, its index in the record
+    Pair,         // two whole numbers
+    Real,
+    Single,
+    Colour,
+    Point,
+    Direction,
+    Attenuation
+};
 
 // Where a field's value lives in the record; the kind says which pointer is set.
 struct Slot {
     bool* flag = nullptr;
     int* whole = nullptr;
+    int* wholes[2] = {nullptr, nullptr};
     double* real = nullptr;
     float* single = nullptr;
     Vector3* triple = nullptr;
@@ -50,6 +65,8 @@ struct Field {
     bool maxIncluded;
     std::string note;  // the comment written after the value
     std::function<Slot(DemoState&)> at;
+    std::vector<std::string> choices;  // the names of a choice
+    bool side = false;                 // a split view's side: read after the scene's fields
 
     std::string name() const { return table.empty() ? key : table + "." + key; }
 };
@@ -92,6 +109,13 @@ std::string rangeText(const Field& field) {
     if (field.kind == Kind::Real && field.min == DBL_MIN) {
         return "a positive number";
     }
+    if (field.kind == Kind::Choice) {
+        std::string names;
+        for (const std::string& choice : field.choices) {
+            names += (names.empty() ? "" : ", ") + choice;
+        }
+        return "one of " + names;
+    }
     return limitText(field.min) + (field.maxIncluded ? " to " : " to below ") +
            limitText(field.max);
 }
@@ -113,6 +137,34 @@ public:
         add(table, key, Kind::Whole, min, max, note, [at](DemoState& s) {
             Slot slot;
             slot.whole = at(s);
+            return slot;
+        });
+    }
+    void lightNumber(const std::string& table, const std::string& key, const std::string& note,
+                     std::function<int*(DemoState&)> at) {
+        add(table, key, Kind::LightNumber, 1, kStateLights, note, [at](DemoState& s) {
+            Slot slot;
+            slot.whole = at(s);
+            return slot;
+        });
+    }
+    void choice(const std::string& table, const std::string& key,
+                const std::vector<std::string>& choices, const std::string& note,
+                std::function<int*(DemoState&)> at) {
+        add(table, key, Kind::Choice, 0, 0, note, [at](DemoState& s) {
+            Slot slot;
+            slot.whole = at(s);
+            return slot;
+        });
+        fields.back().choices = choices;
+    }
+    void pair(const std::string& table, const std::string& key, int min, int max,
+              const std::string& note, std::function<std::pair<int*, int*>(DemoState&)> at) {
+        add(table, key, Kind::Pair, min, max, note, [at](DemoState& s) {
+            Slot slot;
+            const std::pair<int*, int*> both = at(s);
+            slot.wholes[0] = both.first;
+            slot.wholes[1] = both.second;
             return slot;
         });
     }
@@ -156,8 +208,28 @@ public:
 private:
     void add(const std::string& table, const std::string& key, Kind kind, double min, double max,
              const std::string& note, std::function<Slot(DemoState&)> at) {
-        fields.push_back({table, key, kind, min, max, true, note, std::move(at)});
+        fields.push_back({table, key, kind, min, max, true, note, std::move(at), {}, false});
     }
+};
+
+// The on/off switches that a split view's side has of its own: the field's key in the side's
+// table, the scene's switch and the side's.
+struct SideFlag {
+    const char* key;
+    const char* note;
+    bool DemoState::*scene;
+    bool SideSetting::*side;
+};
+const SideFlag kSideFlags[] = {
+    {"gouraud", "lighting per vertex; false lights each fragment", &DemoState::gouraud,
+     &SideSetting::gouraud},
+    {"emissive", "", &DemoState::emissive, &SideSetting::emissive},
+    {"ambient", "", &DemoState::ambient, &SideSetting::ambient},
+    {"diffuse", "", &DemoState::diffuse, &SideSetting::diffuse},
+    {"specular", "", &DemoState::specular, &SideSetting::specular},
+    {"local_viewer", "", &DemoState::localViewer, &SideSetting::localViewer},
+    {"halfway", "", &DemoState::halfway, &SideSetting::halfway},
+    {"fresnel", "", &DemoState::fresnel, &SideSetting::fresnel},
 };
 
 // Every field of the file, in the order it is written.
@@ -238,6 +310,56 @@ std::vector<Field> stateFields(const StateLimits& limits) {
         list.single(table, "exponent", 0, 1000, "shininess",
                     [m](DemoState& s) { return &s.materials[m].exponent; });
     }
+
+    const std::string inspection = "inspection";
+    list.choice(inspection, "view", limits.viewNames, "what the shaders output",
+                [](DemoState& s) { return &s.view; });
+    list.lightNumber(inspection, "view_light", "the light of the views of one light",
+                     [](DemoState& s) { return &s.viewLight; });
+    list.flag(inspection, "arrows", "N, V and each light's L and H or R at the probed pixel",
+              [](DemoState& s) { return &s.arrows; });
+    list.flag(inspection, "cone", "the spot light's cone down to the floor",
+              [](DemoState& s) { return &s.cone; });
+    list.flag(inspection, "probe", "the lighting model's values at the probed pixel",
+              [](DemoState& s) { return &s.probe; });
+    list.pair(inspection, "probe_pixel", 0, limits.maxProbePixel,
+              "x, y in the framebuffer, from the top left",
+              [](DemoState& s) { return std::make_pair(&s.probeX, &s.probeY); });
+
+    list.flag("window", "panel", "F1: the control panel is shown",
+              [](DemoState& s) { return &s.panel; });
+    list.pair("window", "size", 1, limits.maxWindowSide, "width, height in screen units",
+              [](DemoState& s) { return std::make_pair(&s.windowWidth, &s.windowHeight); });
+
+    list.flag("split", "on", "B: the window split in two, each side lit with its own switches",
+              [](DemoState& s) { return &s.split; });
+    list.real("split", "divider", 0, 1, true, "where the sides meet, a fraction of the width",
+              [](DemoState& s) { return &s.divider; });
+    list.choice("split", "selected", {"left", "right"},
+                "the side that the keys and the panel change; its switches are the scene's",
+                [](DemoState& s) { return &s.selectedSide; });
+    list.whole("split", "difference", 0, limits.maxDifference,
+               "|left - right| of the sides' pictures, so many times; 0 is off",
+               [](DemoState& s) { return &s.difference; });
+    const size_t sceneFields = list.fields.size();
+    for (const int side : {kStateLeft, kStateRight}) {
+        const std::string table = side == kStateLeft ? "split.left" : "split.right";
+        for (const SideFlag& flag : kSideFlags) {
+            list.flag(table, flag.key, flag.note,
+                      [side, flag](DemoState& s) { return &(s.sides[side].*flag.side); });
+        }
+        for (int i = 0; i < kStateLights; ++i) {
+            list.flag(table, "light" + std::to_string(i + 1), "",
+                      [side, i](DemoState& s) { return &s.sides[side].lightsOn[i]; });
+        }
+        list.choice(table, "view", limits.viewNames, "",
+                    [side](DemoState& s) { return &s.sides[side].view; });
+        list.lightNumber(table, "view_light", "",
+                         [side](DemoState& s) { return &s.sides[side].viewLight; });
+    }
+    for (size_t i = sceneFields; i < list.fields.size(); ++i) {
+        list.fields[i].side = true;
+    }
     return list.fields;
 }
 
@@ -289,18 +411,25 @@ bool readNumber(const toml::node& node, const Field& field, const std::string& n
     return true;
 }
 
-bool readTriple(const toml::node& node, const Field& field, double (&values)[3],
-                std::string& fault) {
+// A list of `count` numbers, whole ones only when `whole` is set.
+bool readList(const toml::node& node, const Field& field, size_t count, bool whole, double* values,
+              std::string& fault) {
     const std::string name = field.name();
     const auto* list = node.as_array();
-    if (list == nullptr || list->size() != 3) {
-        fault = atLine(node) + name + ": a list of three numbers is needed, not " +
+    if (list == nullptr || list->size() != count) {
+        fault = atLine(node) + name + ": a list of " + (count == 2 ? "two " : "three ") +
+                (whole ? "whole numbers" : "numbers") + " is needed, not " +
                 (list == nullptr ? typeName(node) : "a list of " + std::to_string(list->size()));
         return false;
     }
-    for (size_t i = 0; i < 3; ++i) {
-        if (!readNumber(*list->get(i), field, name + "[" + std::to_string(i) + "]", values[i],
-                        fault)) {
+    for (size_t i = 0; i < count; ++i) {
+        const toml::node& item = *list->get(i);
+        const std::string itemName = name + "[" + std::to_string(i) + "]";
+        if (whole && !item.is_integer()) {
+            fault = atLine(item) + itemName + ": a whole number is needed, not " + typeName(item);
+            return false;
+        }
+        if (!readNumber(item, field, itemName, values[i], fault)) {
             return false;
         }
     }
@@ -322,6 +451,7 @@ bool readField(const toml::node& node, const Field& field, DemoState& state, std
             fault = atLine(node) + name + ": true or false is needed, not " + typeName(node);
             return false;
         case Kind::Whole:
+        case Kind::LightNumber:
             if (node.as_integer() == nullptr) {
                 fault = atLine(node) + name + ": a whole number is needed, not " + typeName(node);
                 return false;
@@ -329,7 +459,28 @@ bool readField(const toml::node& node, const Field& field, DemoState& state, std
             if (!readNumber(node, field, name, value, fault)) {
                 return false;
             }
-            *slot.whole = static_cast<int>(value);
+            *slot.whole = static_cast<int>(value) - (field.kind == Kind::LightNumber ? 1 : 0);
+            return true;
+        case Kind::Choice: {
+            const auto* text = node.as_string();
+            if (text == nullptr) {
+                fault = atLine(node) + name + ": a name is needed, not " + typeName(node);
+                return false;
+            }
+            const auto found = std::find(field.choices.begin(), field.choices.end(), text->get());
+            if (found == field.choices.end()) {
+                fault = atLine(node) + name + ": '" + text->get() + "' is not " + rangeText(field);
+                return false;
+            }
+            *slot.whole = static_cast<int>(found - field.choices.begin());
+            return true;
+        }
+        case Kind::Pair:
+            if (!readList(node, field, 2, true, values, fault)) {
+                return false;
+            }
+            *slot.wholes[0] = static_cast<int>(values[0]);
+            *slot.wholes[1] = static_cast<int>(values[1]);
             return true;
         case Kind::Real:
             if (!readNumber(node, field, name, value, fault)) {
@@ -346,7 +497,7 @@ bool readField(const toml::node& node, const Field& field, DemoState& state, std
         case Kind::Colour:
         case Kind::Point:
         case Kind::Direction:
-            if (!readTriple(node, field, values, fault)) {
+            if (!readList(node, field, 3, false, values, fault)) {
                 return false;
             }
             if (field.kind == Kind::Direction && values[0] == 0.0 && values[1] == 0.0 &&
@@ -357,7 +508,7 @@ bool readField(const toml::node& node, const Field& field, DemoState& state, std
             *slot.triple = Vector3(values[0], values[1], values[2]);
             return true;
         case Kind::Attenuation:
-            if (!readTriple(node, field, values, fault)) {
+            if (!readList(node, field, 3, false, values, fault)) {
                 return false;
             }
             for (int i = 0; i < 3; ++i) {
@@ -463,10 +614,44 @@ StateReading parseText(const std::string& text, const DemoState& base, const Sta
 
 }  // namespace
 
+namespace {
+
+// Copies the switches that a side has of its own from the scene to the side, or back.
+void copySideSwitches(DemoState& state, SideSetting& side, bool toSide) {
+    const auto copy = [toSide](auto& scene, auto& own) {
+        if (toSide) {
+            own = scene;
+        } else {
+            scene = own;
+        }
+    };
+    for (const SideFlag& flag : kSideFlags) {
+        copy(state.*flag.scene, side.*flag.side);
+    }
+    for (int i = 0; i < kStateLights; ++i) {
+        copy(state.lights[i].enabled, side.lightsOn[i]);
+    }
+    copy(state.view, side.view);
+    copy(state.viewLight, side.viewLight);
+}
+
+}  // namespace
+
+void splitSidesFromScene(DemoState& state) {
+    for (const int side : {kStateLeft, kStateRight}) {
+        copySideSwitches(state, state.sides[side], true);
+        state.sides[side].gouraud = side == kStateLeft;
+    }
+}
+
+void sceneFromSplitSide(DemoState& state) {
+    copySideSwitches(state, state.sides[state.selectedSide], false);
+}
+
 bool operator==(const DemoState& a, const DemoState& b) {
     DemoState left = a;
     DemoState right = b;
-    for (const Field& field : stateFields({1, 0, 0, 0, 0})) {
+    for (const Field& field : stateFields(StateLimits{})) {
         const Slot l = field.at(left);
         const Slot r = field.at(right);
         bool same = true;
@@ -475,7 +660,12 @@ bool operator==(const DemoState& a, const DemoState& b) {
                 same = *l.flag == *r.flag;
                 break;
             case Kind::Whole:
+            case Kind::LightNumber:
+            case Kind::Choice:
                 same = *l.whole == *r.whole;
+                break;
+            case Kind::Pair:
+                same = *l.wholes[0] == *r.wholes[0] && *l.wholes[1] == *r.wholes[1];
                 break;
             case Kind::Real:
                 same = *l.real == *r.real;
@@ -561,12 +751,25 @@ StateReading parseText(const std::string& text, const DemoState& base, const Sta
     }
 
     DemoState state = base;
-    for (const Field& field : fields) {
-        if (const toml::node* node = find(root, field.table, field.key)) {
-            if (!readField(*node, field, state, reading.fault)) {
+    // The scene's fields first: the sides' fields that the text leaves out follow them.
+    for (const bool side : {false, true}) {
+        if (side && !base.split) {
+            // Without a split the sides are what its key would make of the scene.
+            splitSidesFromScene(state);
+        } else if (side) {
+            // The scene's switches, as the text sets them, are those of the side selected.
+            copySideSwitches(state, state.sides[base.selectedSide], true);
+        }
+        for (const Field& field : fields) {
+            const toml::node* node = find(root, field.table, field.key);
+            if (field.side == side && node != nullptr &&
+                !readField(*node, field, state, reading.fault)) {
                 return reading;
             }
         }
+    }
+    if (state.split) {
+        sceneFromSplitSide(state);
     }
     reading.ok = true;
     reading.state = state;
@@ -604,6 +807,21 @@ std::string stateText(const DemoState& state, const StateLimits& limits) {
                 break;
             case Kind::Whole:
                 line += std::to_string(*slot.whole);
+                break;
+            case Kind::LightNumber:
+                line += std::to_string(*slot.whole + 1);
+                break;
+            case Kind::Choice:
+                // A name the record cannot hold is written empty, which no reading accepts.
+                line += "\"" +
+                        (*slot.whole >= 0 && *slot.whole < static_cast<int>(field.choices.size())
+                             ? field.choices[*slot.whole]
+                             : std::string()) +
+                        "\"";
+                break;
+            case Kind::Pair:
+                line += "[" + std::to_string(*slot.wholes[0]) + ", " +
+                        std::to_string(*slot.wholes[1]) + "]";
                 break;
             case Kind::Real:
                 line += number(*slot.real);

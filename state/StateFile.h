@@ -40,6 +40,23 @@ struct MaterialSetting {
     float exponent = 0.0f;
 };
 
+// The lighting switches and the view of the terms that a side of the split view has of its own.
+struct SideSetting {
+    bool gouraud = true;
+    bool emissive = true;
+    bool ambient = true;
+    bool diffuse = true;
+    bool specular = true;
+    bool localViewer = false;
+    bool halfway = false;
+    bool fresnel = false;
+    bool lightsOn[kStateLights] = {true, true, true, true};
+    int view = 0;                     // an index into StateLimits::viewNames
+    int viewLight = kStateSpotLight;  // the light of the views of one light, 0 to 3
+};
+
+enum StateSide { kStateLeft = 0, kStateRight = 1 };
+
 // One value of each piece of run-time state that a picture depends on.
 struct DemoState {
     bool fill = false;
@@ -63,6 +80,27 @@ struct DemoState {
     LightSetting lights[kStateLights];
     bool spotMarker = false;
     MaterialSetting materials[kStateMaterials];  // floor and ring, ripple, bars, ellipsoid
+
+    // The inspection tools.
+    int view = 0;                     // what the shaders output: an index into viewNames
+    int viewLight = kStateSpotLight;  // the light of the views of one light, 0 to 3
+    bool arrows = false;
+    bool cone = false;
+    bool probe = false;  // the probe answers for its pixel after every frame
+    int probeX = 0;      // the probed framebuffer pixel, from the top left
+    int probeY = 0;
+
+    // The split view. While it is on, the selected side's switches are the scene's.
+    bool split = false;
+    double divider = 0.5;  // as a fraction of the width
+    int selectedSide = kStateLeft;
+    int difference = 0;  // the difference view's amplification; 0 is off
+    SideSetting sides[2];
+
+    // The window, in screen units, and the control panel over it.
+    bool panel = false;
+    int windowWidth = 800;
+    int windowHeight = 600;
 };
 
 bool operator==(const DemoState& a, const DemoState& b);
@@ -72,11 +110,15 @@ inline bool operator!=(const DemoState& a, const DemoState& b) {
 
 // The ranges that the owners of the values keep them in.
 struct StateLimits {
-    double maxElevation;  // elevation within +-maxElevation
-    int minZoom;
-    int maxZoom;
-    int minMeshRes;
-    int maxMeshRes;
+    double maxElevation = 0.0;  // elevation within +-maxElevation
+    int minZoom = 0;
+    int maxZoom = 0;
+    int minMeshRes = 0;
+    int maxMeshRes = 0;
+    std::vector<std::string> viewNames;  // the views of the terms, by their command-line names
+    int maxProbePixel = 0;               // a probed pixel's coordinates within 0 to this
+    int maxDifference = 0;               // the difference view's amplification within 0 to this
+    int maxWindowSide = 0;               // the window's sides within 1 to this
 };
 
 // What reading a state text came to: the whole state, or the fault that refused all of it
@@ -89,9 +131,19 @@ struct StateReading {
 };
 
 // Reads a state text over `base`: a field that the text leaves out keeps its value in base.
-// A value of the wrong type, not finite or out of range refuses the whole text.
+// The split view's sides are the exception: over a base without a split, a side's field that
+// the text leaves out takes the scene's switch as the text sets it (lit per vertex on the left
+// and per fragment on the right, as the split's key makes them); over a base with a split, the
+// scene's switches as the text sets them are those of the base's selected side. With the split
+// on, the scene's switches then become the selected side's. A value of the wrong type, not
+// finite or out of range refuses the whole text.
 StateReading parseState(const std::string& text, const DemoState& base, const StateLimits& limits);
 // The state as a text that parseState reads back to the same record, bit for bit.
 std::string stateText(const DemoState& state, const StateLimits& limits);
+// The split view's sides as its key makes them from the scene: each with the scene's switches,
+// the left one lit per vertex and the right one per fragment.
+void splitSidesFromScene(DemoState& state);
+// The scene's switches set to the selected side's.
+void sceneFromSplitSide(DemoState& state);
 // The names of the four material slots in the file, in the record's order.
 extern const char* const kStateMaterialNames[kStateMaterials];

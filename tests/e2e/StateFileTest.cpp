@@ -10,6 +10,7 @@
 #include "ScenePixels.h"
 #include "TempFolder.h"
 #include "commandline/CommandLine.h"
+#include "runstate/RunState.h"
 #include "PanelPoints.h"
 
 #include <sys/stat.h>
@@ -33,40 +34,100 @@ protected:
     TempFolder files{"phong-state"};
 };
 
+// The picture with the first line of the panel at its start place blanked: the time of the last
+// frame, which no state holds.
+Image withoutFrameTime(Image image) {
+    for (int y = 30; y < 52 && y < image.height; ++y) {
+        for (int x = 10; x < 340 && x < image.width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+            image.rgb[at] = image.rgb[at + 1] = image.rgb[at + 2] = 0;
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 TEST_F(StateFileOnDisplay, SavedAndLoadedAgainGivesTheSamePictureAndTheSameState) {
-    // Each state is made by keys; the animation runs in most of them, so the phase matters.
+    // Each state is made by keys and options; the animation runs in most of them, so the phase
+    // matters.
+    // The panel's layout settles over its first frames: with the panel, the second run draws as
+    // many frames as the first, with the animation paused.
     const struct {
         std::string name;
-        std::string keys;
+        Arguments arguments;
+        bool panel = false;
     } cases[] = {
-        {"start", ""},
-        {"filled Phong", "wp"},
-        {"paused, culling off, finer", "rcMMMMMM"},
-        {"terms off, turned", "eads<Left><Left><Left><Up><Up>"},
-        {"viewer, halfway, Fresnel, lights off", "VHF24"},
-        {"faster", "XXXXXwp"},
+        {"start", {}},
+        {"filled Phong", {"--keys", "wp"}},
+        {"paused, culling off, finer", {"--keys", "rcMMMMMM"}},
+        {"terms off, turned", {"--keys", "eads<Left><Left><Left><Up><Up>"}},
+        {"viewer, halfway, Fresnel, lights off", {"--keys", "VHF24"}},
+        {"faster", {"--keys", "XXXXXwp"}},
+        {"split, Gouraud on the left and Phong on the right", {"--keys", "wb"}},
+        {"split, the right side without specular and light 1", {"--keys", "rw", "--split", "ps1"}},
+        {"the sides' difference", {"--keys", "rw", "--split", "p", "--difference", "40"}},
+        {"a view of one light, the probe's arrows and the cone",
+         {"--keys", "rw", "--view", "ndotl:2", "--probe", "400,420", "--arrows", "--cone"}},
+        {"the panel", {"--keys", "rwp<F1>"}, true},
+        {"a window of another size", {"--keys", "wp", "--size", "640x360"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string first = files.file("first"), second = files.file("second");
         Arguments saving = {"--frames",     "3", "--screenshot", first + ".png", "--save-state",
                             first + ".toml"};
-        if (!c.keys.empty()) {
-            saving.insert(saving.end(), {"--keys", c.keys});
-        }
+        saving.insert(saving.end(), c.arguments.begin(), c.arguments.end());
         const auto saved = runDemoToEnd(display.name(), saving);
         ASSERT_EQ(saved->exitStatus(), 0) << saved->stderrText();
         const auto loaded = runDemoToEnd(
-            display.name(), {"--state", first + ".toml", "--frames", "1", "--screenshot",
-                             second + ".png", "--save-state", second + ".toml"});
+            display.name(), {"--state", first + ".toml", "--frames", c.panel ? "3" : "1",
+                             "--screenshot", second + ".png", "--save-state", second + ".toml"});
         ASSERT_EQ(loaded->exitStatus(), 0) << loaded->stderrText();
         EXPECT_EQ(loaded->stderrText(), "");
         const Image before = loadPng(first + ".png");
         ASSERT_GT(before.width, 0);
-        EXPECT_EQ(differingPixels(before, loadPng(second + ".png")), 0);
+        const Image after = loadPng(second + ".png");
+        EXPECT_EQ(c.panel ? differingPixels(withoutFrameTime(before), withoutFrameTime(after))
+                          : differingPixels(before, after),
+                  0);
         EXPECT_EQ(readWholeFile(second + ".toml"), readWholeFile(first + ".toml"));
+    }
+}
+
+TEST_F(StateFileOnDisplay, SizeAndViewGivenOnTheCommandLineWinOverTheFile) {
+    const std::string state = files.write(
+        "sized.toml", "[window]\nsize = [640, 360]\n[inspection]\nview = 'normal'\ncone = true\n");
+    const struct {
+        std::string name;
+        Arguments options;
+        int width;
+        int height;
+        std::string view;
+    } cases[] = {
+        {"the file's", {}, 640, 360, "normal"},
+        {"the command line's", {"--size", "500x400", "--view", "lit"}, 500, 400, "lit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arguments arguments = {"--state",      state,
+                               "--frames",     "1",
+                               "--screenshot", files.file("shot.png"),
+                               "--save-state", files.file("saved.toml")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto demo = runDemoToEnd(display.name(), arguments);
+        ASSERT_EQ(demo->exitStatus(), 0) << demo->stderrText();
+        const Image shot = loadPng(files.file("shot.png"));
+        EXPECT_EQ(shot.width, c.width);
+        EXPECT_EQ(shot.height, c.height);
+        const std::string saved = readWholeFile(files.file("saved.toml"));
+        EXPECT_NE(saved.find("size = [" + std::to_string(c.width) + ", " +
+                             std::to_string(c.height) + "] "),
+                  std::string::npos)
+            << saved;
+        EXPECT_NE(saved.find("view = \"" + c.view + "\" "), std::string::npos) << saved;
+        // What the command line does not name keeps the file's value.
+        EXPECT_NE(saved.find("cone = true "), std::string::npos) << saved;
     }
 }
 
@@ -153,7 +214,7 @@ TEST_F(StateFileOnDisplay, GalleryPictureRebuiltFromItsStateFileHasTheLightingMo
     const std::string start = files.file("start.toml"), shot = files.file("shot.png");
     ASSERT_EQ(runDemoToEnd(display.name(), {"--frames", "1", "--save-state", start})->exitStatus(),
               0);
-    const StateLimits limits = {1.5207963267948965, -4, 4, 3, 80};
+    const StateLimits& limits = demoStateLimits();
     const StateReading startState = parseState(readWholeFile(start), DemoState{}, limits);
     ASSERT_TRUE(startState.ok) << startState.fault;
     const StateReading reading = parseState(readWholeFile(gallery), startState.state, limits);
@@ -223,6 +284,8 @@ TEST(StateFileRefusal, EveryUnreadableOrRefusedFileIsABadArgument) {
          "line 2: light4.cos_cutoff: a number is needed, not a string"},
         {folder.write("negative.toml", "[mesh]\nresolution = -3\n"),
          "line 2: mesh.resolution: -3 is outside 3 to 80"},
+        {folder.write("window.toml", "[window]\nsize = [-800, 600]\n"),
+         "line 2: window.size[0]: -800 is outside 1 to 16384"},
         {folder.write("huge.toml", "[view]\nzoom = 9223372036854775807\n"),
          "line 2: view.zoom: 9223372036854775807 is outside -4 to 4"},
         {folder.write("deep.toml", "x = " + std::string(100000 / 2, '[')),
@@ -339,6 +402,17 @@ TEST_F(StateFileFromThePanel, SavedStateLoadsBackTheSamePicture) {
     EXPECT_GT(differingPixels(before, demo->grabNextFrame()), 100);
     const Image loaded = clickOnPanel(*demo, panelStateButtonPoint(1, 1.0f));
     EXPECT_EQ(differingPixels(before, loaded), 0);
+    EXPECT_EQ(demo->stop(), 0);
+    EXPECT_EQ(demo->stderrText(), "");
+}
+
+TEST_F(StateFileFromThePanel, LoadedWindowSizeResizesTheWindow) {
+    const auto demo = startStill();
+    files.write("phong-demo-state.toml", "[window]\npanel = true\nsize = [640, 360]\n");
+    clickOnPanel(*demo, panelStateButtonPoint(1, 1.0f));
+    const Image resized = demo->grabWhen([](const Image& image) { return image.width == 640; });
+    EXPECT_EQ(resized.width, 640);
+    EXPECT_EQ(resized.height, 360);
     EXPECT_EQ(demo->stop(), 0);
     EXPECT_EQ(demo->stderrText(), "");
 }

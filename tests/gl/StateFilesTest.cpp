@@ -11,6 +11,8 @@
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
 #include "input/Keyboard.h"
+#include "inspect/Inspection.h"
+#include "inspect/ViewPrograms.h"
 #include "runstate/RunState.h"
 #include "lighting/phLighting.h"
 #include "scene/GroundMeshes.h"
@@ -19,6 +21,7 @@
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "split/SplitView.h"
 
 #include <algorithm>
 #include <functional>
@@ -124,6 +127,33 @@ TEST_F(StateFiles, StatePutBackMakesTheSameUploadsAsBefore) {
              showSpotMarker = true;
              updateLightsEyeSpace();
          }},
+        {"split, the right side selected with switches of its own, the difference view",
+         [] {
+             press(GLFW_KEY_B);
+             selectSide(SplitSide::Right);
+             for (int key : {GLFW_KEY_S, GLFW_KEY_2, GLFW_KEY_F}) {
+                 press(key);
+             }
+             setDividerFraction(0.3);
+             setDifferenceView(4);
+         }},
+        {"split, the left side selected with a view of its own, the right one without emission",
+         [] {
+             press(GLFW_KEY_B);
+             selectSide(SplitSide::Right);
+             press(GLFW_KEY_E);
+             selectSide(SplitSide::Left);
+             currentView = phView::NdotL;
+             viewLight = 1;
+         }},
+        {"normals, the probe with its arrows, the cone, the panel",
+         [] {
+             currentView = phView::Normal;
+             startProbe(120, 240);
+             arrowsShown = true;
+             coneShown = true;
+             showPanel = true;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,5 +213,7 @@ TEST_F(StateFiles, LoadedFileKeepsTheStartValueOfEveryFieldItLeavesOut) {
     EXPECT_EQ(message, "Loaded " + path);
     DemoState expected = startState();
     expected.emissive = false;
+    // Without a split its sides are what its key would make of the scene.
+    splitSidesFromScene(expected);
     EXPECT_TRUE(captureDemoState() == expected);
 }

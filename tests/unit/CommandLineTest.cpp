@@ -31,6 +31,9 @@ TEST(CommandLine, NoArgumentIsTheDesignedProgram) {
     EXPECT_EQ(parsed.options.screenshot, "");
     EXPECT_EQ(parsed.options.windowWidth, 800);
     EXPECT_EQ(parsed.options.windowHeight, 600);
+    // A state file's window size and view apply.
+    EXPECT_FALSE(parsed.options.sizeGiven);
+    EXPECT_FALSE(parsed.options.viewGiven);
 }
 
 TEST(CommandLine, AcceptsEachOptionInAnyOrder) {
@@ -40,6 +43,10 @@ TEST(CommandLine, AcceptsEachOptionInAnyOrder) {
     ASSERT_TRUE(parsed.ok) << parsed.fault;
     EXPECT_EQ(parsed.options.windowWidth, 1024);
     EXPECT_EQ(parsed.options.windowHeight, 512);
+    EXPECT_TRUE(parsed.options.sizeGiven);
+    // Even the default size, given, wins over a state file's.
+    EXPECT_TRUE(parseCommandLine(Arguments{"--size", "800x600"}).options.sizeGiven);
+    EXPECT_TRUE(parseCommandLine(Arguments{"--view", "lit"}).options.viewGiven);
     EXPECT_EQ(parsed.options.screenshot, "out dir/shot.png");
     EXPECT_EQ(parsed.options.frames, 30);
     EXPECT_EQ(parsed.options.keys,

@@ -8,12 +8,14 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "math/Angles.h"
+#include "runstate/RunState.h"
 #include "state/StateFile.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -21,8 +23,7 @@
 
 namespace {
 
-const StateLimits kLimits = {kMaxViewElevation, ZoomSteps::kFarthest, ZoomSteps::kNearest,
-                             kMinMeshRes, kMaxMeshRes};
+const StateLimits& kLimits = demoStateLimits();
 
 // A state whose every value differs from its neighbours', so a field read into the wrong place
 // shows.
@@ -72,6 +73,25 @@ DemoState distinctState() {
         material.specular = Vector3(0.61 + d, 0.62, 0.63);
         material.exponent = 10.0f + 20.0f * m;
     }
+    s.view = 5;
+    s.viewLight = 1;
+    s.arrows = true;
+    s.cone = false;
+    s.probe = true;
+    s.probeX = 321;
+    s.probeY = 123;
+    s.split = true;
+    s.divider = 0.375;
+    s.selectedSide = kStateRight;
+    s.difference = 7;
+    s.sides[kStateLeft] = {
+        true, false, true, false, true, false, true, false, {false, true, false, true}, 2, 2};
+    // The selected side's switches are the scene's.
+    s.sides[kStateRight] = {
+        false, false, true, false, true, true, true, true, {true, false, true, false}, 5, 1};
+    s.panel = true;
+    s.windowWidth = 1024;
+    s.windowHeight = 333;
     return s;
 }
 
@@ -97,6 +117,16 @@ TEST(StateFile, EveryStateReadsBackBitForBit) {
     edges.lights[kStateSpotLight].spotExponent = 1000.0f;
     edges.lights[0].position = Vector3(-100.0, 100.0, 1e-300);
     edges.materials[1].exponent = 0.0f;
+    // The right side is selected: its switches are the scene's.
+    edges.sides[kStateRight].view = static_cast<int>(kLimits.viewNames.size()) - 1;
+    edges.sides[kStateRight].viewLight = 0;
+    sceneFromSplitSide(edges);
+    edges.probeX = kLimits.maxProbePixel;
+    edges.probeY = 0;
+    edges.divider = 0.0;
+    edges.difference = kLimits.maxDifference;
+    edges.windowWidth = 1;
+    edges.windowHeight = kLimits.maxWindowSide;
     cases.push_back({"limits", edges});
     DemoState other = edges;
     other.elevation = -kMaxViewElevation;
@@ -107,7 +137,30 @@ TEST(StateFile, EveryStateReadsBackBitForBit) {
     other.animPhase = 0.0;
     // Results of the X key: products of square roots, which have no short decimal.
     other.lights[kStateSpotLight].spotDirection = Vector3(std::sqrt(0.5), -std::sqrt(2.0), 1e-9);
+    other.sides[kStateRight].view = 0;
+    other.sides[kStateRight].viewLight = kStateLights - 1;
+    sceneFromSplitSide(other);
+    other.probe = false;
+    other.probeX = 0;
+    other.probeY = kLimits.maxProbePixel;
+    other.divider = 1.0;
+    other.difference = 0;
+    other.windowWidth = kLimits.maxWindowSide;
+    other.windowHeight = 1;
     cases.push_back({"other limits", other});
+    // The split's left side selected: its switches are the scene's.
+    DemoState left = base;
+    left.selectedSide = kStateLeft;
+    left.divider = 0.1 + 0.2;
+    left.panel = false;
+    sceneFromSplitSide(left);
+    cases.push_back({"split, left side selected", left});
+    // Off, the split keeps the divider, the side and the amplification it had, and its sides
+    // are those the split's key would make of the scene.
+    DemoState single = base;
+    single.split = false;
+    splitSidesFromScene(single);
+    cases.push_back({"no split", single});
     for (const auto& [name, state] : cases) {
         const std::string text = stateText(state, kLimits);
         const StateReading reading = parseState(text, DemoState{}, kLimits);
@@ -158,10 +211,121 @@ TEST(StateFile, FieldLeftOutKeepsTheBaseValue) {
     EXPECT_TRUE(dotted.state == expected);
 }
 
+TEST(StateFile, TextWithoutTheNewerTablesReadsAsBefore) {
+    // A file of the same version that holds only the switches, view, mesh, animation, lights
+    // and materials: every other field keeps the base's value.
+    const DemoState written = distinctState();
+    const std::string text = stateText(written, kLimits);
+    const std::string older = text.substr(0, text.find("\n[inspection]\n") + 1);
+    ASSERT_EQ(older.find("[split"), std::string::npos);
+    const DemoState base;
+    const StateReading reading = parseState(older, base, kLimits);
+    ASSERT_TRUE(reading.ok) << reading.fault;
+    EXPECT_TRUE(reading.warnings.empty());
+    DemoState expected = written;
+    expected.view = base.view;
+    expected.viewLight = base.viewLight;
+    expected.arrows = base.arrows;
+    expected.cone = base.cone;
+    expected.probe = base.probe;
+    expected.probeX = base.probeX;
+    expected.probeY = base.probeY;
+    expected.split = base.split;
+    expected.divider = base.divider;
+    expected.selectedSide = base.selectedSide;
+    expected.difference = base.difference;
+    expected.panel = base.panel;
+    expected.windowWidth = base.windowWidth;
+    expected.windowHeight = base.windowHeight;
+    splitSidesFromScene(expected);
+    EXPECT_TRUE(reading.state == expected) << stateText(reading.state, kLimits);
+}
+
+TEST(StateFile, SplitSideLeftOutTakesTheScenesSwitchesAndTheSelectedSideIsTheScene) {
+    DemoState single;
+    single.specular = false;  // a field the texts leave out
+    // The right side selected, its switches the scene's.
+    const DemoState split = distinctState();
+    const struct {
+        std::string name;
+        const DemoState& base;
+        std::string text;
+        std::function<void(DemoState&)> expect;
+    } cases[] = {
+        {"split off: the sides are those of the split's key", single,
+         "[switches]\ndiffuse = false\n",
+         [](DemoState& s) {
+             s.diffuse = false;
+             splitSidesFromScene(s);
+         }},
+        {"split on: Gouraud on the left and Phong on the right, the left side in the scene",
+         single, "[switches]\ngouraud = false\ndiffuse = false\n[split]\non = true\n",
+         [](DemoState& s) {
+             s.diffuse = false;
+             s.split = true;
+             splitSidesFromScene(s);
+             s.gouraud = true;
+         }},
+        {"the right side selected, with a switch of its own", single,
+         "[light2]\nenabled = false\n[split]\non = true\nselected = 'right'\n"
+         "[split.right]\nambient = false\nview = 'normal'\n",
+         [](DemoState& s) {
+             s.lights[1].enabled = false;
+             s.split = true;
+             s.selectedSide = kStateRight;
+             splitSidesFromScene(s);
+             s.sides[kStateRight].ambient = false;
+             s.sides[kStateRight].view = 1;
+             sceneFromSplitSide(s);
+         }},
+        {"the selected side's table wins over the scene's switches", single,
+         "[switches]\nemissive = true\n[inspection]\nview = 'spot'\n"
+         "[split]\non = true\n[split.left]\nemissive = false\nview_light = 1\n",
+         [](DemoState& s) {
+             s.split = true;
+             s.view = 4;
+             splitSidesFromScene(s);
+             s.sides[kStateLeft].emissive = false;
+             s.sides[kStateLeft].viewLight = 0;
+             sceneFromSplitSide(s);
+         }},
+        {"over a split: the scene's switches are the selected side's", split,
+         "[switches]\ngouraud = true\n[light1]\nenabled = false\n",
+         [](DemoState& s) {
+             s.gouraud = true;
+             s.lights[0].enabled = false;
+             s.sides[kStateRight].gouraud = true;
+             s.sides[kStateRight].lightsOn[0] = false;
+         }},
+        {"over a split: the other side selected brings its switches into the scene", split,
+         "[split]\nselected = 'left'\n[switches]\nfresnel = false\n",
+         [](DemoState& s) {
+             s.selectedSide = kStateLeft;
+             s.sides[kStateRight].fresnel = false;
+             sceneFromSplitSide(s);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StateReading reading = parseState(c.text, c.base, kLimits);
+        ASSERT_TRUE(reading.ok) << reading.fault;
+        DemoState expected = c.base;
+        c.expect(expected);
+        EXPECT_TRUE(reading.state == expected) << stateText(reading.state, kLimits);
+        // Whatever the text, the selected side of a split is the scene.
+        if (reading.state.split) {
+            DemoState scene = reading.state;
+            sceneFromSplitSide(scene);
+            EXPECT_TRUE(scene == reading.state);
+        }
+    }
+}
+
 TEST(StateFile, UnknownFieldIsNamedInAWarningAndTheRestApplies) {
     const StateReading reading = read(
         "colour = 'red'\n[switches]\nfil = true\nfill = false\n[light5]\nenabled = true\n"
-        "[materials.floor]\nexponent = 3\n[light1]\nspot.exponent = 2\n[light4]\nexponent = 2\n");
+        "[materials.floor]\nexponent = 3\n[light1]\nspot.exponent = 2\n[light4]\nexponent = 2\n"
+        "[split.middle]\non = true\n[inspection]\nprobe_x = 3\n");
     ASSERT_TRUE(reading.ok) << reading.fault;
     EXPECT_FALSE(reading.state.fill);
     EXPECT_EQ(reading.state.lights[kStateSpotLight].spotExponent, 2.0f);
@@ -171,6 +335,8 @@ TEST(StateFile, UnknownFieldIsNamedInAWarningAndTheRestApplies) {
         "line 10: unknown field 'light1.spot' is ignored",
         "line 7: unknown field 'materials.floor' is ignored",
         "line 3: unknown field 'switches.fil' is ignored",
+        "line 13: unknown field 'split.middle' is ignored",
+        "line 16: unknown field 'inspection.probe_x' is ignored",
     };
     std::vector<std::string> warnings = reading.warnings;
     EXPECT_EQ(std::multiset<std::string>(warnings.begin(), warnings.end()),
@@ -244,6 +410,43 @@ TEST(StateFile, BadValueRefusesTheWholeTextWithItsLineAndField) {
          "line 2: light2.position[1]: 101 is outside -100 to 100"},
         {"[materials.bars]\nexponent = 1e6\n",
          "line 2: materials.bars.exponent: 1e+06 is outside 0 to 1000"},
+        // The inspection tools, the window and the split view.
+        {"[inspection]\nview = 'shiny'\n",
+         "line 2: inspection.view: 'shiny' is not one of lit, normal, ndotl, specular-cosine, "
+         "spot, attenuation, light, fresnel"},
+        {"[inspection]\nview = 3\n",
+         "line 2: inspection.view: a name is needed, not a whole number"},
+        {"[inspection]\nview_light = 5\n", "line 2: inspection.view_light: 5 is outside 1 to 4"},
+        {"[inspection]\nview_light = 0\n", "line 2: inspection.view_light: 0 is outside 1 to 4"},
+        {"[inspection]\nview_light = 2.0\n",
+         "line 2: inspection.view_light: a whole number is needed, not a number with a point"},
+        {"[inspection]\nprobe_pixel = [10, -1]\n",
+         "line 2: inspection.probe_pixel[1]: -1 is outside 0 to 65535"},
+        {"[inspection]\nprobe_pixel = [10.5, 1]\n",
+         "line 2: inspection.probe_pixel[0]: a whole number is needed, not a number with a "
+         "point"},
+        {"[inspection]\nprobe_pixel = [10]\n",
+         "line 2: inspection.probe_pixel: a list of two whole numbers is needed, not a list of 1"},
+        {"[inspection]\narrows = 'on'\n",
+         "line 2: inspection.arrows: true or false is needed, not a string"},
+        {"[window]\nsize = [0, 600]\n", "line 2: window.size[0]: 0 is outside 1 to 16384"},
+        {"[window]\nsize = [800, 16385]\n", "line 2: window.size[1]: 16385 is outside 1 to 16384"},
+        {"[window]\nsize = [-800, 600]\n", "line 2: window.size[0]: -800 is outside 1 to 16384"},
+        {"[window]\nsize = '800x600'\n",
+         "line 2: window.size: a list of two whole numbers is needed, not a string"},
+        {"[split]\ndivider = 1.5\n", "line 2: split.divider: 1.5 is outside 0 to 1"},
+        {"[split]\ndivider = nan\n", "line 2: split.divider: nan is not a finite number"},
+        {"[split]\nselected = 'middle'\n",
+         "line 2: split.selected: 'middle' is not one of left, right"},
+        {"[split]\ndifference = 256\n", "line 2: split.difference: 256 is outside 0 to 255"},
+        {"[split]\ndifference = -1\n", "line 2: split.difference: -1 is outside 0 to 255"},
+        {"[split.left]\nview_light = 9\n", "line 2: split.left.view_light: 9 is outside 1 to 4"},
+        {"[split.right]\nlight2 = 1\n",
+         "line 2: split.right.light2: true or false is needed, not a whole number"},
+        {"[split.right]\nview = 'Lit'\n",
+         "line 2: split.right.view: 'Lit' is not one of lit, normal, ndotl, specular-cosine, "
+         "spot, attenuation, light, fresnel"},
+        {"[split]\nleft = 3\n", "line 2: split.left: a table is needed, not a whole number"},
         // The version.
         {"version = 2\n", "line 1: version: 2 is not a version this program reads (it reads 1)"},
         {"version = '1'\n",
@@ -327,7 +530,10 @@ TEST(StateFile, TextNamesEveryFieldWithItsRange) {
     for (const char* line :
          {"version = 1\n", "[switches]\nfill = true ", "[light4]\n",
           "[materials.floor_and_ring]\n", "resolution = 17 ", "# M and m; 3 to 80\n",
-          "cos_cutoff = 0.95 ", "attenuation = [4.0, 0.375, 0.03]"}) {
+          "cos_cutoff = 0.95 ", "attenuation = [4.0, 0.375, 0.03]",
+          "[inspection]\nview = \"attenuation\" ", "view_light = 2 ", "probe_pixel = [321, 123] ",
+          "[window]\npanel = true ", "size = [1024, 333] ", "selected = \"right\" ",
+          "[split.left]\ngouraud = true ", "[split.right]\ngouraud = false "}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
     // The point lights have no spot.
