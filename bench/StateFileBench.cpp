@@ -23,7 +23,20 @@ std::string benchStatePath() {
     return "/tmp/phong-bench-state-" + std::to_string(getpid()) + ".toml";
 }
 
+// The program's state is that of its set-up only once the set-up ran (a window of no size is
+// not one a state file can hold).
+bool programSetUp(benchmark::State& state) {
+    if (sceneWindow() == nullptr) {
+        state.SkipWithError("no OpenGL context");
+        return false;
+    }
+    return true;
+}
+
 void BM_StateText(benchmark::State& state) {
+    if (!programSetUp(state)) {
+        return;
+    }
     const DemoState demo = captureDemoState();
     for (auto _ : state) {
         benchmark::DoNotOptimize(stateText(demo, demoStateLimits()));
@@ -31,6 +44,9 @@ void BM_StateText(benchmark::State& state) {
 }
 
 void BM_ParseStateText(benchmark::State& state) {
+    if (!programSetUp(state)) {
+        return;
+    }
     const std::string text = stateText(captureDemoState(), demoStateLimits());
     const DemoState base = captureDemoState();
     for (auto _ : state) {
@@ -45,6 +61,9 @@ void BM_ParseStateText(benchmark::State& state) {
 }
 
 void BM_SaveStateFile(benchmark::State& state) {
+    if (!programSetUp(state)) {
+        return;
+    }
     const std::string path = benchStatePath();
     std::string error;
     for (auto _ : state) {

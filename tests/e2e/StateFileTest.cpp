@@ -416,3 +416,27 @@ TEST_F(StateFileFromThePanel, LoadedWindowSizeResizesTheWindow) {
     EXPECT_EQ(demo->stop(), 0);
     EXPECT_EQ(demo->stderrText(), "");
 }
+
+TEST_F(StateFileFromThePanel, PictureButtonWritesAStateWithoutThePanelThatDrawsThePictureAgain) {
+    const auto demo = startStill();
+    const KeyCommand* picture = nullptr;
+    for (int i = 0; i < kKeyCommandCount; ++i) {
+        picture = std::string(kKeyCommands[i].keys) == "F12" ? &kKeyCommands[i] : picture;
+    }
+    ASSERT_NE(picture, nullptr);
+    clickOnPanel(*demo, panelButtonPoint(*picture, 1.0f));
+    const std::string png = files.file("phong-demo-001.png");
+    const std::string state = files.file("phong-demo-001.toml");
+    ASSERT_TRUE(
+        demo->waitForStdout("Saved the picture " + png + " and its state " + state + ".\n"))
+        << demo->stdoutText();
+    EXPECT_EQ(demo->stop(), 0);
+    EXPECT_NE(readWholeFile(state).find("panel = false "), std::string::npos);
+
+    const auto rebuilt = runDemoToEnd(display.name(), {"--state", state, "--frames", "1",
+                                                       "--screenshot", files.file("again.png")});
+    ASSERT_EQ(rebuilt->exitStatus(), 0);
+    const Image snapshot = loadPng(png);
+    ASSERT_EQ(snapshot.width, 800);
+    EXPECT_EQ(differingPixels(snapshot, loadPng(files.file("again.png"))), 0);
+}
