@@ -80,16 +80,6 @@ double largestDifference(const Vector3& a, const Vector3& b) {
 }
 
 // A grid over the part of the window where the scene is.
-std::vector<std::pair<int, int>> sceneGrid() {
-    std::vector<std::pair<int, int>> pixels;
-    for (int y = 172; y <= 482; y += 14) {
-        for (int x = 196; x <= 604; x += 17) {
-            pixels.push_back({x, y});
-        }
-    }
-    return pixels;
-}
-
 std::vector<std::pair<int, int>> pixelsOf(const std::vector<FloorPixel>& floor) {
     std::vector<std::pair<int, int>> pixels;
     for (const FloorPixel& p : floor) {
@@ -156,13 +146,7 @@ protected:
 }  // namespace
 
 TEST_F(Probe, ComputedAgreesWithDrawnOverTheSceneInEverySwitchStateInBothModes) {
-    std::vector<std::pair<int, int>> grid = sceneGrid();
-    // The centres of the three markers.
-    for (const Vector3& light : {Vector3(-5, 7, 0), Vector3(0, 7, 0), Vector3(5, 7, 0)}) {
-        int x = 0, y = 0;
-        camera.pixelOf(light, x, y);
-        grid.push_back({x, y});
-    }
+    const std::vector<std::pair<int, int>> grid = sceneGridPixels(camera);
     for (const bool gouraud : {false, true}) {
         std::map<std::string, double> largest;
         for (const SwitchState& state : switchStates()) {

@@ -137,6 +137,42 @@ TEST_F(Inspection, ThePassFindsTheFloorPointUnderThePixelAndPutsTheDrawingStateB
     }
 }
 
+TEST_F(Inspection, InGouraudModeThePointFoundLiesInItsTriangleOnEverySurface) {
+    const std::vector<std::pair<int, int>> pixels = sceneGridPixels(camera);
+    useMode(true);
+    for (const int resolution : {kStartMeshRes, 13}) {
+        remesh(resolution);
+        drawFrame();
+        bool groupsSeen[kProbeGroupCount] = {};
+        for (const auto& [x, y] : pixels) {
+            const ProbeSample s = runProbePass(x, y, kWidth, kHeight, projection(), true);
+            if (!s.hit) {
+                continue;
+            }
+            const std::string where = "resolution " + std::to_string(resolution) + ", pixel " +
+                                      std::to_string(x) + "," + std::to_string(y) + ", group " +
+                                      std::to_string(s.group);
+            groupsSeen[s.group] = true;
+            double total = 0.0;
+            Vector3 blend;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_GE(s.weights[k], 0.0) << where;
+                EXPECT_NEAR(dot(s.vertexN[k], s.vertexN[k]), 1.0, 1e-9) << where;
+                total += s.weights[k];
+                blend = blend + s.weights[k] * s.vertexP[k];
+            }
+            EXPECT_NEAR(total, 1.0, 1e-9) << where;
+            // The rasteriser's point is on the triangle, not beside it on another one.
+            expectWithin(blend, s.P, 1e-3, where);
+        }
+        for (int group = 0; group < kProbeGroupCount; ++group) {
+            EXPECT_TRUE(groupsSeen[group]) << "group " << group << " at " << resolution;
+        }
+    }
+    remesh(kStartMeshRes);
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
 TEST_F(Inspection, APixelOutsideTheFramebufferOrWithNothingOnItFindsNoSurface) {
     useMode(false);
     drawFrame();

@@ -118,6 +118,21 @@ std::vector<FloorPixel> floorSamplePixels(const ReferenceCamera& camera) {
     return pixels;
 }
 
+std::vector<std::pair<int, int>> sceneGridPixels(const ReferenceCamera& camera) {
+    std::vector<std::pair<int, int>> pixels;
+    for (int y = 172; y <= 482; y += 14) {
+        for (int x = 196; x <= 604; x += 17) {
+            pixels.push_back({x, y});
+        }
+    }
+    for (const Vector3& light : {Vector3(-5, 7, 0), Vector3(0, 7, 0), Vector3(5, 7, 0)}) {
+        int x = 0, y = 0;
+        camera.pixelOf(light, x, y);
+        pixels.push_back({x, y});
+    }
+    return pixels;
+}
+
 Rgb expectedFloorPixel(const ReferenceCamera& camera, const SceneLighting& scene,
                        const FloorPixel& pixel) {
     const ReferenceColour expected = expectedFloorColour(camera, scene, pixel);

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr double kStartElevation = 0.25;
@@ -40,6 +41,11 @@ struct FloorPixel {
 // Sample pixels of floor points that nothing else hides in the first view (in front of the
 // animated group and to the left of the ripple surface), in and outside the spot light's pool.
 std::vector<FloorPixel> floorSamplePixels(const ReferenceCamera& camera);
+
+// A grid of pixels over the whole scene of the first view in an 800 by 600 window (the floor,
+// the ripple surface, the animated group, the sky between them), then the centres of the three
+// point lights' markers.
+std::vector<std::pair<int, int>> sceneGridPixels(const ReferenceCamera& camera);
 
 // The model's colour of the floor at a sample pixel, in 8-bit channels.
 Rgb expectedFloorPixel(const ReferenceCamera& camera, const SceneLighting& scene,
