@@ -263,6 +263,9 @@ TEST_F(ControlPanel, ShownInATinyWindowItHasItsNormalSizeOnceTheWindowIsLarger) 
     {
         const auto demo = startStill();
         ASSERT_TRUE(demo->pressKey("F1"));
+        // The panel's scroll bar follows the content measured in the frame before: the third
+        // frame shows it settled.
+        ASSERT_TRUE(demo->waitUntilDrawn(3));
         normal = demo->grabNextFrame();
         expectCleanEnd(*demo);
     }
@@ -383,6 +386,7 @@ TEST_F(ControlPanel, UndockedThePanelGoesBackToItsPlace) {
         pointAt(*demo, panelDockButtonPoint(PanelDock::Free, kScale, {place.x, place.y}));
         ASSERT_TRUE(demo->click());
         pointAt(*demo, kAwayFromControls);
+        ASSERT_TRUE(demo->waitUntilDrawn(3)) << "the scroll bar settles on the free width";
         const Image back = demo->grabNextFrame();
         EXPECT_EQ(differingPixelsBesideFrameTime(free, back), 0)
             << panelDockName(dock) << ": " << differingBox(free, back);
