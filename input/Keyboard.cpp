@@ -185,6 +185,8 @@ const KeyCommand kKeyCommands[] = {
     {GLFW_KEY_R, kEither, "R", "Animation runs", [] { return animRunning; }, -1, -1, nullptr,
      toggleAnimation},
     {GLFW_KEY_B, kEither, "B", "split view", nullptr, -1, -1, nullptr, toggleSplit},
+    {GLFW_KEY_K, kEither, "K", "split view: shaders from before the next edit on the left",
+     nullptr, -1, -1, nullptr, toggleShadersBeforeEdit},
 
     {GLFW_KEY_X, kNotHeld, "X / x", "slower", nullptr, 0, 0, nullptr, slowerAnimation},
     {GLFW_KEY_X, kHeld, "X / x", "faster", nullptr, 0, 1, nullptr, fasterAnimation},

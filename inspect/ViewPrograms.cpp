@@ -4,6 +4,7 @@
 #include "shader/GlShaderMgr.h"
 
 #include <algorithm>
+#include <utility>
 
 phView currentView = kStartView;
 int viewLight = kStartViewLight;
@@ -12,11 +13,7 @@ static_assert(kStartViewLight == kSpotLight, "the views of one light start with 
 namespace {
 
 // A program per view and mode, once tried.
-struct Built {
-    bool tried = false;
-    ViewProgram view;
-};
-Built built[phViewCount][2];
+ViewProgramTable built;
 
 GLuint linkView(const ViewBlockLists& lists) {
     const GLuint shaders[2] = {GlShaderMgr::CompileShader(lists.vertexCount, lists.vertex),
@@ -78,16 +75,18 @@ ViewProgram useViewProgram(bool gouraud, const Matrix4& projection) {
     if (currentView == phView::LitColour) {
         return {};
     }
-    Built& entry = built[static_cast<int>(currentView)][gouraud ? 1 : 0];
-    if (!entry.tried) {
-        entry.tried = true;
+    const int view = static_cast<int>(currentView);
+    const int mode = gouraud ? 1 : 0;
+    ViewProgram& entry = built.view[view][mode];
+    if (!built.tried[view][mode]) {
+        built.tried[view][mode] = true;
         const GLuint program = linkView(viewBlockLists(currentView, gouraud));
         if (program != 0) {
             connect(program);
-            entry.view = {program, glGetUniformLocation(program, "modelviewMatrix")};
+            entry = {program, glGetUniformLocation(program, "modelviewMatrix")};
         }
     }
-    const GLuint program = entry.view.program;
+    const GLuint program = entry.program;
     if (program == 0) {
         return {};
     }
@@ -96,12 +95,13 @@ ViewProgram useViewProgram(bool gouraud, const Matrix4& projection) {
     glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE,
                        projection.dumpByColumns(projectionFloats));
     glUniform1i(glGetUniformLocation(program, "viewLight"), viewLight);
-    return entry.view;
+    return entry;
 }
 
 bool viewProgramsFailed(phView view, bool gouraud) {
-    const Built& entry = built[static_cast<int>(view)][gouraud ? 1 : 0];
-    return view != phView::LitColour && entry.tried && entry.view.program == 0;
+    const int mode = gouraud ? 1 : 0;
+    return view != phView::LitColour && built.tried[static_cast<int>(view)][mode] &&
+           built.view[static_cast<int>(view)][mode].program == 0;
 }
 
 phView viewDrawn(bool gouraud) {
@@ -109,12 +109,20 @@ phView viewDrawn(bool gouraud) {
 }
 
 void forgetViewPrograms() {
-    for (auto& modes : built) {
-        for (Built& entry : modes) {
-            if (entry.view.program != 0) {
-                glDeleteProgram(entry.view.program);
+    deleteViewPrograms(built);
+}
+
+void swapViewPrograms(ViewProgramTable& other) {
+    std::swap(built, other);
+}
+
+void deleteViewPrograms(ViewProgramTable& table) {
+    for (auto& modes : table.view) {
+        for (ViewProgram& entry : modes) {
+            if (entry.program != 0) {
+                glDeleteProgram(entry.program);
             }
-            entry = Built();
         }
     }
+    table = ViewProgramTable();
 }

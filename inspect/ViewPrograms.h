@@ -44,3 +44,14 @@ phView viewDrawn(bool gouraud);
 // Lets go of every view's programs; they are built again, from the blocks in use, when next
 // drawn. A shader reload calls it.
 void forgetViewPrograms();
+
+// The views' programs as built so far, per view and mode: shaders kept beside those in use
+// (from before an edit) carry a table of their own, built from their own blocks.
+struct ViewProgramTable {
+    bool tried[phViewCount][2] = {};
+    ViewProgram view[phViewCount][2] = {};
+};
+// Exchanges the table in use with another.
+void swapViewPrograms(ViewProgramTable& other);
+// Deletes a table's programs and empties it.
+void deleteViewPrograms(ViewProgramTable& table);

@@ -392,6 +392,15 @@ void phDiscardLayout(phLayout& layout) {
     layout = phLayout();
 }
 
+void phSwapLayout(phLayout& other) {
+    if (!other.known) {
+        return;
+    }
+    const phLayout previous = phLayoutInUse;
+    putLayoutInUse(other);
+    other = previous;
+}
+
 void phGlobalLighting::load() const {
     if (!phLayoutKnown || globalStaging.empty()) {
         return;

@@ -62,6 +62,10 @@ bool phRegisterShaderProgram(GLuint program, phLayout& layout);
 void phUseLayout(phLayout& layout);
 // Deletes the buffer of a layout that is not going to be used.
 void phDiscardLayout(phLayout& layout);
+// Puts another layout in use, its buffer on both binding points, and hands back the one in use
+// before, buffer and all: for programs kept beside those in use, each with its own buffer. The
+// records must be loaded again afterwards.
+void phSwapLayout(phLayout& other);
 
 // A difference between a program's uniform blocks and what the records below write: the name
 // in the shader file it is about (a member, the array Lights or a block), and what differs.

@@ -25,7 +25,10 @@ void sideLabel(const char* id, const char* side, SplitSide which, float x, float
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     if (ImGui::Begin(id, nullptr, flags)) {
         const SplitSide other = which == SplitSide::Left ? SplitSide::Right : SplitSide::Left;
-        ImGui::Text("%s%s: %s", side, selectedSide() == which ? " (keys)" : "",
+        const char* shaders = !leftHasShadersBeforeEdit() ? ""
+                              : which == SplitSide::Left  ? "before the edit, "
+                                                          : "after the edit, ";
+        ImGui::Text("%s%s: %s%s", side, selectedSide() == which ? " (keys)" : "", shaders,
                     sideDifferences(sideSwitches(which), sideSwitches(other)).c_str());
     }
     ImGui::End();
@@ -79,6 +82,13 @@ void splitControls(float scale) {
         showTip(kSplitTips[kSplitTimesTip]);
         if (difference) {
             ImGui::Text("largest difference %d of 255", largestSideDifference());
+        }
+        bool before = keepsShadersBeforeEdit();
+        if (ImGui::Checkbox(leftHasShadersBeforeEdit()
+                                ? "left: shaders from before the last edit (K lets them go)"
+                                : "left: shaders from before the next edit (K)",
+                            &before)) {
+            toggleShadersBeforeEdit();
         }
     }
     ImGui::End();

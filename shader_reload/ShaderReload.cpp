@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +29,33 @@ ShaderReloadOutcome lastOutcome = ShaderReloadOutcome::None;
 int reloadsTried = 0;
 
 ShaderErrorView errorView;
+
+// What a set of shaders needs to draw: its two programs, the blocks they were built from (the
+// views' programs are built from them), the views' programs and a uniform buffer laid out for
+// them.
+struct ShaderSet {
+    GLuint gouraud = 0;
+    GLuint phong = 0;
+    ShaderRegistry registry;
+    ViewProgramTable views;
+    phLayout layout;
+};
+bool keeping = false;
+bool kept = false;
+ShaderSet keptShaders;
+
+void releaseKeptShaders() {
+    if (!kept) {
+        return;
+    }
+    deleteViewPrograms(keptShaders.views);
+    deletePrograms({keptShaders.gouraud, keptShaders.phong}, keptShaders.registry);
+    phDiscardLayout(keptShaders.layout);
+    keptShaders.registry.clear();
+    keptShaders.gouraud = 0;
+    keptShaders.phong = 0;
+    kept = false;
+}
 
 const ProgramBlockLists* const kPrograms[] = {&kGouraudBlocks, &kPhongBlocks};
 
@@ -322,12 +350,24 @@ bool reloadShaders() {
     hideFaults();
 
     // registry now holds the blocks of the programs that are replaced.
-    deletePrograms({gouraudProgram, phongProgram}, registry);
-    // The views are built again from the new blocks when next drawn.
-    forgetViewPrograms();
+    if (keeping) {
+        releaseKeptShaders();
+        keptShaders.gouraud = gouraudProgram;
+        keptShaders.phong = phongProgram;
+        keptShaders.registry.swap(registry);
+        // The table in use starts empty, as after forgetViewPrograms.
+        swapViewPrograms(keptShaders.views);
+        phSwapLayout(layout);
+        keptShaders.layout = layout;
+        kept = true;
+    } else {
+        deletePrograms({gouraudProgram, phongProgram}, registry);
+        // The views are built again from the new blocks when next drawn.
+        forgetViewPrograms();
+        phUseLayout(layout);
+    }
     gouraudProgram = gouraud;
     phongProgram = phong;
-    phUseLayout(layout);
     // The new buffer holds nothing yet; the records are as the keys and the control panel left
     // them. The material records reach the programs at each draw, as they are.
     theGlobalLighting.load();
@@ -357,4 +397,36 @@ void reloadShadersIfSaved(double now) {
     if (shaderWatch != nullptr && shaderWatch->saved(now)) {
         reloadShaders();
     }
+}
+
+void keepReplacedShaders(bool keep) {
+    keeping = keep;
+    if (!keep) {
+        releaseKeptShaders();
+    }
+}
+
+bool keepingReplacedShaders() {
+    return keeping;
+}
+
+bool replacedShadersKept() {
+    return kept;
+}
+
+void swapKeptShaders() {
+    if (!kept) {
+        return;
+    }
+    std::swap(gouraudProgram, keptShaders.gouraud);
+    std::swap(phongProgram, keptShaders.phong);
+    GlShaderMgr::SwapRegistry(keptShaders.registry);
+    swapViewPrograms(keptShaders.views);
+    phSwapLayout(keptShaders.layout);
+    // Each buffer holds the records as they were when its programs last drew; the switches
+    // may have changed since.
+    theGlobalLighting.load();
+    updateLightsEyeSpace();
+    sendProjection();
+    findModelviewLocation();
 }

@@ -3,7 +3,8 @@
 // runs, on F5 (input/Keyboard) and whenever the file is saved (the frame loop asks the watch).
 // A reload that fails anywhere, or whose programs lack what every draw sets, keeps the
 // programs, buffer and layout in use. What was wrong at the last build is kept for the
-// window's error view (panel/), until a reload puts new programs in use.
+// window's error view (panel/), until a reload puts new programs in use. The shaders a good
+// reload replaces can be kept beside the new ones, for the split view to draw one side with.
 
 #include "shader_source/ShaderFaults.h"
 
@@ -57,3 +58,16 @@ void startShaderWatch();
 // Reloads the shaders when the watch says the file was saved; `now` is a time in seconds, and
 // the file is looked at only a few times a second whatever the frame rate.
 void reloadShadersIfSaved(double now);
+
+// Shaders from before an edit: while keeping is on, a good reload keeps the programs it
+// replaces, with their code blocks, their views' programs and their uniform buffer, instead of
+// deleting them, and lets go of those it kept before. Failed reloads keep nothing. Turning
+// keeping off deletes what is kept.
+void keepReplacedShaders(bool keep);
+bool keepingReplacedShaders();
+// Whether shaders from before the last good reload are kept.
+bool replacedShadersKept();
+// Exchanges the kept shaders with those in use and loads the lighting records, the projection
+// and the model-view location into the ones that are now in use; a second call puts everything
+// back as it was. Nothing when none are kept.
+void swapKeptShaders();

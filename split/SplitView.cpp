@@ -6,6 +6,7 @@
 #include "inspect/ViewPrograms.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,6 +208,7 @@ std::string sideDifferences(const SideSwitches& side, const SideSwitches& other)
 void toggleSplit() {
     if (split) {
         split = false;
+        keepReplacedShaders(false);
         return;
     }
     split = true;
@@ -240,6 +242,9 @@ void selectSide(SplitSide side) {
 void setSplitView(bool on, SplitSide side, double dividerAt, const SideSwitches& left,
                   const SideSwitches& right) {
     split = on;
+    if (!on) {
+        keepReplacedShaders(false);
+    }
     selected = side;
     setDividerFraction(dividerAt);
     entry(SplitSide::Left) = left;
@@ -251,10 +256,25 @@ void setSplitView(bool on, SplitSide side, double dividerAt, const SideSwitches&
 
 void resetSplitView() {
     split = false;
+    keepReplacedShaders(false);
     selected = SplitSide::Left;
     fraction = 0.5;
     amplification = 0;
     largestDifference = 0;
+}
+
+void toggleShadersBeforeEdit() {
+    if (split) {
+        keepReplacedShaders(!keepingReplacedShaders());
+    }
+}
+
+bool keepsShadersBeforeEdit() {
+    return split && keepingReplacedShaders();
+}
+
+bool leftHasShadersBeforeEdit() {
+    return split && replacedShadersKept();
 }
 
 void setDifferenceView(int factor) {
@@ -288,11 +308,20 @@ namespace {
 
 // Draws one side with its switches, advancing the animation only for the first side of a frame.
 void drawSide(SplitSide side, bool first, void (*clearAndDraw)()) {
+    // The shaders from before an edit are in use only while the left side draws: keys, the
+    // panel and the next reload always meet the new ones.
+    const bool before = side == SplitSide::Left && replacedShadersKept();
+    if (before) {
+        swapKeptShaders();
+    }
     applySideSwitches(entry(side));
     const bool running = animRunning;
     animRunning = running && first;
     clearAndDraw();
     animRunning = running;
+    if (before) {
+        swapKeptShaders();
+    }
 }
 
 void readSide(SplitSide side, int width, int height) {
@@ -371,6 +400,7 @@ void drawSplitFrame(void (*clearAndDraw)()) {
 }
 
 void releaseSplitView() {
+    keepReplacedShaders(false);
     if (differenceTexture != 0) {
         glDeleteFramebuffers(1, &differenceFramebuffer);
         glDeleteTextures(1, &differenceTexture);

@@ -4,6 +4,7 @@
 // frames the scene's switches hold the selected side's, so every key command and panel switch
 // acts on that side; the frame puts the other side's switches in for its half and back again.
 // The key table turns it on and off, the shell's frame calls drawSplitFrame while it is on.
+// The left side can keep the shaders from before an edit of the shader file.
 
 #include "lighting/phLightingModel.h"
 #include "scene/SceneLights.h"
@@ -76,8 +77,18 @@ void selectSide(SplitSide side);
 // side's switches; while on, the scene takes the selected side's switches.
 void setSplitView(bool on, SplitSide side, double fraction, const SideSwitches& left,
                   const SideSwitches& right);
-// Puts the split to its start: off, the left side selected, the divider in the middle.
+// Puts the split to its start: off, the left side selected, the divider in the middle, no
+// shaders kept from before an edit.
 void resetSplitView();
+
+// Before and after an edit: on, the next good reload of the shader file leaves the left side
+// drawing with the shaders it replaces, and the right side with the new ones; off again, or
+// with the split, the kept shaders are deleted. The key K; nothing while the split is off.
+void toggleShadersBeforeEdit();
+// Whether the next good reload keeps its shaders for the left side.
+bool keepsShadersBeforeEdit();
+// Whether the left side draws with shaders from before the last good reload.
+bool leftHasShadersBeforeEdit();
 
 // The difference view: instead of the two sides, |left - right| of their whole pictures per
 // pixel and channel, times the amplification; 0 is off.
@@ -99,5 +110,6 @@ int differencePicture(const unsigned char* a, const unsigned char* b, unsigned c
 // framebuffer, and then their difference in place of both. The animation advances once. The
 // framebuffer's size is the viewport's.
 void drawSplitFrame(void (*clearAndDraw)());
-// Deletes the difference view's OpenGL objects; called at shutdown while the context exists.
+// Deletes the difference view's OpenGL objects and the shaders kept from before an edit;
+// called at shutdown while the context exists.
 void releaseSplitView();

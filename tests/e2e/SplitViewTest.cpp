@@ -1,5 +1,6 @@
 // The split view end to end: each side of a split picture is, pixel for pixel over its own
-// columns, the picture of the same state drawn alone; the divider's columns aside.
+// columns, the picture of the same state drawn alone; the divider's columns aside. After an
+// edit of the shader file, the left side can go on with the shaders from before it.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,11 @@
 #include "PngFile.h"
 #include "ScenePixels.h"
 #include "TempFolder.h"
+#include "shader_reload/ShaderReload.h"
 #include "split/SplitView.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -195,4 +198,48 @@ TEST_F(SplitViewPicture, TheMouseDragsTheDividerAndEachSideFollowsIt) {
     ASSERT_EQ(picture.width, left.width);
     EXPECT_EQ(differingInColumns(picture, left, 0, moved.first), 0) << "left side";
     EXPECT_EQ(differingInColumns(picture, right, moved.end, picture.width), 0) << "right side";
+}
+
+TEST_F(SplitViewPicture, AfterAnEditTheLeftSideKeepsThePictureFromBeforeIt) {
+    const std::string shipped = shippedShaderFile();
+    const std::string from = "vec3 diffuse = EnableDiffuse ?";
+    ASSERT_NE(shipped.find(from), std::string::npos);
+    const std::string edited =
+        std::string(shipped).replace(shipped.find(from), from.size(), "vec3 diffuse = false ?");
+    TempFolder folder("phong-split-edit");
+    folder.write("Lumora.glsl", shipped);
+    TempFolder editedFolder("phong-split-edited");
+    editedFolder.write("Lumora.glsl", edited);
+
+    // Both sides alike, Phong and filled, K pressed on the right side before the edit.
+    DemoProcess demo(display.name(), folder.path(), {}, {"--keys", "rwp", "--split", "k"});
+    ASSERT_TRUE(demo.waitForWindow());
+    const Image before = demo.grabNextFrame();
+    const std::string saved = folder.write("Lumora.glsl.new", edited);
+    ASSERT_EQ(std::rename(saved.c_str(), folder.file("Lumora.glsl").c_str()), 0);
+    ASSERT_TRUE(demo.waitForStdout(kShadersReloadedMessage)) << demo.stderrText();
+    const Image after = demo.grabNextFrame();
+    ASSERT_TRUE(demo.pressKey("k"));
+    const Image letGo = demo.grabNextFrame();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(demo.stdoutText().find("OpenGL ERROR"), std::string::npos) << demo.stdoutText();
+
+    const std::string file = shots.file("edited.png");
+    DemoProcess alone(display.name(), editedFolder.path(), {},
+                      {"--keys", "rwp", "--frames", "2", "--screenshot", file});
+    ASSERT_TRUE(alone.waitForExit());
+    const Image editedAlone = loadPng(file);
+    ASSERT_GT(after.width, 0);
+    ASSERT_EQ(after.width, before.width);
+    ASSERT_EQ(after.width, editedAlone.width);
+    ASSERT_EQ(letGo.width, editedAlone.width);
+    const DividerColumns divider = dividerColumns(after.width, dividerFraction());
+    EXPECT_GT(differingInColumns(before, editedAlone, 0, divider.first), 0)
+        << "the edit changes the picture";
+    EXPECT_EQ(differingInColumns(after, before, 0, divider.first), 0) << "left: before the edit";
+    EXPECT_EQ(differingInColumns(after, editedAlone, divider.end, after.width), 0)
+        << "right: after the edit";
+    EXPECT_EQ(differingInColumns(letGo, editedAlone, 0, divider.first), 0)
+        << "k lets the shaders from before the edit go";
+    EXPECT_EQ(differingInColumns(letGo, editedAlone, divider.end, after.width), 0);
 }

@@ -1,7 +1,8 @@
 // The reload sequence in the program's own set-up: a good file puts new programs and a buffer
 // laid out for them in use, with every record, the projection and the model-view location
 // loaded again as the keys left them, and the objects they replace deleted; a file that fails
-// at any step changes nothing at all, leaves no object behind and raises no OpenGL error. Each
+// at any step changes nothing at all, leaves no object behind and raises no OpenGL error. In
+// the split view the shaders a reload replaces can be kept for its left side until let go. Each
 // case ends with the shipped file reloaded.
 
 #include <gtest/gtest.h>
@@ -17,9 +18,11 @@
 #include "app/WindowEvents.h"
 #include "camera/Camera.h"
 #include "input/Keyboard.h"
+#include "inspect/ViewPrograms.h"
 #include "lighting/phLighting.h"
 #include "scene/SceneLights.h"
 #include "shader_reload/ShaderReload.h"
+#include "split/SplitView.h"
 
 #include <unistd.h>
 
@@ -271,4 +274,99 @@ TEST_F(ShaderReload, AFileThatFailsAtAnyStepChangesNothing) {
         EXPECT_EQ(ObjectCounts::now(), objectsBefore) << "nothing left behind";
     }
     press(GLFW_KEY_S);
+}
+
+TEST_F(ShaderReload, KeptShadersDrawBesideTheNewOnesUntilLetGo) {
+    const ObjectCounts objectsBefore = ObjectCounts::now();
+    const ReloadState before = ReloadState::now();
+    const std::vector<float> projection = projectionOf(gouraudProgram);
+    std::string out, errors;
+
+    // K does nothing while the split is off; in the split it keeps the next reload's shaders.
+    press(GLFW_KEY_K);
+    EXPECT_FALSE(keepingReplacedShaders());
+    press(GLFW_KEY_B);
+    press(GLFW_KEY_K);
+    ASSERT_TRUE(keepsShadersBeforeEdit());
+    ASSERT_TRUE(reloadFrom(withGlobalMemberFirst(), out, errors)) << errors;
+    EXPECT_EQ(out, kShadersReloadedMessage);
+    ASSERT_TRUE(leftHasShadersBeforeEdit());
+    EXPECT_NE(gouraudProgram, before.gouraud);
+    EXPECT_FALSE(programDeleted(before.gouraud));
+    EXPECT_FALSE(programDeleted(before.phong));
+    ASSERT_TRUE(glIsBuffer(before.buffer)) << "the kept shaders keep their own buffer";
+    EXPECT_EQ(boundBuffer(0), static_cast<GLint>(phUniformBuffer));
+    const ReloadState after = ReloadState::now();
+
+    // A key after the reload reaches both buffers once each set is in use.
+    press(GLFW_KEY_E);
+    swapKeptShaders();
+    EXPECT_EQ(gouraudProgram, before.gouraud);
+    EXPECT_EQ(phongProgram, before.phong);
+    EXPECT_EQ(phUniformBuffer, before.buffer);
+    EXPECT_EQ(boundBuffer(0), static_cast<GLint>(before.buffer));
+    EXPECT_EQ(boundBuffer(1), static_cast<GLint>(before.buffer));
+    EXPECT_EQ(phGlobalOffsets[3], before.offsets[3]) << "the layout of the kept programs";
+    EXPECT_EQ(valueAt<uint32_t>(bufferBytes(phUniformBuffer), phGlobalOffsets[3]), 0u)
+        << "EnableEmissive, loaded into the kept buffer";
+    EXPECT_EQ(projectionOf(gouraudProgram), projection);
+    EXPECT_EQ(modelviewMatLoc, glGetUniformLocation(gouraudProgram, "modelviewMatrix"));
+    swapKeptShaders();
+    EXPECT_EQ(gouraudProgram, after.gouraud);
+    EXPECT_EQ(phUniformBuffer, after.buffer);
+    EXPECT_EQ(boundBuffer(0), static_cast<GLint>(after.buffer));
+    EXPECT_EQ(valueAt<uint32_t>(bufferBytes(phUniformBuffer), phGlobalOffsets[3]), 0u);
+    press(GLFW_KEY_E);
+
+    // Frames of both sides, in a view of the terms too, end with the new shaders in use; each
+    // set builds the view's programs from its own blocks.
+    for (const phView view : {phView::LitColour, phView::NdotL}) {
+        currentView = view;
+        drawFrame();
+        EXPECT_EQ(drainGlErrors(), 0);
+        EXPECT_EQ(gouraudProgram, after.gouraud);
+        EXPECT_EQ(phUniformBuffer, after.buffer);
+    }
+    currentView = phView::LitColour;
+
+    // A failed reload keeps both sets; the next good one lets the oldest go.
+    EXPECT_FALSE(reloadFrom(replaced(shippedShaderFile(), "    return color;\n", "    return;\n"),
+                            out, errors));
+    EXPECT_TRUE(leftHasShadersBeforeEdit());
+    EXPECT_FALSE(programDeleted(before.gouraud));
+    ASSERT_TRUE(reloadFrom(shippedShaderFile(), out, errors)) << errors;
+    EXPECT_TRUE(programDeleted(before.gouraud));
+    EXPECT_TRUE(programDeleted(before.phong));
+    EXPECT_FALSE(glIsBuffer(before.buffer));
+    EXPECT_FALSE(programDeleted(after.gouraud)) << "now the shaders from before the last edit";
+    EXPECT_TRUE(glIsBuffer(after.buffer));
+
+    // K again lets them go, and so does the end of the split: nothing is left behind.
+    const struct {
+        const char* name;
+        int key;
+    } releases[] = {{"K", GLFW_KEY_K}, {"split off", GLFW_KEY_B}};
+    for (const auto& release : releases) {
+        SCOPED_TRACE(release.name);
+        ASSERT_TRUE(splitOn());
+        if (!keepsShadersBeforeEdit()) {
+            press(GLFW_KEY_K);
+            ASSERT_TRUE(reloadFrom(shippedShaderFile(), out, errors)) << errors;
+        }
+        ASSERT_TRUE(leftHasShadersBeforeEdit());
+        const ReloadState keptFrom = ReloadState::now();
+        swapKeptShaders();
+        const GLuint keptGouraud = gouraudProgram;
+        const GLuint keptBuffer = phUniformBuffer;
+        swapKeptShaders();
+        press(release.key);
+        EXPECT_FALSE(leftHasShadersBeforeEdit());
+        EXPECT_FALSE(keepingReplacedShaders());
+        EXPECT_TRUE(programDeleted(keptGouraud));
+        EXPECT_FALSE(glIsBuffer(keptBuffer));
+        EXPECT_TRUE(ReloadState::now() == keptFrom) << "the new shaders stay in use";
+        forgetViewPrograms();
+        EXPECT_EQ(ObjectCounts::now(), objectsBefore);
+        EXPECT_EQ(drainGlErrors(), 0);
+    }
 }
