@@ -341,14 +341,22 @@ TEST_F(ShaderReload, KeptShadersDrawBesideTheNewOnesUntilLetGo) {
     EXPECT_FALSE(programDeleted(after.gouraud)) << "now the shaders from before the last edit";
     EXPECT_TRUE(glIsBuffer(after.buffer));
 
-    // K again lets them go, and so does the end of the split: nothing is left behind.
+    // K again lets them go, and so does the end of the split, by its key or a state that has
+    // the split off: nothing is left behind.
     const struct {
         const char* name;
-        int key;
-    } releases[] = {{"K", GLFW_KEY_K}, {"split off", GLFW_KEY_B}};
+        void (*release)();
+    } releases[] = {
+        {"K", [] { press(GLFW_KEY_K); }},
+        {"split off", [] { press(GLFW_KEY_B); }},
+        {"a state without the split",
+         [] { setSplitView(false, SplitSide::Left, 0.5, SideSwitches(), SideSwitches()); }},
+    };
     for (const auto& release : releases) {
         SCOPED_TRACE(release.name);
-        ASSERT_TRUE(splitOn());
+        if (!splitOn()) {
+            press(GLFW_KEY_B);
+        }
         if (!keepsShadersBeforeEdit()) {
             press(GLFW_KEY_K);
             ASSERT_TRUE(reloadFrom(shippedShaderFile(), out, errors)) << errors;
@@ -359,7 +367,7 @@ TEST_F(ShaderReload, KeptShadersDrawBesideTheNewOnesUntilLetGo) {
         const GLuint keptGouraud = gouraudProgram;
         const GLuint keptBuffer = phUniformBuffer;
         swapKeptShaders();
-        press(release.key);
+        release.release();
         EXPECT_FALSE(leftHasShadersBeforeEdit());
         EXPECT_FALSE(keepingReplacedShaders());
         EXPECT_TRUE(programDeleted(keptGouraud));
