@@ -290,14 +290,22 @@ void watchLine(float scale) {
     }
 }
 
-const char* lastReloadText(const ShaderFileState& file) {
+// What the last reload did, short enough for the row beside the reload button, and the whole
+// sentence that its tooltip shows.
+struct ReloadText {
+    const char* shortText;
+    const char* sentence;
+};
+ReloadText lastReloadText(const ShaderFileState& file) {
     switch (file.lastReload) {
         case ShaderReloadOutcome::Reloaded:
-            return "reloaded";
+            return {"reloaded", "The last reload built the file's shaders, and they draw now."};
         case ShaderReloadOutcome::Kept:
-            return "faulty: previous shaders kept";
+            return {"faulty, kept old",
+                    "The last reload found the file faulty: the previous shaders are kept and "
+                    "draw the picture, and the error view says what is wrong."};
         default:
-            return "as read at start-up";
+            return {"as read at start-up", "The shaders are those read when the program started."};
     }
 }
 
@@ -426,7 +434,9 @@ void stepCommands(float scale) {
     const ShaderFileState file = shaderFileState();
     toStep(kReloadRow, kLayout.switchColumnX + kLayout.buttonPitch, scale);
     ImGui::AlignTextToFramePadding();
-    ImGui::Text("%s (%d tried)", lastReloadText(file), file.reloads);
+    const ReloadText reload = lastReloadText(file);
+    ImGui::Text("%s (%d tried)", reload.shortText, file.reloads);
+    showTip({reload.sentence, "the whole file, read again at each save and at F5"});
 }
 
 // The state file's path, as typed in the panel; the working folder's file at first.
