@@ -1,19 +1,30 @@
 #include "GlShims.h"
 
+#include "geometry/TriangleEdges.h"
+
 #undef glCreateShader
 #undef glShaderSource
 #undef glMapBuffer
 #undef glPolygonMode
+#undef glDrawElements
+#undef glBufferData
+#undef glBufferSubData
+#undef glUnmapBuffer
+#undef glDeleteBuffers
 #undef glGetIntegerv
 #undef glReadPixels
 #undef glfwGetWindowContentScale
+#undef glfwSetScrollCallback
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -25,20 +36,119 @@ std::set<GLuint> geometryShaders;
 GLenum polygonMode = GL_FILL;
 bool polygonModeFallback = false;
 
-// The extension's entry point takes the same enums as glPolygonMode; 0 without the extension.
-EM_JS(int, setPolygonModeByExtension, (GLenum face, GLenum mode), {
+// The browser's polygon-mode extension, asked for once; 0 without it (or before a context).
+EM_JS(int, hasPolygonModeExtension, (), {
     if (!GLctx) {
         return 0;
     }
     if (typeof GLctx.phongPolygonMode == 'undefined') {
         GLctx.phongPolygonMode = GLctx.getExtension('WEBGL_polygon_mode');
     }
-    if (!GLctx.phongPolygonMode) {
-        return 0;
-    }
-    GLctx.phongPolygonMode.polygonModeWEBGL(face, mode);
-    return 1;
+    return GLctx.phongPolygonMode ? 1 : 0;
 });
+
+// The extension's entry point takes the same enums as glPolygonMode.
+EM_JS(void, setPolygonModeByExtension, (GLenum face, GLenum mode),
+      { GLctx.phongPolygonMode.polygonModeWEBGL(face, mode); });
+
+GLFWscrollfun scrollCallback = nullptr;
+GLFWwindow* scrollWindow = nullptr;
+
+double notches(double delta, unsigned long mode) {
+    switch (mode) {
+        case DOM_DELTA_PIXEL:
+            return delta / 100.0;
+        case DOM_DELTA_LINE:
+            return delta / 3.0;
+        default:
+            return delta;
+    }
+}
+
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* event, void*) {
+    if (scrollCallback == nullptr) {
+        return EM_FALSE;
+    }
+    // The browser's deltas grow to the right and downwards, GLFW's offsets the other way.
+    scrollCallback(scrollWindow, -notches(event->deltaX, event->deltaMode),
+                   -notches(event->deltaY, event->deltaMode));
+    return EM_TRUE;
+}
+
+// The edge fallback's record of each element buffer: its bytes as last given, and the line
+// buffers made from them, one for each range drawn (mode, type, first byte, count).
+struct EdgeLines {
+    GLuint buffer = 0;
+    GLsizei count = 0;
+};
+struct ElementShadow {
+    std::vector<unsigned char> bytes;
+    std::map<std::tuple<GLenum, GLenum, std::uintptr_t, GLsizei>, EdgeLines> lines;
+};
+std::map<GLuint, ElementShadow> elementShadows;
+// The range of the element buffer mapped last, which its unmapping copies.
+void* mappedElements = nullptr;
+GLsizeiptr mappedElementBytes = 0;
+
+bool keepsElementShadows() {
+    return hasPolygonModeExtension() == 0;
+}
+
+GLuint boundElementBuffer() {
+    GLint bound = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    return static_cast<GLuint>(bound);
+}
+
+void forgetLines(ElementShadow& shadow) {
+    for (auto& entry : shadow.lines) {
+        glDeleteBuffers(1, &entry.second.buffer);
+    }
+    shadow.lines.clear();
+}
+
+// The bytes from `offset` given to the bound element buffer; a buffer's storage starts anew
+// with each glBufferData.
+void noteElements(GLintptr offset, GLsizeiptr size, const void* data, bool newStorage) {
+    const GLuint buffer = boundElementBuffer();
+    if (buffer == 0 || size < 0 || offset < 0) {
+        return;
+    }
+    ElementShadow& shadow = elementShadows[buffer];
+    forgetLines(shadow);
+    if (newStorage) {
+        shadow.bytes.assign(static_cast<size_t>(size), 0);
+    }
+    const size_t end = static_cast<size_t>(offset) + static_cast<size_t>(size);
+    if (data == nullptr || end > shadow.bytes.size()) {
+        return;
+    }
+    std::memcpy(shadow.bytes.data() + offset, data, static_cast<size_t>(size));
+}
+
+// The indices of a draw's range as 32-bit values; false when the range lies outside the bytes.
+bool indicesOf(const ElementShadow& shadow, GLenum type, std::uintptr_t first, GLsizei count,
+               std::vector<std::uint32_t>& indices) {
+    const size_t size = type == GL_UNSIGNED_INT ? 4 : type == GL_UNSIGNED_SHORT ? 2 : 1;
+    if (count < 0 || first % size != 0 || first > shadow.bytes.size() ||
+        static_cast<size_t>(count) > (shadow.bytes.size() - first) / size) {
+        return false;
+    }
+    indices.resize(static_cast<size_t>(count));
+    const unsigned char* from = shadow.bytes.data() + first;
+    for (size_t k = 0; k < indices.size(); ++k) {
+        if (size == 4) {
+            std::memcpy(&indices[k], from + 4 * k, 4);
+        } else if (size == 2) {
+            std::uint16_t value = 0;
+            std::memcpy(&value, from + 2 * k, 2);
+            indices[k] = value;
+        } else {
+            indices[k] = from[k];
+        }
+    }
+    return true;
+}
 
 // The version line (when the text holds one at a line start) with what WebGL 2 needs, then a
 // line directive so that the driver numbers the lines after it as before.
@@ -107,7 +217,13 @@ void* webMapBuffer(GLenum target, GLenum) {
     if (size <= 0) {
         return nullptr;
     }
-    return glMapBufferRange(target, 0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    void* mapped =
+        glMapBufferRange(target, 0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (target == GL_ELEMENT_ARRAY_BUFFER && keepsElementShadows()) {
+        mappedElements = mapped;
+        mappedElementBytes = size;
+    }
+    return mapped;
 }
 
 void webPolygonMode(GLenum face, GLenum mode) {
@@ -115,7 +231,87 @@ void webPolygonMode(GLenum face, GLenum mode) {
         return;
     }
     polygonMode = mode;
-    polygonModeFallback = setPolygonModeByExtension(face, mode) == 0 && mode == GL_LINE;
+    const bool extension = hasPolygonModeExtension() != 0;
+    if (extension) {
+        setPolygonModeByExtension(face, mode);
+    }
+    polygonModeFallback = !extension && mode == GL_LINE;
+}
+
+void webDrawElements(GLenum mode, GLsizei count, GLenum type, const void* offset) {
+    const bool triangles = mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP;
+    const bool indexType =
+        type == GL_UNSIGNED_INT || type == GL_UNSIGNED_SHORT || type == GL_UNSIGNED_BYTE;
+    if (!polygonModeFallback || polygonMode != GL_LINE || !triangles || !indexType) {
+        glDrawElements(mode, count, type, offset);
+        return;
+    }
+    const GLuint elements = boundElementBuffer();
+    const auto shadow = elementShadows.find(elements);
+    if (elements == 0 || shadow == elementShadows.end()) {
+        glDrawElements(mode, count, type, offset);
+        return;
+    }
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(offset);
+    const auto key = std::make_tuple(mode, type, first, count);
+    auto lines = shadow->second.lines.find(key);
+    if (lines == shadow->second.lines.end()) {
+        std::vector<std::uint32_t> indices;
+        if (!indicesOf(shadow->second, type, first, count, indices)) {
+            // Beyond the buffer: the driver reports it as it does for the triangles.
+            glDrawElements(mode, count, type, offset);
+            return;
+        }
+        const std::vector<std::uint32_t> edges =
+            triangleEdges(indices.data(), indices.size(),
+                          mode == GL_TRIANGLES ? TriangleOrder::List : TriangleOrder::Strip);
+        EdgeLines made;
+        made.count = static_cast<GLsizei>(edges.size());
+        glGenBuffers(1, &made.buffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, made.buffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(edges.size() * sizeof(std::uint32_t)), edges.data(),
+                     GL_STATIC_DRAW);
+        lines = shadow->second.lines.emplace(key, made).first;
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lines->second.buffer);
+    }
+    glDrawElements(GL_LINES, lines->second.count, GL_UNSIGNED_INT, nullptr);
+    // The element buffer is part of the vertex array's state: the mesh's own goes back.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+}
+
+void webBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    glBufferData(target, size, data, usage);
+    if (target == GL_ELEMENT_ARRAY_BUFFER && keepsElementShadows()) {
+        noteElements(0, size, data, true);
+    }
+}
+
+void webBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    glBufferSubData(target, offset, size, data);
+    if (target == GL_ELEMENT_ARRAY_BUFFER && keepsElementShadows()) {
+        noteElements(offset, size, data, false);
+    }
+}
+
+GLboolean webUnmapBuffer(GLenum target) {
+    if (target == GL_ELEMENT_ARRAY_BUFFER && mappedElements != nullptr) {
+        noteElements(0, mappedElementBytes, mappedElements, false);
+        mappedElements = nullptr;
+    }
+    return glUnmapBuffer(target);
+}
+
+void webDeleteBuffers(GLsizei count, const GLuint* buffers) {
+    for (GLsizei i = 0; i < count; ++i) {
+        const auto shadow = elementShadows.find(buffers[i]);
+        if (shadow != elementShadows.end()) {
+            forgetLines(shadow->second);
+            elementShadows.erase(shadow);
+        }
+    }
+    glDeleteBuffers(count, buffers);
 }
 
 void webGetIntegerv(GLenum name, GLint* values) {
@@ -148,6 +344,16 @@ void webReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum forma
             std::memcpy(out + row * stride + column * 3, from, 3);
         }
     }
+}
+
+GLFWscrollfun webSetScrollCallback(GLFWwindow* window, GLFWscrollfun callback) {
+    const GLFWscrollfun previous = scrollCallback;
+    scrollCallback = callback;
+    scrollWindow = window;
+    glfwSetScrollCallback(window, nullptr);
+    emscripten_set_wheel_callback("#canvas", nullptr, EM_TRUE,
+                                  callback != nullptr ? onWheel : nullptr);
+    return previous;
 }
 
 void webGetWindowContentScale(GLFWwindow*, float* xscale, float* yscale) {

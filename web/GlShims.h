@@ -21,17 +21,32 @@ GLuint webCreateShader(GLenum type);
 // contents are discarded: the program writes every byte of a buffer it maps).
 void* webMapBuffer(GLenum target, GLenum access);
 // The polygon mode through the browser's polygon-mode extension where there is one; without it
-// the mode is kept and filled polygons are drawn (webPolygonModeFallback() says so).
+// the mode is kept, and in line mode webDrawElements draws the triangles' edges as lines (the
+// edge fallback, which webPolygonModeFallback() reports).
 void webPolygonMode(GLenum face, GLenum mode);
+// Triangles and triangle strips drawn in line mode without the extension: the edges of the
+// triangles drawn, each once, from an index buffer of lines kept for each element buffer and
+// range. Everything else passed on.
+void webDrawElements(GLenum mode, GLsizei count, GLenum type, const void* offset);
+// Without the extension, the indices given to an element buffer are kept beside it, for its
+// edges; these pass the call on and note the contents.
+void webBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+void webBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
+GLboolean webUnmapBuffer(GLenum target);
+void webDeleteBuffers(GLsizei count, const GLuint* buffers);
 // GL_POLYGON_MODE answered from the mode set last; everything else passed on.
 void webGetIntegerv(GLenum name, GLint* values);
 // GL_RGB read as GL_RGBA and packed, which WebGL 2 requires for bytes.
 void webReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                    void* pixels);
+// The scroll callback called with the wheel's travel in notches as on the desktop (positive
+// away from the user; a notch is 100 pixels, 3 lines or a page): emscripten's GLFW passes the
+// browser's raw deltas, a hundred notches the wrong way for one turn of a mouse wheel.
+GLFWscrollfun webSetScrollCallback(GLFWwindow* window, GLFWscrollfun callback);
 // The page's device pixel ratio, which emscripten's GLFW (3.2) does not tell.
 void webGetWindowContentScale(GLFWwindow* window, float* xscale, float* yscale);
 
-// True when polygons are drawn filled although wireframe was asked for.
+// True when wireframe is drawn by the edge fallback.
 int webPolygonModeFallback(void);
 // GL_LINE or GL_FILL, as set last.
 GLenum webPolygonModeSet(void);
@@ -44,6 +59,12 @@ GLenum webPolygonModeSet(void);
 #define glShaderSource webShaderSource
 #define glMapBuffer webMapBuffer
 #define glPolygonMode webPolygonMode
+#define glDrawElements webDrawElements
+#define glBufferData webBufferData
+#define glBufferSubData webBufferSubData
+#define glUnmapBuffer webUnmapBuffer
+#define glDeleteBuffers webDeleteBuffers
 #define glGetIntegerv webGetIntegerv
 #define glReadPixels webReadPixels
 #define glfwGetWindowContentScale webGetWindowContentScale
+#define glfwSetScrollCallback webSetScrollCallback

@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "app/CommandLineRun.h"
 #include "app/PanelWindow.h"
+#include "app/Snapshot.h"
 #include "camera/Camera.h"
 #include "commandline/CommandLine.h"
 #include "commandline/Screenshot.h"
@@ -17,6 +18,7 @@
 #include "inspect/Inspection.h"
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderReload.h"
+#include "split/SplitView.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -32,7 +34,10 @@ namespace {
 ParsedCommandLine commandLine;
 GLFWwindow* window = nullptr;
 std::unique_ptr<CommandLineRun> run;
-bool captureWanted = false;
+// What the next frame hands to the page's onCapture: nothing, the whole frame, or the scene
+// before the panel and the guides are drawn over it (the picture F12 saves).
+enum class Capture { None, Frame, Scene };
+Capture captureWanted = Capture::None;
 RgbPixels captured;
 bool fallbackNoticed = false;
 
@@ -78,8 +83,15 @@ void end(int status) {
     emscripten_cancel_main_loop();
     releasePanel();
     releaseInspection();
+    releaseSplitView();
     releaseSceneObjects();
     pageEnded(status);
+}
+
+void handOver() {
+    captureWanted = Capture::None;
+    readFramebuffer(captured);
+    pageCaptured(captured.rgb.data(), captured.width, captured.height);
 }
 
 void frame() {
@@ -88,15 +100,17 @@ void frame() {
         return;
     }
     reloadShadersIfSaved(glfwGetTime());
-    drawFrame();
+    // F12's picture is written into the working folder, which the page offers as downloads.
+    drawFrameAndSnapshot();
+    if (captureWanted == Capture::Scene) {
+        handOver();
+    }
     inspectFrame(projMatrix, useGouraud);
     tellPageOfProbe();
     drawPanel(window);
     run->frameDrawn(window);
-    if (captureWanted) {
-        captureWanted = false;
-        readFramebuffer(captured);
-        pageCaptured(captured.rgb.data(), captured.width, captured.height);
+    if (captureWanted == Capture::Frame) {
+        handOver();
     }
     const bool fallback = webPolygonModeFallback() != 0;
     if (fallback != fallbackNoticed) {
@@ -113,9 +127,10 @@ void frame() {
 
 extern "C" {
 
-// The picture of the next frame, rows from the top, handed to the page's onCapture.
-EMSCRIPTEN_KEEPALIVE void webCaptureNextFrame() {
-    captureWanted = true;
+// The picture of the next frame, rows from the top, handed to the page's onCapture: the
+// whole frame, or with `sceneOnly` the scene without the panel.
+EMSCRIPTEN_KEEPALIVE void webCaptureNextFrame(int sceneOnly) {
+    captureWanted = sceneOnly != 0 ? Capture::Scene : Capture::Frame;
 }
 
 }  // extern "C"
@@ -134,6 +149,12 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     run = std::make_unique<CommandLineRun>(options);
+    std::string refusal;
+    if (!run->readState(refusal)) {
+        fprintf(stderr, "%s\n", refusal.c_str());
+        pageEnded(2);
+        return 2;
+    }
 
     // The canvas keeps the size asked for in the page's units; its backing store has the
     // device's pixels.
@@ -155,6 +176,7 @@ int main(int argc, char* argv[]) {
 
     startShaderWatch();
     setUpDemo(window);
+    run->loadState();
     run->setUpInspection();
     run->pressKeys(window);
 

@@ -12,6 +12,8 @@ const types = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  // State files served beside the page, for its ?state=NAME.toml.
+  '.toml': 'text/plain; charset=utf-8',
 };
 
 const server = http.createServer((request, response) => {

@@ -6,12 +6,15 @@
 // model's values on the floor and, in Gouraud mode, a blend of three vertices. Every wait is for
 // a condition, with a deadline.
 //
-// PHONG_WEB_PAGE: the built page's folder; PHONG_FLOOR_REFERENCE: the reference program.
+// PHONG_WEB_PAGE: the built page's folder; PHONG_FLOOR_REFERENCE: the reference program;
+// PHONG_DEMO: the desktop program, run on the display the tests have, for pictures to compare.
 
 import {test, describe, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawn, execFileSync} from 'node:child_process';
+import fs from 'node:fs';
 import {createRequire} from 'node:module';
+import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -21,6 +24,7 @@ const puppeteer = require('puppeteer-core');
 
 const pageFolder = process.env.PHONG_WEB_PAGE;
 const floorReference = process.env.PHONG_FLOOR_REFERENCE;
+const desktopProgram = process.env.PHONG_DEMO;
 // Generous: the machine may be busy, and SwiftShader draws on the processor.
 const kDeadline = 90000;
 const kTolerance = 2;  // per channel, out of 255, as on the desktop
@@ -36,8 +40,8 @@ function chromiumOnPath() {
   throw new Error('no chromium on PATH');
 }
 
-async function startServer() {
-  const server = spawn(process.execPath, [path.join(here, '../../web/serve.js'), pageFolder, '0'],
+async function startServer(folder = pageFolder) {
+  const server = spawn(process.execPath, [path.join(here, '../../web/serve.js'), folder, '0'],
                        {stdio: ['ignore', 'pipe', 'inherit']});
   const address = await new Promise((resolve, reject) => {
     server.once('exit', (code) => reject(new Error(`the server ended with ${code}`)));
@@ -83,7 +87,11 @@ async function capture(page) {
     }
     return {width: shot.width, height: shot.height, rgb: btoa(text)};
   });
-  picture.rgb = Buffer.from(picture.rgb, 'base64');
+  return asPicture(picture.width, picture.height, Buffer.from(picture.rgb, 'base64'));
+}
+
+function asPicture(width, height, rgb) {
+  const picture = {width, height, rgb};
   picture.at = (x, y) => {
     const i = (y * picture.width + x) * 3;
     return [picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]];
@@ -159,16 +167,19 @@ async function press(page, key, shift = false) {
 }
 
 // The server and a browser at the scale given, started before the block's tests and ended
-// after them; the tests read `address` and `browser` from what it returns.
-function servedPage(scale) {
+// after them; the tests read `address` and `browser` from what it returns. The server serves
+// the page's folder, or the folder that `prepare()` fills and returns (`folder`, removed after).
+function servedPage(scale, prepare) {
   const served = {};
   before(async () => {
-    const {server, address} = await startServer();
-    Object.assign(served, {server, address, browser: await launch(scale)});
+    const folder = prepare ? prepare() : null;
+    const {server, address} = await startServer(folder ?? pageFolder);
+    Object.assign(served, {server, address, folder, browser: await launch(scale)});
   });
   after(async () => {
     await served.browser?.close();
     served.server?.kill();
+    if (served.folder) fs.rmSync(served.folder, {recursive: true, force: true});
   });
   return served;
 }
@@ -453,5 +464,302 @@ describe('the pixel probe in the page', () => {
     assertProbeIsTheModel(reports[0], sample, 'Control click');
     assert.deepEqual(page.pageErrors, []);
     await page.close();
+  });
+});
+
+// Waits, with the deadline, until `condition()` holds; it is asked again every 50 ms.
+async function until(condition, what) {
+  const end = Date.now() + kDeadline;
+  while (!(await condition())) {
+    if (Date.now() > end) throw new Error(`no ${what} within ${kDeadline} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// A new page in a browser context of its own, whose downloads go into a fresh folder;
+// `page.done()` closes both and removes the folder.
+async function pageWithDownloads(browser) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'phong-web-downloads-'));
+  const context = await browser.createBrowserContext(
+    {downloadBehavior: {policy: 'allow', downloadPath: folder}});
+  const page = await context.newPage();
+  page.pageErrors = [];
+  page.on('pageerror', (error) => page.pageErrors.push(error.message));
+  page.downloads = folder;
+  page.done = async () => {
+    await context.close();
+    fs.rmSync(folder, {recursive: true, force: true});
+  };
+  return page;
+}
+
+// The bytes of a download once it is whole.
+async function downloaded(folder, name) {
+  const file = path.join(folder, name);
+  await until(() => fs.existsSync(file) && !fs.readdirSync(folder).some((n) => n.endsWith('.crdownload')),
+              `download ${name}`);
+  return fs.readFileSync(file);
+}
+
+// A PNG decoded by the browser, without colour conversion, as a picture with rows from the top.
+async function decodedPng(page, bytes) {
+  const decoded = await page.evaluate(async (base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([data], {type: 'image/png'}),
+                                           {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+    const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = scratch.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let text = '';
+    for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+    return {width: bitmap.width, height: bitmap.height, rgb: btoa(text)};
+  }, bytes.toString('base64'));
+  return asPicture(decoded.width, decoded.height, Buffer.from(decoded.rgb, 'base64'));
+}
+
+// Pixels of two pictures of one size with a channel apart by more than the tolerance.
+function pixelsApart(a, b) {
+  let count = 0;
+  for (let i = 0; i < a.rgb.length; i += 3) {
+    if (Math.abs(a.rgb[i] - b.rgb[i]) > kTolerance || Math.abs(a.rgb[i + 1] - b.rgb[i + 1]) > kTolerance ||
+        Math.abs(a.rgb[i + 2] - b.rgb[i + 2]) > kTolerance) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+function litPixels(picture) {
+  let count = 0;
+  for (let i = 0; i < picture.rgb.length; i += 3) {
+    if (picture.rgb[i] + picture.rgb[i + 1] + picture.rgb[i + 2] > 0) ++count;
+  }
+  return count;
+}
+
+// The desktop program's screenshot after `frames` frames of these options, in its build folder
+// (where it finds the shader file), with `files` written beside it first.
+function desktopScreenshot(options, folder) {
+  const file = path.join(folder, `desktop-${Date.now()}-${Math.random()}.png`);
+  execFileSync(desktopProgram, [...options, '--screenshot', file],
+               {cwd: path.dirname(desktopProgram), timeout: kDeadline, stdio: ['ignore', 'ignore', 'inherit']});
+  return fs.readFileSync(file);
+}
+
+// The query for the page that gives the desktop's options (each option's value as it is).
+function queryOf(options) {
+  const query = new URLSearchParams();
+  for (let i = 0; i < options.length; ++i) {
+    const name = options[i].replace(/^--/, '');
+    const value = i + 1 < options.length && !options[i + 1].startsWith('--') ? options[++i] : '';
+    query.append(name, value);
+  }
+  return '?' + query.toString().replace(/=(&|$)/g, '$1');
+}
+
+async function consoleErrors(page) {
+  return page.$$eval('#console .error', (lines) => lines.map((line) => line.textContent).join(''));
+}
+
+describe('the page against the desktop program, its downloads and its mouse', () => {
+  // The page, with state files served beside it.
+  const served = servedPage(undefined, () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'phong-web-page-'));
+    for (const name of fs.readdirSync(pageFolder).filter((n) => n.startsWith('index.'))) {
+      fs.copyFileSync(path.join(pageFolder, name), path.join(folder, name));
+    }
+    fs.copyFileSync(path.join(here, '../../docs/gallery/rw_Mx36_Rightx35_Upx20.toml'),
+                    path.join(folder, 'moved.toml'));
+    fs.writeFileSync(path.join(folder, 'huge.toml'), '#'.repeat(2 << 20));
+    return folder;
+  });
+
+  test('the address\'s state, view, split and screenshot draw what the desktop draws', async () => {
+    const cases = [
+      {options: ['--state', 'moved.toml', '--frames', '2']},
+      {options: ['--keys', 'rwp', '--view', 'ndotl:2', '--frames', '2']},
+      {options: ['--keys', 'rw', '--split', 'p', '--frames', '2']},
+      {options: ['--keys', 'rw<F1>', '--frames', '2']},
+      // Wireframe through the browser's polygon-mode extension, and without it through the
+      // edge fallback (with back faces drawn: lines have no face to cull).
+      {options: ['--keys', 'r', '--frames', '2']},
+      {options: ['--keys', 'rc', '--frames', '2'], page: '&wireframe=edges'},
+    ];
+    for (const {options, page: pageOnly = ''} of cases) {
+      const desktopOptions = options.map((o) => (o === 'moved.toml' ? path.join(served.folder, o) : o));
+      const desktop = desktopScreenshot(desktopOptions, served.folder);
+      const page = await pageWithDownloads(served.browser);
+      await page.goto(served.address + queryOf([...options, '--screenshot', 'shot.png']) + pageOnly);
+      await page.waitForFunction(() => window.Phong && Phong.ended !== null, {timeout: kDeadline});
+      assert.equal(await page.evaluate(() => Phong.ended), 0,
+                   `${options.join(' ')}: ${await consoleText(page)}`);
+      const drawn = await decodedPng(page, await downloaded(page.downloads, 'shot.png'));
+      const expected = await decodedPng(page, desktop);
+      assert.deepEqual([drawn.width, drawn.height], [expected.width, expected.height]);
+      assert.ok(litPixels(drawn) > 1000, `${options.join(' ')}: a picture`);
+      // Edges and silhouettes may fall on the neighbouring pixel in another rasteriser.
+      const apart = pixelsApart(drawn, expected);
+      assert.ok(apart <= drawn.width * drawn.height * 0.005,
+                `${options.join(' ')}: ${apart} pixels differ from the desktop's`);
+      await page.done();
+    }
+  });
+  test('the screenshot button saves the scene without the panel as a PNG, the editor\'s ' +
+       'button the edited shader file', async () => {
+    const page = await pageWithDownloads(served.browser);
+    await page.goto(served.address + '?keys=rw%3CF1%3E');
+    await page.waitForFunction(() => window.Phong && Phong.frames > 2, {timeout: kDeadline});
+    const withPanel = await capture(page);
+    await page.click('#screenshot');
+    const saved = await decodedPng(page, await downloaded(page.downloads, 'phong-demo.png'));
+    assert.deepEqual([saved.width, saved.height], [withPanel.width, withPanel.height]);
+    const reference = await open(served.browser, served.address, '?keys=rw');
+    const withoutPanel = await capture(reference);
+    await reference.close();
+    assert.equal(differingPixels(saved, withoutPanel), 0, 'the picture without the panel');
+    assert.ok(differingPixels(saved, withPanel) > 1000);
+
+    const original = await page.$eval('#shader', (area) => area.value);
+    const edited = original.replace(/\n/, '\n// edited in the page\n');
+    await edit(page, edited);
+    await page.click('#download');
+    assert.equal((await downloaded(page.downloads, 'Lumora.glsl')).toString(), edited);
+    assert.deepEqual(page.pageErrors, []);
+    await page.done();
+  });
+
+  test('F12 saves the scene and its state as downloads, and the state draws the scene again',
+       async () => {
+    const page = await pageWithDownloads(served.browser);
+    await page.goto(served.address + '?keys=rwpM' + encodeURIComponent('<Left>'.repeat(7) + '<F1>'));
+    await page.waitForFunction(() => window.Phong && Phong.frames > 2, {timeout: kDeadline});
+    await page.focus('#canvas');
+    await press(page, 'F12');
+    await consoleShows(page, /Saved the picture \S+\.png and its state \S+\.toml\./);
+    const [, pngName, stateName] = (await consoleText(page))
+      .match(/Saved the picture (\S+\.png) and its state (\S+\.toml)\./);
+    const picture = await decodedPng(page, await downloaded(page.downloads, pngName));
+    const state = (await downloaded(page.downloads, stateName)).toString();
+    assert.deepEqual(page.pageErrors, []);
+    await page.done();
+
+    // Served beside the page, as a learner would put it there.
+    fs.writeFileSync(path.join(served.folder, 'snapshot.toml'), state);
+    const again = await open(served.browser, served.address, '?state=snapshot.toml');
+    const drawn = await capture(again);
+    assert.ok(litPixels(drawn) > 1000);
+    assert.equal(differingPixels(picture, drawn), 0, 'the state draws the picture without the panel');
+    await again.close();
+  });
+
+  test('a drag turns the view as that many arrow-key steps do, and the wheel moves the eye',
+       async () => {
+    // 30 pixels right and 20 down: the scene follows the pointer, as Left and Up turn it.
+    const keyed = await open(served.browser, served.address,
+                             '?keys=rw' + encodeURIComponent('<Left>'.repeat(30) + '<Up>'.repeat(20)));
+    const turned = await capture(keyed);
+    await keyed.close();
+    const page = await open(served.browser, served.address, '?keys=rw');
+    const start = await capture(page);
+    const origin = await page.$eval('#canvas', (canvas) => {
+      const rect = canvas.getBoundingClientRect();
+      return {x: rect.left, y: rect.top};
+    });
+    await page.mouse.move(origin.x + 400, origin.y + 300);
+    await page.mouse.down();
+    await page.mouse.move(origin.x + 430, origin.y + 320, {steps: 5});
+    await page.mouse.up();
+    await framesLater(page, 2);
+    const dragged = await capture(page);
+    assert.ok(differingPixels(start, turned) > 1000);
+    assert.equal(differingPixels(dragged, turned), 0, 'the drag turns as the keys do');
+
+    // One notch towards the scene, then one back.
+    await page.mouse.wheel({deltaY: -100});
+    await framesLater(page, 2);
+    const closer = await capture(page);
+    assert.ok(differingPixels(dragged, closer) > 1000, 'the wheel moves the eye');
+    await page.mouse.wheel({deltaY: 100});
+    await framesLater(page, 2);
+    assert.equal(differingPixels(dragged, await capture(page)), 0, 'and back');
+    assert.deepEqual(page.pageErrors, []);
+    await page.close();
+  });
+
+  test('a state that cannot be fetched or read is refused before the program starts',
+       async () => {
+    const cases = [
+      {state: 'missing.toml', says: /could not fetch the state missing\.toml: the server answered 404/},
+      {state: 'http://example.invalid/moved.toml', says: /only from beside itself/},
+      {state: 'data:,version = 1%0A[view]%0Azoom = 99%0A', says: /--state 'states\/state\.toml': .*zoom/},
+      // Beyond what the page holds (it keeps the start, which the program refuses as too large).
+      {state: 'huge.toml', says: /--state 'states\/huge\.toml': it is larger than 65536 bytes/},
+    ];
+    for (const c of cases) {
+      const page = await open(served.browser, served.address, '?state=' + encodeURIComponent(c.state));
+      await page.waitForFunction(() => Phong.ended !== null, {timeout: kDeadline});
+      assert.equal(await page.evaluate(() => Phong.ended), 2, c.state.slice(0, 40));
+      assert.equal(await page.evaluate(() => Phong.frames), 0);
+      assert.match(await consoleErrors(page), c.says);
+      assert.deepEqual(page.pageErrors, []);
+      await page.close();
+    }
+  });
+});
+
+
+describe('wireframe without the polygon-mode extension', () => {
+  const served = servedPage();
+
+  test('the edge fallback draws the triangles\' edges as lines, as the extension draws them',
+       async () => {
+    // Back faces drawn (c): lines have no face to cull, so only then do the two agree.
+    const withExtension = await open(served.browser, served.address, '?keys=rc');
+    const extensionPicture = await capture(withExtension);
+    const hasExtension = !(await withExtension.evaluate(() => Phong.wireframeFallback));
+    await withExtension.close();
+
+    const cases = [
+      {keys: 'rc', lines: true},
+      {keys: 'rc<F1>', lines: true},  // the panel over it stays filled
+      {keys: 'rcw', lines: false},    // filled polygons are drawn as they are
+      {keys: 'r', lines: true},       // back faces culled: their edges are drawn too
+    ];
+    for (const c of cases) {
+      const query = `?keys=${encodeURIComponent(c.keys)}`;
+      // A few frames in, when the panel has settled where it is shown.
+      const reference = await open(served.browser, served.address, query);
+      await framesLater(reference, 3);
+      const expected = await capture(reference);
+      await reference.close();
+      const page = await open(served.browser, served.address, query + '&wireframe=edges');
+      await framesLater(page, 3);
+      const picture = await capture(page);
+      const state = await page.evaluate(() => [Phong.wireframeFallback,
+        document.getElementById('notice').textContent]);
+      assert.equal(state[0], c.lines, c.keys);
+      assert.equal(/edge fallback/.test(state[1]), c.lines, `${c.keys}: the notice says so`);
+      assert.deepEqual(page.pageErrors, []);
+      await page.close();
+      if (!c.lines) {
+        assert.equal(differingPixels(expected, picture), 0, c.keys);
+        continue;
+      }
+      assert.ok(litPixels(picture) > 2000, `${c.keys}: lines are drawn`);
+      if (c.keys === 'r') {
+        assert.ok(litPixels(picture) > litPixels(expected), 'the edges of back faces are drawn');
+        continue;
+      }
+      if (!hasExtension) continue;
+      // Shared edges and the order of coinciding lines may put a few pixels differently.
+      const apart = pixelsApart(expected, picture);
+      assert.ok(apart <= litPixels(extensionPicture) * 0.02,
+                `${c.keys}: ${apart} pixels apart from the extension's wireframe`);
+    }
+    // The filled picture has far more lit pixels than the lines of the same scene.
+    const filled = await open(served.browser, served.address, '?keys=rcw');
+    assert.ok(litPixels(await capture(filled)) > 5 * litPixels(extensionPicture));
+    await filled.close();
   });
 });
