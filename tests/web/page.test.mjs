@@ -2,9 +2,9 @@
 // loads with a WebGL 2 context, prints the start-up text into its console area, follows keys,
 // the address's query and the panel as the desktop program does, with the floor checked against
 // the lighting model's values (web_floor_reference), and has the screen's pixels at a device
-// pixel ratio of 2. The pixel probe, from the query and from a Control click, reports the
-// model's values on the floor and, in Gouraud mode, a blend of three vertices. Every wait is for
-// a condition, with a deadline.
+// pixel ratio of 2. The pixel probe, from the query and from a Control click (at either ratio),
+// reports the model's values on the floor and, in Gouraud mode, a blend of three vertices. Every
+// wait is for a condition, with a deadline.
 //
 // PHONG_WEB_PAGE: the built page's folder; PHONG_FLOOR_REFERENCE: the reference program;
 // PHONG_DEMO: the desktop program, run on the display the tests have, for pictures to compare.
@@ -383,6 +383,42 @@ async function probedRun(browser, address, query) {
   return reports;
 }
 
+// A 1200 by 600 window, wide enough for floor pixels to show right of the panel: a Control
+// click at one of them (the pointer in the page's units, the pixel in the backing store's at the
+// scale given) probes nothing without the panel and, with it, reports the model's values.
+async function assertControlClickProbes(served, scale) {
+  const page = await open(served.browser, served.address, '?keys=wpr&size=1200x600');
+  // The sample farthest right whose pixel has a point of the page's units.
+  const sample = referenceFloor(1200 * scale, 600 * scale)
+    .filter(({x, y}) => x % scale === 0 && y % scale === 0)
+    .reduce((a, b) => (b.x > a.x ? b : a));
+  const at = await page.$eval('#canvas', (canvas, point) => {
+    const rect = canvas.getBoundingClientRect();
+    return {x: rect.left + point.x, y: rect.top + point.y};
+  }, {x: sample.x / scale, y: sample.y / scale});
+  const controlClick = async () => {
+    await page.mouse.move(at.x, at.y);
+    await page.keyboard.down('Control');
+    await page.mouse.click(at.x, at.y);
+    await page.keyboard.up('Control');
+  };
+  await page.focus('#canvas');
+  // Without the panel it is a click, which probes nothing.
+  await controlClick();
+  await framesLater(page, 3);
+  assert.equal(await page.evaluate(() => Phong.probeReport), null);
+
+  await press(page, 'F1');
+  await framesLater(page, 2);
+  await controlClick();
+  await page.waitForFunction(() => Phong.probeReport !== null, {timeout: kDeadline});
+  const reports = probeReports(await page.evaluate(() => Phong.probeReport));
+  assert.equal(reports.length, 1);
+  assertProbeIsTheModel(reports[0], sample, `Control click at a scale of ${scale}`);
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+}
+
 describe('the pixel probe in the page', () => {
   const served = servedPage();
 
@@ -436,34 +472,16 @@ describe('the pixel probe in the page', () => {
   });
 
   test('Control and a click on the scene with the panel shown probes that pixel', async () => {
-    // Wide enough for floor pixels to show right of the panel.
-    const page = await open(served.browser, served.address, '?keys=wpr&size=1200x600');
-    const sample = referenceFloor(1200, 600).reduce((a, b) => (b.x > a.x ? b : a));
-    const at = await page.$eval('#canvas', (canvas, pixel) => {
-      const rect = canvas.getBoundingClientRect();
-      return {x: rect.left + pixel.x, y: rect.top + pixel.y};
-    }, sample);
-    const controlClick = async () => {
-      await page.mouse.move(at.x, at.y);
-      await page.keyboard.down('Control');
-      await page.mouse.click(at.x, at.y);
-      await page.keyboard.up('Control');
-    };
-    await page.focus('#canvas');
-    // Without the panel it is a click, which probes nothing.
-    await controlClick();
-    await framesLater(page, 3);
-    assert.equal(await page.evaluate(() => Phong.probeReport), null);
+    await assertControlClickProbes(served, 1);
+  });
+});
 
-    await press(page, 'F1');
-    await framesLater(page, 2);
-    await controlClick();
-    await page.waitForFunction(() => Phong.probeReport !== null, {timeout: kDeadline});
-    const reports = probeReports(await page.evaluate(() => Phong.probeReport));
-    assert.equal(reports.length, 1);
-    assertProbeIsTheModel(reports[0], sample, 'Control click');
-    assert.deepEqual(page.pageErrors, []);
-    await page.close();
+describe('the pixel probe in the page at a device pixel ratio of 2', () => {
+  const served = servedPage(2);
+
+  test('a Control click probes the pixel of the canvas\'s backing store under the pointer',
+       async () => {
+    await assertControlClickProbes(served, 2);
   });
 });
 
