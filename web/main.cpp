@@ -22,6 +22,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -136,6 +137,9 @@ EMSCRIPTEN_KEEPALIVE void webCaptureNextFrame(int sceneOnly) {
 }  // extern "C"
 
 int main(int argc, char* argv[]) {
+    // emscripten starts the process with a umask of 0777, which would write every file without
+    // any permission, so that not even the program could read its saved state again.
+    umask(022);
     commandLine = parseCommandLine(argc, argv);
     if (!commandLine.ok || refuseUnwritableOutputs(commandLine)) {
         fprintf(stderr, "%s\n", commandLine.fault.c_str());
