@@ -1,7 +1,7 @@
 // Measures the web page in the distribution's Chromium, headless on SwiftShader: the gzipped
 // size of what the page loads, the time from the start of the page's navigation to its first
-// frame, and the frame rate in a few states, the live probe among them (the browser paces frames
-// at 60 a second at most).
+// frame, and the frame rate in a few states, the live probe among them, and wireframe also with
+// the edge fallback (the browser paces frames at 60 a second at most).
 // Usage: node bench/web/page-timing.mjs [BUILD_WEB] (default build-web); uses the page tests'
 // npm driver (tests/web, `npm ci` there).
 import {spawn, execFileSync} from 'node:child_process';
@@ -45,10 +45,12 @@ firstFrames.sort((a, b) => a - b);
 console.log(`navigation to first frame: median ${firstFrames[2].toFixed(0)} ms ` +
             `(of ${firstFrames.map((t) => t.toFixed(0)).join(', ')})`);
 
-// The last two: the probe answering after every frame at a floor pixel, in Phong fill and in
-// Gouraud fill, beside Gouraud fill alone.
+// Then the probe answering after every frame at a floor pixel, in Phong fill and in Gouraud
+// fill, beside Gouraud fill alone; last the wireframe states with the edge fallback in place of
+// the polygon-mode extension.
 for (const query of ['', '?keys=wp', '?keys=wpM' + 'M'.repeat(35), '?keys=wM' + 'M'.repeat(75),
-                     '?keys=w', '?keys=wp&probe=300,450', '?keys=w&probe=300,450']) {
+                     '?keys=w', '?keys=wp&probe=300,450', '?keys=w&probe=300,450',
+                     '?wireframe=edges', '?keys=wM' + 'M'.repeat(75) + '&wireframe=edges']) {
   const page = await browser.newPage();
   await page.goto(address + query);
   await page.waitForFunction(() => window.Phong && Phong.frames > 30, {timeout: kDeadline});
