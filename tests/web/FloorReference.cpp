@@ -5,7 +5,10 @@
 // and H (halfway vector) and turns off e, a, d, s (the terms), as those keys do.
 // web_floor_reference --error-view WIDTH HEIGHT prints where the error view appears in a
 // window of that size without the panel: "X Y WIDTH HEIGHT"; web_floor_reference --panel-switch
-// ROW prints the point of the checkbox of switch row ROW (0: the first) at the panel's size 1.
+// ROW prints the point of the checkbox of switch row ROW (0: the first) at the panel's size 1;
+// web_floor_reference --panel-state-row prints, one "X Y" a line, the points that reach the
+// state file's row and its buttons: the switches' header (folds it), the steps' header then
+// (opens them), the save button and the load button.
 
 #include "LightingReference.h"
 #include "PanelPoints.h"
@@ -20,6 +23,15 @@ int main(int argc, char* argv[]) {
     if (argc == 3 && strcmp(argv[1], "--panel-switch") == 0) {
         const PanelPoint point = panelSwitchPoint(atoi(argv[2]), 1.0f);
         printf("%g %g\n", point.x, point.y);
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "--panel-state-row") == 0) {
+        for (const PanelPoint point :
+             {panelItemPoint(PanelGridItem::SwitchesHeader, {}, 1.0f),
+              panelItemPoint(PanelGridItem::StepsHeader, kAllFolded, 1.0f),
+              panelStateButtonPoint(0, 1.0f), panelStateButtonPoint(1, 1.0f)}) {
+            printf("%g %g\n", point.x, point.y);
+        }
         return 0;
     }
     if (argc == 4 && strcmp(argv[1], "--error-view") == 0) {

@@ -671,6 +671,45 @@ describe('the page against the desktop program, its downloads and its mouse', ()
     await again.close();
   });
 
+  test('the panel saves the state as a download and loads it back over other keys', async () => {
+    const page = await pageWithDownloads(served.browser);
+    await page.goto(served.address + '?keys=rw');
+    await page.waitForFunction(() => window.Phong && Phong.frames > 2, {timeout: kDeadline});
+    const before = await capture(page);
+    const origin = await page.$eval('#canvas', (canvas) => {
+      const rect = canvas.getBoundingClientRect();
+      return {x: rect.left, y: rect.top};
+    });
+    const [switches, steps, save, load] = execFileSync(floorReference, ['--panel-state-row'])
+      .toString().trim().split('\n').map((line) => line.split(' ').map(Number));
+    const clickAt = async ([x, y]) => {
+      await page.mouse.move(origin.x + x, origin.y + y);
+      await framesLater(page, 2);
+      await page.mouse.click(origin.x + x, origin.y + y);
+      await framesLater(page, 2);
+    };
+    await page.focus('#canvas');
+    await press(page, 'F1');
+    await framesLater(page, 2);
+    for (const point of [switches, steps, save]) await clickAt(point);
+    const saved = (await downloaded(page.downloads, 'phong-demo-state.toml')).toString();
+    assert.match(saved, /^fill = true /m);
+    // Other keys, then the saved state loaded over them.
+    await press(page, 'F1');
+    for (const key of ['w', 'ArrowLeft', 'e']) await press(page, key);
+    await framesLater(page, 2);
+    assert.ok(differingPixels(before, await capture(page)) > 100);
+    await press(page, 'F1');
+    await framesLater(page, 2);
+    await clickAt(load);
+    await press(page, 'F1');
+    await page.mouse.move(origin.x + 790, origin.y + 590);
+    await framesLater(page, 3);
+    assert.equal(differingPixels(before, await capture(page)), 0, await consoleText(page));
+    assert.deepEqual(page.pageErrors, []);
+    await page.done();
+  });
+
   test('a drag turns the view as that many arrow-key steps do, and the wheel moves the eye',
        async () => {
     // 30 pixels right and 20 down: the scene follows the pointer, as Left and Up turn it.
