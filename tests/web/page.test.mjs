@@ -494,10 +494,21 @@ async function until(condition, what) {
   }
 }
 
+// Folders the tests make, removed when the file's tests end, also after a failed test.
+const madeFolders = [];
+after(() => {
+  for (const folder of madeFolders) fs.rmSync(folder, {recursive: true, force: true});
+});
+function madeFolder(prefix) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  madeFolders.push(folder);
+  return folder;
+}
+
 // A new page in a browser context of its own, whose downloads go into a fresh folder;
 // `page.done()` closes both and removes the folder.
 async function pageWithDownloads(browser) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'phong-web-downloads-'));
+  const folder = madeFolder('phong-web-downloads-');
   const context = await browser.createBrowserContext(
     {downloadBehavior: {policy: 'allow', downloadPath: folder}});
   const page = await context.newPage();
@@ -583,7 +594,7 @@ async function consoleErrors(page) {
 describe('the page against the desktop program, its downloads and its mouse', () => {
   // The page, with state files served beside it.
   const served = servedPage(undefined, () => {
-    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'phong-web-page-'));
+    const folder = madeFolder('phong-web-page-');
     for (const name of fs.readdirSync(pageFolder).filter((n) => n.startsWith('index.'))) {
       fs.copyFileSync(path.join(pageFolder, name), path.join(folder, name));
     }
