@@ -11,6 +11,8 @@
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
 #include "math/Angles.h"
+#include "panel/ErrorView.h"
+#include "panel/ProbeWindow.h"
 #include "panel/SplitControls.h"
 #include "runstate/RunState.h"
 #include "scene/GroundMeshes.h"
@@ -31,36 +33,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The layout at scale 1, in screen units. The first row starts below the title bar (the
-// font's height and twice the frame padding) and the window's padding.
-constexpr PanelLayout kLayout = {
-    10.0f,  // windowX
-    10.0f,  // windowY
-    8.0f,   // keyColumnX
-    58.0f,  // switchColumnX
-    27.0f,  // firstRowY
-    20.0f,  // rowPitch
-    60.0f,  // buttonWidth
-    64.0f,  // buttonPitch
-    8.0f,   // insideControl
-};
-// Wide enough for the longest switch label beside the scroll bar, and short enough that the
-// panel covers less than a third of an 800 by 600 window: it scrolls, and its sections fold.
-constexpr float kWindowWidth = 330.0f;
-constexpr float kWindowHeight = 472.0f;
-// A panel docked along the top takes at most this share of the window's height.
-constexpr float kTopDockShare = 0.45f;
 constexpr float kFontSize = 13.0f;
 constexpr double kDegreesPerRadian = 180.0 / kPi;
 constexpr float kLabelWidth = 110.0f;
-constexpr float kMinErrorViewWidth = 200.0f;
-constexpr float kMinErrorViewHeight = 120.0f;
 
 // The rows below the switches hold the buttons of the key table, the value each row's
 // buttons step, and two rows of their own under the arrows: the view and the mouse.
@@ -120,21 +100,12 @@ PanelOpenSections builtOpen;
 
 bool libraryReady = false;  // context, fonts and the OpenGL back end
 float builtScale = 0.0f;
-// Where the panel's window, the probe's and the error view were in the last frame drawn, in
-// screen units; empty while not drawn.
+// Where the panel's window was in the last frame drawn, in screen units; empty while not drawn.
 ImVec2 panelMin;
 ImVec2 panelMax;
-ImVec2 probeMin;
-ImVec2 probeMax;
-constexpr float kProbeWindowWidth = 400.0f;
-constexpr float kProbeWindowHeight = 420.0f;
-ImVec2 errorViewMin;
-ImVec2 errorViewMax;
-bool errorTextActive = false;  // the error view's text is selected for copying
-bool popupOpen = false;        // a popup of a control (a colour picker, say) was open
+bool popupOpen = false;  // a popup of a control (a colour picker, say) was open
 bool closePopupsNextFrame = false;
 bool closeFieldNextFrame = false;
-int errorViewVersion = -1;  // of the view as it was last placed
 
 struct MaterialEntry {
     const char* name;
@@ -172,57 +143,6 @@ void styleAndFontFor(float scale) {
     io.Fonts->AddFontDefault(&font);
 }
 
-// Puts the next window where the user left it, moved and shrunk into the display, or at its
-// start place the first time, or docked to an edge; then, once it is drawn, learns where the
-// user has put it. Docked, it can be neither moved nor resized, and its free place stays.
-class WindowPlace {
-public:
-    void before(const PanelRect& start, PanelDock dockedTo) {
-        if (!known) {
-            wanted = start;
-        }
-        const ImVec2 display = ImGui::GetIO().DisplaySize;
-        docked = dockedTo != PanelDock::Free;
-        target =
-            dockedPlace(dockedTo, clampedInto(wanted, display.x, display.y), display.x, display.y);
-        if (!known || target.x != drawn.x || target.y != drawn.y ||
-            (!collapsed && !same(target, drawn))) {
-            ImGui::SetNextWindowPos(ImVec2(target.x, target.y), ImGuiCond_Always);
-            ImGui::SetNextWindowSize(ImVec2(target.width, target.height), ImGuiCond_Always);
-        }
-    }
-    void after() {
-        const ImVec2 pos = ImGui::GetWindowPos();
-        const ImVec2 size = ImGui::GetWindowSize();
-        collapsed = ImGui::IsWindowCollapsed();
-        drawn = {pos.x, pos.y, collapsed ? target.width : size.x,
-                 collapsed ? target.height : size.y};
-        // What differs from what was asked for is the user's doing, or, while the display is
-        // too small for the place wanted, the library's least size: then only a move counts.
-        if (known && !docked && !same(drawn, target)) {
-            if (same(target, wanted)) {
-                wanted = drawn;
-            } else if (drawn.x != target.x || drawn.y != target.y) {
-                wanted.x = drawn.x;
-                wanted.y = drawn.y;
-            }
-        }
-        known = true;
-    }
-
-private:
-    static bool same(const PanelRect& a, const PanelRect& b) {
-        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-    }
-
-    bool known = false;
-    bool collapsed = false;
-    bool docked = false;
-    PanelRect wanted{};
-    PanelRect target{};
-    PanelRect drawn{};
-};
-
 WindowPlace panelPlace;
 
 const PanelTip& switchTip(int key) {
@@ -249,7 +169,7 @@ void colourEdit(const char* label, Vector3& colour, bool& changed, const PanelTi
 // Puts the cursor at a row of the grid, at a column (both at scale 1).
 void toRow(int row, float column, float scale) {
     ImGui::SetCursorPos(
-        ImVec2(column * scale, (kLayout.firstRowY + row * kLayout.rowPitch) * scale));
+        ImVec2(column * scale, (kPanelLayout.firstRowY + row * kPanelLayout.rowPitch) * scale));
 }
 
 // Puts the cursor at the item's row, when the sections open so far leave it on the grid.
@@ -262,7 +182,7 @@ void toItem(PanelGridItem item, float column, float scale, int rowsBelow = 0) {
 
 // A section's header at its place on the grid; true while the section is open.
 bool sectionHeader(PanelGridItem item, const char* label, bool startsOpen, float scale) {
-    toItem(item, kLayout.keyColumnX, scale);
+    toItem(item, kPanelLayout.keyColumnX, scale);
     if (startsOpen) {
         ImGui::SetNextItemOpen(true, ImGuiCond_Once);
     }
@@ -270,7 +190,7 @@ bool sectionHeader(PanelGridItem item, const char* label, bool startsOpen, float
 }
 
 void frameLine(float scale) {
-    toItem(PanelGridItem::FrameLine, kLayout.keyColumnX, scale);
+    toItem(PanelGridItem::FrameLine, kPanelLayout.keyColumnX, scale);
     ImGui::AlignTextToFramePadding();
     const float framesPerSecond = ImGui::GetIO().Framerate;
     ImGui::Text("Frame %.1f ms, %.0f fps",
@@ -278,7 +198,7 @@ void frameLine(float scale) {
 }
 
 void watchLine(float scale) {
-    toItem(PanelGridItem::WatchRow, kLayout.keyColumnX, scale);
+    toItem(PanelGridItem::WatchRow, kPanelLayout.keyColumnX, scale);
     ImGui::AlignTextToFramePadding();
     const ShaderFileState file = shaderFileState();
     if (file.watched && !file.changeEvents) {
@@ -312,14 +232,14 @@ ReloadText lastReloadText(const ShaderFileState& file) {
 // The key column of the item's row, `rowsBelow` rows further down: text centred on a row of
 // checkboxes and buttons.
 void keyText(PanelGridItem item, int rowsBelow, const char* keys, float scale) {
-    toItem(item, kLayout.keyColumnX, scale, rowsBelow);
+    toItem(item, kPanelLayout.keyColumnX, scale, rowsBelow);
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ImGui::GetStyle().FramePadding.y);
     ImGui::TextUnformatted(keys);
 }
 
 // A button of the grid's button columns, at the width they share.
 bool gridButton(const char* label, float scale) {
-    return ImGui::Button(label, ImVec2(kLayout.buttonWidth * scale, 0.0f));
+    return ImGui::Button(label, ImVec2(kPanelLayout.buttonWidth * scale, 0.0f));
 }
 
 // The dock buttons, the one in use drawn as pressed.
@@ -327,7 +247,8 @@ void dockRow(float scale) {
     keyText(PanelGridItem::DockRow, 0, "dock", scale);
     for (int i = 0; i < kPanelDockCount; ++i) {
         const PanelDock side = static_cast<PanelDock>(i);
-        toItem(PanelGridItem::DockRow, kLayout.switchColumnX + i * kLayout.buttonPitch, scale);
+        toItem(PanelGridItem::DockRow, kPanelLayout.switchColumnX + i * kPanelLayout.buttonPitch,
+               scale);
         const bool inUse = side == dock;
         if (inUse) {
             ImGui::PushStyleColor(ImGuiCol_Button,
@@ -386,7 +307,7 @@ void switchTable(float scale) {
     }
     for (int row = 0; row < kSwitchRows; ++row) {
         keyText(PanelGridItem::FirstSwitch, row, kKeyCommands[switchRowCommand(row)].keys, scale);
-        toItem(PanelGridItem::FirstSwitch, kLayout.switchColumnX, scale, row);
+        toItem(PanelGridItem::FirstSwitch, kPanelLayout.switchColumnX, scale, row);
         ImGui::PushID(row);
         switchCheckbox(row, panelSwitchName(row),
                        switchTip(kKeyCommands[switchRowCommand(row)].key));
@@ -413,26 +334,27 @@ void stepCommands(float scale) {
             continue;
         }
         toStep(command.buttonRow,
-               kLayout.switchColumnX + command.buttonColumn * kLayout.buttonPitch, scale);
+               kPanelLayout.switchColumnX + command.buttonColumn * kPanelLayout.buttonPitch,
+               scale);
         if (gridButton(command.label, scale)) {
             command.run();
         }
     }
-    const float valueColumn = kLayout.switchColumnX + 2 * kLayout.buttonPitch;
+    const float valueColumn = kPanelLayout.switchColumnX + 2 * kPanelLayout.buttonPitch;
     toStep(kSpeedRow, valueColumn, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("speed %.4g", animSpeed);
     toStep(kMeshRow, valueColumn, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("mesh %d (%d to %d)", meshRes, kMinMeshRes, kMaxMeshRes);
-    toStep(kViewRow, kLayout.switchColumnX, scale);
+    toStep(kViewRow, kPanelLayout.switchColumnX, scale);
     ImGui::Text("elevation %.2f, azimuth %.2f", viewElevation, viewAzimuth);
     keyText(PanelGridItem::FirstStep, kMouseRow, "mouse", scale);
-    toStep(kMouseRow, kLayout.switchColumnX, scale);
+    toStep(kMouseRow, kPanelLayout.switchColumnX, scale);
     ImGui::AlignTextToFramePadding();
     ImGui::Text("drag: orbit; wheel: distance %.1f", viewDistance);
     const ShaderFileState file = shaderFileState();
-    toStep(kReloadRow, kLayout.switchColumnX + kLayout.buttonPitch, scale);
+    toStep(kReloadRow, kPanelLayout.switchColumnX + kPanelLayout.buttonPitch, scale);
     ImGui::AlignTextToFramePadding();
     const ReloadText reload = lastReloadText(file);
     ImGui::Text("%s (%d tried)", reload.shortText, file.reloads);
@@ -456,7 +378,8 @@ void followSnapshotMessage() {
 }
 
 void stateRows(float scale) {
-    toStep(buttonRowOf(GLFW_KEY_F12), kLayout.switchColumnX + kLayout.buttonPitch, scale);
+    toStep(buttonRowOf(GLFW_KEY_F12), kPanelLayout.switchColumnX + kPanelLayout.buttonPitch,
+           scale);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(stateMessage.empty() ? "the scene as PNG, with its state"
                                                 : stateMessage.c_str());
@@ -465,10 +388,11 @@ void stateRows(float scale) {
     }
 
     keyText(PanelGridItem::StateRow, 0, "state", scale);
-    toItem(PanelGridItem::StateRow, kLayout.switchColumnX, scale);
-    ImGui::SetNextItemWidth((2 * kLayout.buttonPitch - 4.0f) * scale);
+    toItem(PanelGridItem::StateRow, kPanelLayout.switchColumnX, scale);
+    ImGui::SetNextItemWidth((2 * kPanelLayout.buttonPitch - 4.0f) * scale);
     ImGui::InputText("##state file", statePath, sizeof statePath);
-    toItem(PanelGridItem::StateRow, kLayout.switchColumnX + 2 * kLayout.buttonPitch, scale);
+    toItem(PanelGridItem::StateRow, kPanelLayout.switchColumnX + 2 * kPanelLayout.buttonPitch,
+           scale);
     if (gridButton("save", scale)) {
         std::string error;
         stateWarnings.clear();
@@ -476,7 +400,8 @@ void stateRows(float scale) {
                            ? std::string("Saved ") + statePath
                            : std::string("Cannot save ") + statePath + ": " + error;
     }
-    toItem(PanelGridItem::StateRow, kLayout.switchColumnX + 3 * kLayout.buttonPitch, scale);
+    toItem(PanelGridItem::StateRow, kPanelLayout.switchColumnX + 3 * kPanelLayout.buttonPitch,
+           scale);
     if (gridButton("load", scale)) {
         // A refused file changes nothing; the message says why, with its line and field.
         if (!loadStateFile(statePath, stateMessage, stateWarnings)) {
@@ -528,7 +453,7 @@ void lightParameters(float scale) {
     if (!builtOpen.lights) {
         return;
     }
-    toItem(PanelGridItem::GlobalAmbient, kLayout.keyColumnX, scale);
+    toItem(PanelGridItem::GlobalAmbient, kPanelLayout.keyColumnX, scale);
     bool globalChanged = false;
     colourEdit("global ambient", theGlobalLighting.GlobalAmbientColor, globalChanged,
                kGlobalAmbientTip);
@@ -593,7 +518,7 @@ void materialParameters(float scale) {
     for (int i = 0; i < kMaterialCount; ++i) {
         const MaterialEntry& entry = kMaterials[i];
         if (onGrid) {
-            toItem(PanelGridItem::FirstMaterial, kLayout.keyColumnX, scale, i);
+            toItem(PanelGridItem::FirstMaterial, kPanelLayout.keyColumnX, scale, i);
         }
         if (!ImGui::TreeNode(entry.name)) {
             continue;
@@ -663,59 +588,6 @@ void inspectionControls(float scale) {
     splitSwitch();
 }
 
-// The probe's report, line by line, the vectors in the colours of their arrows.
-void probeWindow(float scale) {
-    if (!probeOn) {
-        return;
-    }
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const float width = kProbeWindowWidth * scale;
-    ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, display.x - width - kLayout.windowX * scale),
-                                   kLayout.windowY * scale),
-                            ImGuiCond_FirstUseEver);
-    const float height =
-        std::min(kProbeWindowHeight * scale, display.y - 2 * kLayout.windowY * scale);
-    ImGui::SetNextWindowSize(ImVec2(width, std::max(100.0f, height)), ImGuiCond_FirstUseEver);
-    bool open = true;
-    if (ImGui::Begin("Probe (Ctrl+click another pixel)", &open)) {
-        const std::string text = probeReportText(probeReport);
-        int light = -1;
-        for (size_t start = 0; start < text.size();) {
-            const size_t end = text.find('\n', start);
-            const std::string lineText = text.substr(start, end - start);
-            start = end == std::string::npos ? text.size() : end + 1;
-            if (lineText.rfind("  light ", 0) == 0) {
-                light = std::atoi(lineText.c_str() + 8) - 1;
-            }
-            Vector3 colour{-1.0, 0.0, 0.0};
-            if (lineText.rfind("  N eye normal", 0) == 0) {
-                colour = probeNormalColour();
-            } else if (lineText.rfind("  V to the viewer", 0) == 0) {
-                colour = probeViewerColour();
-            } else if (light >= 0 && lineText.rfind("    L to", 0) == 0) {
-                colour = probeLightColour(light);
-            } else if (light >= 0 && (lineText.rfind("    H half", 0) == 0 ||
-                                      lineText.rfind("    R refl", 0) == 0)) {
-                colour = probeHalfwayColour(light);
-            }
-            if (colour.x < 0.0) {
-                ImGui::TextUnformatted(lineText.c_str());
-            } else {
-                ImGui::TextColored(
-                    ImVec4(static_cast<float>(colour.x), static_cast<float>(colour.y),
-                           static_cast<float>(colour.z), 1.0f),
-                    "%s", lineText.c_str());
-            }
-        }
-    }
-    probeMin = ImGui::GetWindowPos();
-    probeMax = ImVec2(probeMin.x + ImGui::GetWindowWidth(), probeMin.y + ImGui::GetWindowHeight());
-    ImGui::End();
-    if (!open) {
-        stopProbe();
-    }
-}
-
 // The buttons of the key table's steps, the state file's row and the shader file's watch.
 void stepsSection(float scale) {
     followSnapshotMessage();
@@ -762,62 +634,6 @@ void buildPanel(float scale) {
     splitControls(scale);
 }
 
-// Text that can be selected and copied, but not changed, as tall as its lines.
-void selectableText(const char* id, const std::string& text) {
-    const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
-                      (text.empty() || text.back() != '\n' ? 1 : 0);
-    const float height =
-        lines * ImGui::GetTextLineHeight() + 2.0f * ImGui::GetStyle().FramePadding.y;
-    // The library does not write to a read-only text.
-    ImGui::InputTextMultiline(id, const_cast<char*>(text.c_str()), text.size() + 1,
-                              ImVec2(ImGui::GetContentRegionAvail().x, height),
-                              ImGuiInputTextFlags_ReadOnly);
-    errorTextActive |= ImGui::IsItemActive();
-}
-
-// The error view: what is wrong with the shader file, beside the panel or in its place.
-void buildErrorView(float scale) {
-    const ShaderErrorView& view = shaderErrorView();
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const PanelRect panel = {panelMin.x, panelMin.y, panelMax.x - panelMin.x,
-                             panelMax.y - panelMin.y};
-    const PanelRect place =
-        errorViewPlaceBeside(scale, display.x, display.y, panelShown() ? &panel : nullptr);
-    // Placed anew for each new fault; moved or resized by the user until then.
-    const ImGuiCond placing = view.version != errorViewVersion ? ImGuiCond_Always : ImGuiCond_Once;
-    errorViewVersion = view.version;
-    ImGui::SetNextWindowPos(ImVec2(place.x, place.y), placing);
-    // As tall as what it shows, and never taller than its place.
-    ImGui::SetNextWindowSizeConstraints(ImVec2(place.width, 0.0f),
-                                        ImVec2(place.width, place.height));
-    ImGui::Begin("Shader file error", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-    errorViewMin = ImGui::GetWindowPos();
-    errorViewMax = ImVec2(errorViewMin.x + ImGui::GetWindowWidth(),
-                          errorViewMin.y + ImGui::GetWindowHeight());
-    errorTextActive = false;
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.8f, 0.3f, 1.0f));
-    ImGui::TextWrapped("%s", view.text.headline.c_str());
-    ImGui::PopStyleColor();
-    selectableText("##first fault", view.text.firstFault);
-    if (!view.text.further.empty()) {
-        std::string further;
-        for (const std::string& line : view.text.further) {
-            further += line + "\n";
-        }
-        const std::string header =
-            "Further messages (" + std::to_string(view.text.further.size()) + ")";
-        if (ImGui::CollapsingHeader(header.c_str())) {
-            selectableText("##further messages", further);
-        }
-    }
-    if (ImGui::Button("Copy all")) {
-        ImGui::SetClipboardText(view.text.whole().c_str());
-    }
-    ImGui::SameLine();
-    ImGui::TextDisabled("It goes at the next good save, or F5 once the file is mended.");
-    ImGui::End();
-}
-
 }  // namespace
 
 int panelSwitchCount() {
@@ -842,7 +658,7 @@ void clickPanelSwitch(int index) {
 }
 
 const PanelLayout& panelLayout() {
-    return kLayout;
+    return kPanelLayout;
 }
 
 int panelSwitchRows() {
@@ -882,97 +698,12 @@ int panelGridRow(PanelGridItem item, const PanelOpenSections& open) {
     return -1;
 }
 
-const char* panelDockName(PanelDock side) {
-    switch (side) {
-        case PanelDock::Left:
-            return "left";
-        case PanelDock::Right:
-            return "right";
-        case PanelDock::Top:
-            return "top";
-        default:
-            return "free";
-    }
-}
-
 PanelDock panelDock() {
     return dock;
 }
 
 void setPanelDock(PanelDock side) {
     dock = side;
-}
-
-PanelRect dockedPlace(PanelDock side, const PanelRect& free, float windowWidth,
-                      float windowHeight) {
-    // A window of no size (minimised, say) has no edge to dock to.
-    if (!(windowWidth > 0.0f) || !(windowHeight > 0.0f)) {
-        return free;
-    }
-    switch (side) {
-        case PanelDock::Left:
-            return {0.0f, 0.0f, free.width, windowHeight};
-        case PanelDock::Right:
-            return {windowWidth - free.width, 0.0f, free.width, windowHeight};
-        case PanelDock::Top:
-            return {0.0f, 0.0f, windowWidth, std::min(free.height, windowHeight * kTopDockShare)};
-        default:
-            return free;
-    }
-}
-
-PanelRect panelStartPlace(float scale) {
-    return {kLayout.windowX * scale, kLayout.windowY * scale, kWindowWidth * scale,
-            kWindowHeight * scale};
-}
-
-PanelRect clampedInto(const PanelRect& wanted, float windowWidth, float windowHeight) {
-    // A window of no size (minimised, say) has no room to clamp into.
-    if (!(windowWidth > 0.0f) || !(windowHeight > 0.0f)) {
-        return wanted;
-    }
-    PanelRect place = wanted;
-    place.width = std::min(place.width, windowWidth);
-    place.height = std::min(place.height, windowHeight);
-    place.x = std::clamp(place.x, 0.0f, windowWidth - place.width);
-    place.y = std::clamp(place.y, 0.0f, windowHeight - place.height);
-    return place;
-}
-
-PanelRect errorViewStartPlace(float scale, float windowWidth, float windowHeight,
-                              bool besidePanel) {
-    const PanelRect panel = panelStartPlace(scale);
-    return errorViewPlaceBeside(scale, windowWidth, windowHeight, besidePanel ? &panel : nullptr);
-}
-
-PanelRect errorViewPlaceBeside(float scale, float windowWidth, float windowHeight,
-                               const PanelRect* panel) {
-    const float margin = kLayout.windowY * scale;
-    float left = margin;
-    float right = windowWidth - margin;
-    float top = margin;
-    if (panel != nullptr) {
-        const float roomLeft = panel->x;
-        const float roomRight = windowWidth - (panel->x + panel->width);
-        if (std::max(roomLeft, roomRight) < (kMinErrorViewWidth + 2 * kLayout.windowX) * scale) {
-            top = panel->y + panel->height + margin;
-        } else if (roomRight >= roomLeft) {
-            left = panel->x + panel->width + margin;
-        } else {
-            right = panel->x - margin;
-        }
-    }
-    return {left, top, std::max(right - left, kMinErrorViewWidth * scale),
-            std::max(std::min(windowHeight * 0.5f, windowHeight - top - margin),
-                     kMinErrorViewHeight * scale)};
-}
-
-float panelScale(float contentScale, int windowWidth, int framebufferWidth) {
-    if (!(contentScale > 0.0f) || windowWidth <= 0 || framebufferWidth <= 0) {
-        return 1.0f;
-    }
-    const float scale = contentScale * static_cast<float>(windowWidth) / framebufferWidth;
-    return std::clamp(scale, 0.5f, 4.0f);
 }
 
 bool panelShown() {
@@ -1027,7 +758,7 @@ bool panelTakesEscape() {
     // Both close at the next frame: a key pressed and released between two frames never
     // reaches the library as pressed.
     closePopupsNextFrame = popupOpen;
-    closeFieldNextFrame = ImGui::GetIO().WantTextInput || errorTextActive;
+    closeFieldNextFrame = ImGui::GetIO().WantTextInput || errorViewTextActive();
     return closePopupsNextFrame || closeFieldNextFrame;
 }
 
@@ -1050,14 +781,16 @@ void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
         ImGui::ClearActiveID();
     }
     closePopupsNextFrame = closeFieldNextFrame = false;
-    panelMin = panelMax = errorViewMin = errorViewMax = ImVec2(0.0f, 0.0f);
+    panelMin = panelMax = ImVec2(0.0f, 0.0f);
     if (panelShown()) {
         buildPanel(scale);
     }
     if (shaderErrorView().shown) {
-        buildErrorView(scale);
+        const PanelRect panel = {panelMin.x, panelMin.y, panelMax.x - panelMin.x,
+                                 panelMax.y - panelMin.y};
+        buildErrorView(scale, panelShown() ? &panel : nullptr);
     } else {
-        errorTextActive = false;
+        skipErrorView();
     }
     popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     ImGui::Render();
@@ -1068,8 +801,7 @@ bool panelCovers(double x, double y) {
     const auto inside = [&](const ImVec2& min, const ImVec2& max) {
         return x >= min.x && x < max.x && y >= min.y && y < max.y;
     };
-    return (probeOn && inside(probeMin, probeMax)) || inside(panelMin, panelMax) ||
-           inside(errorViewMin, errorViewMax);
+    return probeWindowCovers(x, y) || inside(panelMin, panelMax) || errorViewCovers(x, y);
 }
 
 bool panelDrawn() {
@@ -1077,7 +809,7 @@ bool panelDrawn() {
 }
 
 bool panelWantsTextInput() {
-    return libraryReady && (ImGui::GetIO().WantTextInput || errorTextActive);
+    return libraryReady && (ImGui::GetIO().WantTextInput || errorViewTextActive());
 }
 
 bool panelWantsMouse() {

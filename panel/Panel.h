@@ -6,23 +6,13 @@
 // its window-system back end (app/PanelWindow). Until it is first shown the library is not even
 // set up, and while hidden it does nothing.
 
+#include "panel/PanelPlace.h"
 #include "panel/PanelTips.h"
 
 // The panel's grid: rows at a fixed pitch from the top of its window, at scale 1, in screen
 // units from the window's top left while the panel is where it first appears. Everything down
 // to the first open section whose contents flow (the lights, the materials, the inspection)
 // sits on it: the switches read as a table, and a click lands where the layout says.
-struct PanelLayout {
-    float windowX;  // the panel's window where it first appears
-    float windowY;
-    float keyColumnX;  // inside the window
-    float switchColumnX;
-    float firstRowY;
-    float rowPitch;
-    float buttonWidth;
-    float buttonPitch;
-    float insideControl;  // from a control's corner to well inside it, at any font size
-};
 const PanelLayout& panelLayout();
 
 // What sits on the grid, in its order: the frame time; the dock buttons; the switch table; the
@@ -65,44 +55,9 @@ bool panelSwitchShows(int index);
 void clickPanelSwitch(int index);
 int panelSwitchRows();
 
-// A window of the panel's library, in screen units from the window's top left.
-struct PanelRect {
-    float x;
-    float y;
-    float width;
-    float height;
-};
-// Where the panel appears at first, in screen units.
-PanelRect panelStartPlace(float scale);
-// A window of the panel's library where it was wanted, no larger than the window of the size
-// given and moved to lie inside it; a window of no size leaves it as wanted.
-PanelRect clampedInto(const PanelRect& wanted, float windowWidth, float windowHeight);
-
-// Where the panel stands: against the window's left or right edge at the window's full height,
-// along its top edge at the window's width and at most a share of its height, or free, where
-// the user drags it. Docked, it keeps the width (left, right) or height (top) it has when free.
-enum class PanelDock { Left, Right, Top, Free };
-constexpr int kPanelDockCount = 4;
-const char* panelDockName(PanelDock dock);
+// Where the panel stands (PanelDock): the dock buttons set it.
 PanelDock panelDock();
 void setPanelDock(PanelDock dock);
-// The panel's place in a window of the size given, docked, from its free place (already
-// inside the window); the free place itself for Free and in a window of no size.
-PanelRect dockedPlace(PanelDock dock, const PanelRect& free, float windowWidth,
-                      float windowHeight);
-
-// Where the error view appears, in a window of the size given: along the top of the window,
-// beside the panel at its start place when that is shown.
-PanelRect errorViewStartPlace(float scale, float windowWidth, float windowHeight,
-                              bool besidePanel);
-// The same beside the panel's window where it is (nullptr: no panel): in the wider room to its
-// left or right, or below it when it spans the window.
-PanelRect errorViewPlaceBeside(float scale, float windowWidth, float windowHeight,
-                               const PanelRect* panel);
-
-// The size factor of the panel: the window's content scale, less what the framebuffer already
-// enlarges (where the window system counts in screen units rather than pixels).
-float panelScale(float contentScale, int windowWidth, int framebufferWidth);
 
 // Whether the panel is shown: F1 switches it.
 bool panelShown();
