@@ -6,6 +6,7 @@
 #include "camera/Camera.h"
 #include "input/RunTimeState.h"
 #include "inspect/ViewPrograms.h"
+#include "lighting/ShaderInterface.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
@@ -60,6 +61,12 @@ void restoreSceneStart() {
     buildFloorMesh();
     buildRippleMesh();
     applyMeshResolution();
+    // The set-up builds the primitives' buffers at once; a mesh resolution that a test left
+    // behind would otherwise rebuild them in the first frame drawn.
+    GlGeomBase* const primitives[] = {&theSphere, &theCylinder, &theTorus};
+    for (GlGeomBase* primitive : primitives) {
+        primitive->buildBuffers(kPositionAttribute, kNormalAttribute, kTexCoordsAttribute);
+    }
     updateViewMatrix();
     findModelviewLocation();
     setupLighting();
