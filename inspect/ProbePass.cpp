@@ -3,10 +3,12 @@
 #include "draw_state/DrawState.h"
 #include "inspect/GlProgram.h"
 #include "inspect/ProbeTriangle.h"
+#include "lighting/ShaderInterface.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
 #include "scene/SceneObjects.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,17 +17,28 @@ namespace {
 // The program has the vertex stage of the shipped vertex shaders (the eye-space position and
 // normal computed as they compute them) and writes, for the fragment that wins the depth test,
 // its position and normal as the Phong fragment shader receives them, its material and which
-// draw it belongs to. It needs nothing that WebGL 2 lacks.
-const char* const kSurfaceVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 vertPosition;
-layout(location = 1) in vec3 vertNormal;
-layout(location = 3) in vec3 matEmissive;
-layout(location = 4) in vec3 matAmbient;
-layout(location = 5) in vec3 matDiffuse;
-layout(location = 6) in vec3 matSpecular;
-layout(location = 7) in float matSpecularExponent;
-layout(location = 8) in float matUseFresnel;
-uniform mat4 projectionMatrix;
+// draw it belongs to. It reads the attributes where the meshes and the materials put them, and
+// needs nothing that WebGL 2 lacks.
+std::string surfaceVertexSource() {
+    const struct {
+        int location;
+        const char* declaration;
+    } inputs[] = {
+        {kPositionAttribute, "vec3 vertPosition"},
+        {kNormalAttribute, "vec3 vertNormal"},
+        {kEmissiveAttribute, "vec3 matEmissive"},
+        {kAmbientAttribute, "vec3 matAmbient"},
+        {kDiffuseAttribute, "vec3 matDiffuse"},
+        {kSpecularAttribute, "vec3 matSpecular"},
+        {kSpecularExponentAttribute, "float matSpecularExponent"},
+        {kUseFresnelAttribute, "float matUseFresnel"},
+    };
+    std::string source = "#version 330 core\n";
+    for (const auto& input : inputs) {
+        source += "layout(location = " + std::to_string(input.location) + ") in " +
+                  input.declaration + ";\n";
+    }
+    return source + R"(uniform mat4 projectionMatrix;
 uniform mat4 modelviewMatrix;
 out vec3 eyePosition;
 out vec3 eyeNormal;
@@ -45,6 +58,7 @@ void main()
     gl_Position = projectionMatrix * P;
 }
 )";
+}
 
 const char* const kSurfaceFragmentSource = R"(#version 330 core
 in vec3 eyePosition;
@@ -100,7 +114,7 @@ void countDraw(const Matrix4& modelview) {
 bool ready() {
     if (!programTried) {
         programTried = true;
-        program = buildGlProgram("probe", kSurfaceVertexSource, kSurfaceFragmentSource);
+        program = buildGlProgram("probe", surfaceVertexSource().c_str(), kSurfaceFragmentSource);
         if (program != 0) {
             projectionLocation = glGetUniformLocation(program, "projectionMatrix");
             modelviewLocation = glGetUniformLocation(program, "modelviewMatrix");

@@ -1,5 +1,6 @@
 #include "inspect/ViewPrograms.h"
 
+#include "lighting/ShaderInterface.h"
 #include "scene/SceneLights.h"
 #include "shader/GlShaderMgr.h"
 
@@ -33,11 +34,14 @@ GLuint linkView(const ViewBlockLists& lists) {
 // The lighting module's buffer serves the view through the same binding points as the
 // designed programs; a view that uses no lighting value may have neither block.
 void connect(GLuint program) {
-    const char* const blocks[2] = {"phGlobal", "phLightArray"};
-    for (GLuint binding = 0; binding < 2; ++binding) {
-        const GLuint index = glGetUniformBlockIndex(program, blocks[binding]);
+    const struct {
+        const char* name;
+        int binding;
+    } blocks[] = {{"phGlobal", kGlobalBlockBinding}, {"phLightArray", kLightArrayBlockBinding}};
+    for (const auto& block : blocks) {
+        const GLuint index = glGetUniformBlockIndex(program, block.name);
         if (index != GL_INVALID_INDEX) {
-            glUniformBlockBinding(program, index, binding);
+            glUniformBlockBinding(program, index, static_cast<GLuint>(block.binding));
         }
     }
     glUseProgram(program);

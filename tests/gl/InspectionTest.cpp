@@ -1,5 +1,6 @@
 // The inspection tools in the program's own set-up: the probe's pass finds the floor point that
-// the camera puts under a pixel and leaves the drawing state as it was; each view of the terms,
+// the camera puts under a pixel and leaves the drawing state as it was; its program and the views'
+// read the attributes and blocks at the shader interface's numbers; each view of the terms,
 // drawn by programs of its own from the shader file's blocks, colours the floor as the CPU
 // model says, in Phong and in Gouraud mode; and back at the lit colour the frame, the programs
 // and the uniform buffer are those of the design.
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "GlBuffers.h"
+#include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "LightingReference.h"
 #include "SceneSetUp.h"
@@ -18,6 +20,7 @@
 #include "input/Keyboard.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
+#include "lighting/ShaderInterface.h"
 #include "lighting/phLighting.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -185,6 +189,61 @@ TEST_F(Inspection, APixelOutsideTheFramebufferOrWithNothingOnItFindsNoSurface) {
         const bool inside =
             pixel[0] >= 0 && pixel[1] >= 0 && pixel[0] < kWidth && pixel[1] < kHeight;
         EXPECT_EQ(report.object, inside ? "nothing" : "outside the framebuffer of 800x600");
+    }
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(Inspection, TheProbesAndTheViewsProgramsTakeTheShaderInterfacesNumbers) {
+    const std::map<std::string, GLint> interface = {
+        {"vertPosition", kPositionAttribute},
+        {"vertNormal", kNormalAttribute},
+        {"matEmissive", kEmissiveAttribute},
+        {"matAmbient", kAmbientAttribute},
+        {"matDiffuse", kDiffuseAttribute},
+        {"matSpecular", kSpecularAttribute},
+        {"matSpecularExponent", kSpecularExponentAttribute},
+        {"matUseFresnel", kUseFresnelAttribute},
+    };
+    // The probe's program, looked at while its pass sends the first model-view matrix.
+    std::map<std::string, GLint> probeInputs;
+    {
+        GlCallRecorder recorder;
+        recorder.after(GlEntry::UniformMatrix4fv, 1, [&] {
+            GLint program = 0;
+            glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+            for (const auto& input : interface) {
+                probeInputs[input.first] =
+                    glGetAttribLocation(static_cast<GLuint>(program), input.first.c_str());
+            }
+        });
+        const FloorPixel pixel = floorSamplePixels(camera)[0];
+        ASSERT_TRUE(runProbePass(pixel.x, pixel.y, kWidth, kHeight, projection(), false).hit);
+    }
+    EXPECT_EQ(probeInputs, interface);
+
+    for (const bool gouraud : {false, true}) {
+        for (const phViewInfo& info : phViews) {
+            currentView = info.view;
+            const GLuint program = useViewProgram(gouraud, projMatrix).program;
+            if (info.view == phView::LitColour) {
+                continue;
+            }
+            ASSERT_NE(program, 0u) << info.name;
+            const struct {
+                const char* block;
+                GLint binding;
+            } blocks[] = {{"phGlobal", kGlobalBlockBinding},
+                          {"phLightArray", kLightArrayBlockBinding}};
+            for (const auto& block : blocks) {
+                const GLuint index = glGetUniformBlockIndex(program, block.block);
+                if (index == GL_INVALID_INDEX) {
+                    continue;  // a view that uses no value of the block
+                }
+                GLint binding = -1;
+                glGetActiveUniformBlockiv(program, index, GL_UNIFORM_BLOCK_BINDING, &binding);
+                EXPECT_EQ(binding, block.binding) << info.name << " " << block.block;
+            }
+        }
     }
     EXPECT_EQ(drainGlErrors(), 0);
 }
