@@ -143,20 +143,28 @@ TEST_F(CommandLineOnDisplay, FrameLimitEndsWithZeroAfterDrawingThatManyFrames) {
 }
 
 TEST_F(CommandLineOnDisplay, ScreenshotIsWhatTheWindowShowsTopRowFirst) {
-    const std::string shot = shots.file("window.png");
-    DemoProcess demo(display.name(), PHONG_BUILD_DIR, {}, {"--keys", "rwp", "--screenshot", shot});
-    ASSERT_TRUE(demo.waitForWindow());
-    const Image window = demo.grab();
-    EXPECT_EQ(demo.stop(), 0);
-    int channels = 0;
-    const Image picture = loadPng(shot, &channels);
-    EXPECT_EQ(channels, 3);
-    ASSERT_EQ(picture.width, 800);
-    ASSERT_EQ(picture.height, 600);
-    EXPECT_EQ(differingPixels(picture, window), 0);
-    // The floor is in the lower half of the picture, the sky above is black.
-    EXPECT_GT(picture.at(400, 450).r, 40);
-    EXPECT_EQ(picture.at(400, 20).r + picture.at(400, 20).g + picture.at(400, 20).b, 0);
+    // Rows of 801 or 803 pixels of 3 bytes are not a whole number of 4-byte words.
+    const struct { int width, height; } sizes[] = {{800, 600}, {801, 601}, {803, 599}};
+    for (const auto& size : sizes) {
+        const std::string text = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(text);
+        const std::string shot = shots.file(text + ".png");
+        DemoProcess demo(display.name(), PHONG_BUILD_DIR, {},
+                         {"--keys", "rwp", "--size", text, "--screenshot", shot});
+        ASSERT_TRUE(demo.waitForWindow());
+        const Image window = demo.grab();
+        EXPECT_EQ(demo.stop(), 0);
+        int channels = 0;
+        const Image picture = loadPng(shot, &channels);
+        EXPECT_EQ(channels, 3);
+        ASSERT_EQ(picture.width, size.width);
+        ASSERT_EQ(picture.height, size.height);
+        EXPECT_EQ(differingPixels(picture, window), 0);
+        // The floor is in the lower half of the picture, the sky above is black.
+        EXPECT_GT(picture.at(size.width / 2, size.height * 3 / 4).r, 40);
+        const Rgb sky = picture.at(size.width / 2, 20);
+        EXPECT_EQ(sky.r + sky.g + sky.b, 0);
+    }
 }
 
 TEST_F(CommandLineOnDisplay, KeysTakeThePathOfRealKeyPresses) {
@@ -185,7 +193,7 @@ TEST_F(CommandLineOnDisplay, ScreenshotFloorMatchesTheLightingModelAtEverySize) 
     struct Size {
         int width, height;
     };
-    const Size sizes[] = {{800, 600}, {1000, 500}, {600, 800}};
+    const Size sizes[] = {{800, 600}, {1000, 500}, {600, 800}, {801, 601}};
     for (const auto& size : sizes) {
         const std::string text = std::to_string(size.width) + "x" + std::to_string(size.height);
         SCOPED_TRACE(text);

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,13 +336,14 @@ TEST_F(StateFileOnDisplay, StateThatCannotBeWrittenIsStatusOneAndTouchesNoOtherF
 // field names phong-demo-state.toml at first.
 class StateFileFromThePanel : public StateFileOnDisplay {
 protected:
-    std::unique_ptr<DemoProcess> startStill() {
+    std::unique_ptr<DemoProcess> startStill(const Arguments& more = {}) {
         EXPECT_EQ(symlink((std::string(PHONG_BUILD_DIR) + "/Lumora.glsl").c_str(),
                           files.file("Lumora.glsl").c_str()),
                   0);
-        auto demo =
-            std::make_unique<DemoProcess>(display.name(), files.path(), std::vector<std::string>{},
-                                          std::vector<std::string>{"--keys", "rwp"});
+        Arguments arguments = {"--keys", "rwp"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        auto demo = std::make_unique<DemoProcess>(display.name(), files.path(),
+                                                  std::vector<std::string>{}, arguments);
         EXPECT_TRUE(demo->waitForWindow());
         return demo;
     }
@@ -373,6 +375,17 @@ protected:
     }
 
     const std::string path() const { return files.file("phong-demo-state.toml"); }
+
+    // F12's row of the key table, which the panel shows as its picture button.
+    static const KeyCommand& pictureCommand() {
+        for (int i = 0; i < kKeyCommandCount; ++i) {
+            if (std::string(kKeyCommands[i].keys) == "F12") {
+                return kKeyCommands[i];
+            }
+        }
+        ADD_FAILURE() << "no F12 in the key table";
+        return kKeyCommands[0];
+    }
 
     bool stepsOpen = false;
 };
@@ -419,12 +432,7 @@ TEST_F(StateFileFromThePanel, LoadedWindowSizeResizesTheWindow) {
 
 TEST_F(StateFileFromThePanel, PictureButtonWritesAStateWithoutThePanelThatDrawsThePictureAgain) {
     const auto demo = startStill();
-    const KeyCommand* picture = nullptr;
-    for (int i = 0; i < kKeyCommandCount; ++i) {
-        picture = std::string(kKeyCommands[i].keys) == "F12" ? &kKeyCommands[i] : picture;
-    }
-    ASSERT_NE(picture, nullptr);
-    clickOnPanel(*demo, panelButtonPoint(*picture, 1.0f));
+    clickOnPanel(*demo, panelButtonPoint(pictureCommand(), 1.0f));
     const std::string png = files.file("phong-demo-001.png");
     const std::string state = files.file("phong-demo-001.toml");
     ASSERT_TRUE(
@@ -439,4 +447,34 @@ TEST_F(StateFileFromThePanel, PictureButtonWritesAStateWithoutThePanelThatDrawsT
     const Image snapshot = loadPng(png);
     ASSERT_EQ(snapshot.width, 800);
     EXPECT_EQ(differingPixels(snapshot, loadPng(files.file("again.png"))), 0);
+}
+
+TEST_F(StateFileFromThePanel, PicturesOfAWindowOfOddWidthAreTheWindowsPixels) {
+    // Rows of 801 pixels of 3 bytes are not a whole number of 4-byte words: a read-back that
+    // pads them shears the picture.
+    const auto demo = startStill({"--size", "801x601"});
+    const Image window = demo->grabNextFrame();
+    ASSERT_EQ(window.width, 801);
+    ASSERT_EQ(window.height, 601);
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } ways[] = {
+        {"F12", [&] { ASSERT_TRUE(demo->pressKey("F12")); }},
+        {"the panel's picture button",
+         [&] { clickOnPanel(*demo, panelButtonPoint(pictureCommand(), 1.0f)); }},
+    };
+    int number = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string png = files.file("phong-demo-00" + std::to_string(++number) + ".png");
+        way.ask();
+        ASSERT_TRUE(demo->waitForStdout("Saved the picture " + png)) << demo->stdoutText();
+        const Image picture = loadPng(png);
+        ASSERT_EQ(picture.width, 801);
+        ASSERT_EQ(picture.height, 601);
+        EXPECT_EQ(differingPixels(picture, window), 0);
+    }
+    EXPECT_EQ(demo->stop(), 0);
+    EXPECT_EQ(demo->stderrText(), "");
 }
