@@ -87,8 +87,8 @@ BENCHMARK(BM_AllocationsPerFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 
-// Allocations of one mesh key press at resolution 80 and of the rebuilds of the three
-// primitives that follow at their next draw.
+// Allocations of what a mesh key press that reaches resolution 80 rebuilds: the ground meshes
+// at once and the three primitives at their next draw.
 void BM_AllocationsPerRemesh(benchmark::State& state) {
     GLFWwindow* window = sceneWindow();
     if (window == nullptr) {
@@ -99,10 +99,7 @@ void BM_AllocationsPerRemesh(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
         const long before = allocationCount.load();
-        pressKey(window, GLFW_KEY_M, GLFW_MOD_SHIFT);
-        theSphere.buildBuffers(0, 1, 2);
-        theCylinder.buildBuffers(0, 1, 2);
-        theTorus.buildBuffers(0, 1, 2);
+        rebuildEveryMesh();
         allocations += allocationCount.load() - before;
     }
     state.counters["allocs_per_remesh"] =

@@ -5,6 +5,7 @@
 #include "draw_state/DrawState.h"
 #include "input/Keyboard.h"
 #include "scene/GroundMeshes.h"
+#include "scene/SceneObjects.h"
 
 #include <unistd.h>
 
@@ -47,6 +48,14 @@ void setSceneSwitches(GLFWwindow* window, bool gouraud, bool fill, int resolutio
     while (meshRes > resolution) {
         pressKey(window, GLFW_KEY_M);
     }
+}
+
+void rebuildEveryMesh() {
+    buildFloorMesh();
+    buildRippleMesh();
+    theSphere.buildBuffers(0, 1, 2);
+    theCylinder.buildBuffers(0, 1, 2);
+    theTorus.buildBuffers(0, 1, 2);
 }
 
 void sceneFrame(GLFWwindow* window) {

@@ -19,6 +19,9 @@ GLFWwindow* sceneWindow();
 void pressKey(GLFWwindow* window, int key, int mods = 0);
 // Brings the scene to a shading model, polygon mode and mesh resolution with key presses.
 void setSceneSwitches(GLFWwindow* window, bool gouraud, bool fill, int resolution);
+// Everything a mesh key that arrives at the current resolution rebuilds: both ground meshes at
+// once, then the three primitives as their next draw does, each of them whatever it held.
+void rebuildEveryMesh();
 
 // The two frames compared: the program's frame, and one that only clears and swaps.
 void sceneFrame(GLFWwindow* window);

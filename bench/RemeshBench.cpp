@@ -42,12 +42,10 @@ size_t remeshBytes() {
     return total;
 }
 
-void remesh(GLFWwindow* window) {
-    // What M does at the highest resolution, then the primitives' rebuilds of their next draw.
-    pressKey(window, GLFW_KEY_M, GLFW_MOD_SHIFT);
-    theSphere.buildBuffers(0, 1, 2);
-    theCylinder.buildBuffers(0, 1, 2);
-    theTorus.buildBuffers(0, 1, 2);
+void remesh() {
+    // What a press of M that reaches the highest resolution rebuilds (a press there changes
+    // nothing and rebuilds nothing).
+    rebuildEveryMesh();
     glFinish();
 }
 
@@ -58,14 +56,14 @@ void BM_RemeshAt80OverMemset(benchmark::State& state) {
         return;
     }
     setSceneSwitches(window, true, false, 80);
-    remesh(window);
+    remesh();
     std::vector<unsigned char> bytes(remeshBytes());
     double remeshSeconds = 0.0;
     double memsetSeconds = 0.0;
     unsigned char fill = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        remesh(window);
+        remesh();
         const double remeshTime = std::chrono::duration<double>(Clock::now() - start).count();
         start = Clock::now();
         std::memset(bytes.data(), ++fill, bytes.size());

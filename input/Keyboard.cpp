@@ -205,6 +205,9 @@ const KeyCommand kKeyCommands[] = {
 const int kKeyCommandCount = static_cast<int>(sizeof kKeyCommands / sizeof kKeyCommands[0]);
 
 void remesh(int newMeshRes) {
+    if (newMeshRes == meshRes) {
+        return;
+    }
     meshRes = newMeshRes;
     buildFloorMesh();
     buildRippleMesh();

@@ -57,9 +57,9 @@ void applyKeyCommand(int key, int mods);
 // Whether Escape asked for the window to close since the last call; the shell closes it.
 bool takeQuitRequest();
 
-// The mesh resolution, with both ground meshes rebuilt at once, even when the resolution is
-// already at its limit; the primitives only learn the new counts and rebuild themselves at their
-// next draw (M and m).
+// The mesh resolution, with both ground meshes rebuilt at once; the primitives only learn the
+// new counts and rebuild themselves at their next draw (M and m). The resolution the meshes have
+// already rebuilds nothing, so that M at the top and m at the bottom cost no upload.
 void remesh(int newMeshRes);
 // Sets the polygon mode and the culling of OpenGL as fillMode and cullBackFaces say.
 void applyFillMode();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GlBuffers.h"
+#include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
 #include "SceneSetUp.h"
@@ -320,7 +321,7 @@ TEST_F(Keyboard, DownAndLeftStepBackAsUpAndRightStepForward) {
     EXPECT_NEAR(viewAzimuth, 0.0, 1e-12);
 }
 
-TEST_F(Keyboard, MeshKeysRebuildBothGroundMeshesAndRemeshThePrimitives) {
+TEST_F(Keyboard, MeshKeysRebuildBothGroundMeshesAndRemeshThePrimitivesOnlyWhenTheyChange) {
     const struct {
         int startRes;
         int mods;
@@ -328,7 +329,7 @@ TEST_F(Keyboard, MeshKeysRebuildBothGroundMeshesAndRemeshThePrimitives) {
     } cases[] = {
         {4, GLFW_MOD_SHIFT, 5},
         {79, GLFW_MOD_SHIFT, 80},
-        {80, GLFW_MOD_SHIFT, 80},
+        {80, GLFW_MOD_SHIFT, 80},  // at the limit: nothing to rebuild
         {5, 0, 4},
         {3, 0, 3},
         {6, GLFW_MOD_CONTROL, 5},    // Control+M counts as m
@@ -337,19 +338,41 @@ TEST_F(Keyboard, MeshKeysRebuildBothGroundMeshesAndRemeshThePrimitives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.startRes << " mods " << c.mods);
+        // The scene at the start resolution, the primitives drawn at it once.
         meshRes = c.startRes;
         buildFloorMesh();
         buildRippleMesh();
-        // Spoil the buffers, so that a rebuild shows even when the resolution stays.
+        applyMeshResolution();
+        drawFrame();
+        // Spoil the buffers, so that a rebuild shows in their contents.
         const std::vector<float> garbage(4, -123.0f);
         glBindBuffer(GL_ARRAY_BUFFER, groundVbo[0]);
         glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(float) * 4, garbage.data());
         glBindBuffer(GL_ARRAY_BUFFER, groundVbo[1]);
         glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(float) * 4, garbage.data());
 
+        GlCallRecorder recorder;
         press(GLFW_KEY_M, c.mods);
+        // The primitives rebuild themselves at their next draw.
+        drawFrame();
         const int n = c.expected;
         ASSERT_EQ(meshRes, n);
+        EXPECT_EQ(theSphere.numSlices, n);
+        EXPECT_EQ(theSphere.numStacks, n);
+        EXPECT_EQ(theCylinder.numSlices, n);
+        EXPECT_EQ(theCylinder.numStacks, n);
+        EXPECT_EQ(theCylinder.numRings, n);
+        EXPECT_EQ(theTorus.numSides, n);
+        EXPECT_EQ(theTorus.numRings, n);
+        if (n == c.startRes) {
+            // A press that changes nothing uploads nothing, and the next frame neither.
+            EXPECT_EQ(recorder.callsTo(GlEntry::BufferData).size(), 0u);
+            EXPECT_EQ(bufferContents<float>(groundVbo[0])[0], -123.0f);
+            EXPECT_EQ(bufferContents<float>(groundVbo[1])[0], -123.0f);
+            continue;
+        }
+        // Both ground meshes' two buffers, at least.
+        EXPECT_GE(recorder.callsTo(GlEntry::BufferData).size(), 4u);
         const GroundMeshData floor = generateFloorMesh(n);
         const GroundMeshData ripple = generateRippleMesh(n);
         EXPECT_EQ(bufferContents<float>(groundVbo[0]), floor.vertices);
@@ -358,14 +381,6 @@ TEST_F(Keyboard, MeshKeysRebuildBothGroundMeshesAndRemeshThePrimitives) {
         EXPECT_EQ(bufferContents<unsigned int>(groundEbo[1]), ripple.indices);
         EXPECT_EQ(bufferParameter(groundVbo[0], GL_BUFFER_SIZE), (n + 1) * (n + 1) * 12);
         EXPECT_EQ(bufferParameter(groundEbo[1], GL_BUFFER_SIZE), n * (2 * n + 1) * 4);
-
-        EXPECT_EQ(theSphere.numSlices, n);
-        EXPECT_EQ(theSphere.numStacks, n);
-        EXPECT_EQ(theCylinder.numSlices, n);
-        EXPECT_EQ(theCylinder.numStacks, n);
-        EXPECT_EQ(theCylinder.numRings, n);
-        EXPECT_EQ(theTorus.numSides, n);
-        EXPECT_EQ(theTorus.numRings, n);
     }
 }
 
