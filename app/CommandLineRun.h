@@ -9,7 +9,7 @@
 #include <GLFW/glfw3.h>
 
 #include "commandline/CommandLine.h"
-#include "commandline/Screenshot.h"
+#include "screenshot/Screenshot.h"
 
 #include <string>
 

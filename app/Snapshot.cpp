@@ -1,7 +1,7 @@
 #include "app/Snapshot.h"
 
 #include "app/App.h"
-#include "commandline/Screenshot.h"
+#include "screenshot/Screenshot.h"
 #include "input/Keyboard.h"
 #include "runstate/RunState.h"
 

@@ -2,7 +2,7 @@
 
 #include "camera/Camera.h"
 #include "commandline/CommandLine.h"
-#include "commandline/Screenshot.h"
+#include "screenshot/Screenshot.h"
 #include "draw_state/DrawState.h"
 #include "files/WholeFile.h"
 #include "input/Keyboard.h"

@@ -13,7 +13,7 @@
 #include "app/Snapshot.h"
 #include "camera/Camera.h"
 #include "commandline/CommandLine.h"
-#include "commandline/Screenshot.h"
+#include "screenshot/Screenshot.h"
 #include "draw_state/DrawState.h"
 #include "inspect/Inspection.h"
 #include "scene/SceneObjects.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
-#include "commandline/Screenshot.h"
+#include "screenshot/Screenshot.h"
 
 #include <stb_image.h>
 

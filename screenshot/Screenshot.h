@@ -1,6 +1,7 @@
 #pragma once
-// Screenshots for the command line: main reads what the framebuffer holds after a frame and
-// writes it as an 8-bit RGB PNG, rows from the top, at the framebuffer's size. The row order
+// The picture of a frame: the command line's screenshot and F12's snapshot read what the
+// framebuffer holds after a frame and write it as an 8-bit RGB PNG, rows from the top, at the
+// framebuffer's size. The row order
 // and the file writing are plain functions, tested without a context.
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "commandline/Screenshot.h"
+#include "screenshot/Screenshot.h"
 
 #include <GL/glew.h>
 
