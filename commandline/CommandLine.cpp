@@ -7,7 +7,7 @@
 #include "input/Keyboard.h"
 #include "lighting/phLightingModel.h"
 #include "scene/SceneLights.h"
-#include "shader_source/ConsoleText.h"
+#include "console_text/ConsoleText.h"
 
 #include <algorithm>
 #include <climits>

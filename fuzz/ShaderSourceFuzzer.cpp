@@ -3,7 +3,7 @@
 // in pieces of any size. The same bytes, taken as a driver's log, map only to lines of the
 // blocks, and made printable they stay as they are when made printable again.
 
-#include "shader_source/ConsoleText.h"
+#include "console_text/ConsoleText.h"
 #include "shader_source/ShaderSource.h"
 
 #include <algorithm>

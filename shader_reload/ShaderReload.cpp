@@ -12,7 +12,7 @@
 #include "shader_reload/ProgramInterface.h"
 #include "shader_reload/ShaderPrograms.h"
 #include "shader_reload/ShaderWatch.h"
-#include "shader_source/ConsoleText.h"
+#include "console_text/ConsoleText.h"
 
 #include <cstdio>
 #include <filesystem>

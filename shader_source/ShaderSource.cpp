@@ -1,6 +1,6 @@
 #include "shader_source/ShaderSource.h"
 
-#include "shader_source/ConsoleText.h"
+#include "console_text/ConsoleText.h"
 #include "shader_source/ShaderFaults.h"
 
 #include <fcntl.h>

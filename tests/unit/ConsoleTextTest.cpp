@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shader_source/ConsoleText.h"
+#include "console_text/ConsoleText.h"
 
 #include <string>
 

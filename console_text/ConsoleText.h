@@ -1,7 +1,7 @@
 #pragma once
 // Text from files and from the command line made safe to print, so that no content can drive
 // the terminal. The shader file reader and the shader manager print names and logs through it,
-// the command line its arguments.
+// the state file's reader its faults, the command line its arguments.
 
 #include <string>
 #include <string_view>

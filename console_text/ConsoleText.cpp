@@ -1,4 +1,4 @@
-#include "shader_source/ConsoleText.h"
+#include "console_text/ConsoleText.h"
 
 namespace {
 
