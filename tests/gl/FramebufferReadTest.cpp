@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GlTestContext.h"
-#include "commandline/Screenshot.h"
+#include "screenshot/Screenshot.h"
 
 #include <string>
 #include <vector>
