@@ -4,11 +4,11 @@
 #include "app/PanelWindow.h"
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
-#include "input/RunTimeState.h"
+#include "files/WholeFile.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
 #include "runstate/RunState.h"
-#include "files/WholeFile.h"
+#include "runstate/RunTimeState.h"
 #include "scene/SceneObjects.h"
 #include "split/SplitView.h"
 

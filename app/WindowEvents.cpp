@@ -4,9 +4,9 @@
 #include "camera/Camera.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
-#include "input/RunTimeState.h"
 #include "inspect/Inspection.h"
 #include "panel/Panel.h"
+#include "runstate/RunTimeState.h"
 #include "split/SplitView.h"
 
 namespace {

@@ -3,11 +3,13 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include "console_text/ConsoleText.h"
 #include "files/WholeFile.h"
 #include "input/Keyboard.h"
 #include "lighting/phLightingModel.h"
+#include "runstate/RunTimeState.h"
 #include "scene/SceneLights.h"
-#include "console_text/ConsoleText.h"
+#include "split/SplitView.h"
 
 #include <algorithm>
 #include <climits>

@@ -46,13 +46,6 @@ struct CommandLine {
     bool cone = false;                  // the spot light's cone outline
 };
 
-// The largest amplification of the difference view: beyond it every difference is white.
-constexpr int kMaxDifferenceAmplification = 255;
-// The largest window side accepted, in screen units.
-constexpr int kMaxWindowSide = 16384;
-// The largest framebuffer side a probed pixel may lie in: a window's side on a dense screen.
-constexpr int kMaxFramebufferSide = 4 * kMaxWindowSide;
-
 // The outcome of parsing: the options, or the one-line fault (no line feed) that refuses them.
 struct ParsedCommandLine {
     bool ok = false;

@@ -1,20 +1,19 @@
 #include "runstate/RunState.h"
 
 #include "camera/Camera.h"
-#include "commandline/CommandLine.h"
-#include "screenshot/Screenshot.h"
 #include "draw_state/DrawState.h"
 #include "files/WholeFile.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
-#include "input/RunTimeState.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
+#include "runstate/RunTimeState.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "screenshot/Screenshot.h"
 #include "split/SplitView.h"
 
 #include <unistd.h>

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "camera/Camera.h"
+#include "console_text/ConsoleText.h"
 #include "draw_state/DrawState.h"
 #include "draw_state/GlErrors.h"
 #include "inspect/ViewPrograms.h"
@@ -12,7 +13,6 @@
 #include "shader_reload/ProgramInterface.h"
 #include "shader_reload/ShaderPrograms.h"
 #include "shader_reload/ShaderWatch.h"
-#include "console_text/ConsoleText.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -92,6 +92,8 @@ bool leftHasShadersBeforeEdit();
 
 // The difference view: instead of the two sides, |left - right| of their whole pictures per
 // pixel and channel, times the amplification; 0 is off.
+// The largest amplification of the difference view: beyond it every difference is white.
+constexpr int kMaxDifferenceAmplification = 255;
 void setDifferenceView(int amplification);
 int differenceAmplification();
 // The largest difference of a channel between the sides' pictures in the last difference

@@ -1,7 +1,7 @@
 #include "state/StateFile.h"
 
-#include "math/Angles.h"
 #include "console_text/ConsoleText.h"
+#include "math/Angles.h"
 
 // The library's internal checks stop the program on some inputs that its parser goes on to
 // refuse with an error of its own; that error is the one wanted.

@@ -17,3 +17,7 @@ struct WindowSize {
 };
 extern WindowSize demoWindowSize;
 extern WindowSize requestedWindowSize;
+// The largest window side accepted, in screen units.
+constexpr int kMaxWindowSide = 16384;
+// The largest framebuffer side a probed pixel may lie in: a window's side on a dense screen.
+constexpr int kMaxFramebufferSide = 4 * kMaxWindowSide;

@@ -1,4 +1,4 @@
-#include "input/RunTimeState.h"
+#include "runstate/RunTimeState.h"
 
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
