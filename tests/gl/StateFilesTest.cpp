@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoProcess.h"
 #include "GlBuffers.h"
 #include "GlTestContext.h"
 #include "SceneSetUp.h"
@@ -216,4 +217,105 @@ TEST_F(StateFiles, LoadedFileKeepsTheStartValueOfEveryFieldItLeavesOut) {
     // Without a split its sides are what its key would make of the scene.
     splitSidesFromScene(expected);
     EXPECT_TRUE(captureDemoState() == expected);
+}
+
+namespace {
+
+// The switches of the key table: the commands the panel shows as a checkbox, one entry for a
+// switch of two commands (H with Shift on, without off).
+std::vector<const KeyCommand*> keyTableSwitches() {
+    std::vector<const KeyCommand*> switches;
+    for (int i = 0; i < kKeyCommandCount; ++i) {
+        const KeyCommand& command = kKeyCommands[i];
+        const bool seen = std::any_of(switches.begin(), switches.end(),
+                                      [&](const KeyCommand* c) { return c->key == command.key; });
+        if (command.isOn != nullptr && !seen) {
+            switches.push_back(&command);
+        }
+    }
+    return switches;
+}
+
+// Turns the switch of this command on or off with the rows of its key, as a user would: a
+// toggle pressed once when it is not so yet, of a switch of two commands the one that makes it
+// so.
+void setSwitch(const KeyCommand& command, bool on) {
+    for (int i = 0; i < kKeyCommandCount && command.isOn() != on; ++i) {
+        if (kKeyCommands[i].key == command.key && kKeyCommands[i].isOn != nullptr) {
+            kKeyCommands[i].run();
+        }
+    }
+}
+
+// Saves the state now, puts the start back and loads the file: what the file makes is what was
+// saved, and saving it again writes the same text.
+void saveAndLoad(const TempFolder& folder) {
+    const DemoState saved = captureDemoState();
+    std::string error;
+    ASSERT_TRUE(saveStateFile(folder.file("saved.toml"), error)) << error;
+    restoreSceneStart();
+    std::string message;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(loadStateFile(folder.file("saved.toml"), message, warnings)) << message;
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(captureDemoState() == saved);
+    ASSERT_TRUE(saveStateFile(folder.file("again.toml"), error)) << error;
+    EXPECT_EQ(readWholeFile(folder.file("again.toml")), readWholeFile(folder.file("saved.toml")));
+}
+
+}  // namespace
+
+TEST_F(StateFiles, EverySwitchOfTheKeyTableOnAndOffComesBackFromTheFile) {
+    const TempFolder folder("phong-state-gl");
+    ASSERT_TRUE(folder.ok());
+    const std::vector<const KeyCommand*> switches = keyTableSwitches();
+    ASSERT_FALSE(switches.empty());
+    for (const KeyCommand* command : switches) {
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(std::string(command->label) + (on ? " on" : " off"));
+            restoreSceneStart();
+            setSwitch(*command, on);
+            ASSERT_EQ(command->isOn(), on);
+            saveAndLoad(folder);
+            EXPECT_EQ(command->isOn(), on);
+        }
+    }
+}
+
+// With the split on, one switch on the selected side and the next one of the table on the other
+// side turned from their start values: each side gets its own back from the file, with the same
+// side selected.
+TEST_F(StateFiles, EachSplitSideGetsItsOwnSwitchesBackFromTheFile) {
+    const TempFolder folder("phong-state-gl");
+    ASSERT_TRUE(folder.ok());
+    const std::vector<const KeyCommand*> switches = keyTableSwitches();
+    for (SplitSide selected : {SplitSide::Left, SplitSide::Right}) {
+        const SplitSide other = selected == SplitSide::Left ? SplitSide::Right : SplitSide::Left;
+        for (std::size_t i = 0; i < switches.size(); ++i) {
+            const KeyCommand& mine = *switches[i];
+            const KeyCommand& theirs = *switches[(i + 1) % switches.size()];
+            SCOPED_TRACE(std::string(mine.label) + " on the " +
+                         (selected == SplitSide::Left ? "left" : "right") + ", " + theirs.label +
+                         " on the other side");
+            restoreSceneStart();
+            press(GLFW_KEY_B);
+            selectSide(other);
+            setSwitch(theirs, !theirs.isOn());
+            const bool theirsOn = theirs.isOn();
+            selectSide(selected);
+            setSwitch(mine, !mine.isOn());
+            const bool mineOn = mine.isOn();
+            const SideSwitches sides[] = {sideSwitches(SplitSide::Left),
+                                          sideSwitches(SplitSide::Right)};
+
+            saveAndLoad(folder);
+            ASSERT_TRUE(splitOn());
+            EXPECT_EQ(selectedSide(), selected);
+            EXPECT_TRUE(sideSwitches(SplitSide::Left) == sides[0]);
+            EXPECT_TRUE(sideSwitches(SplitSide::Right) == sides[1]);
+            EXPECT_EQ(mine.isOn(), mineOn);
+            selectSide(other);
+            EXPECT_EQ(theirs.isOn(), theirsOn);
+        }
+    }
 }
