@@ -1,0 +1,350 @@
+#include "state/StateFields.h"
+
+#include "math/Angles.h"
+#include "state/StateFile.h"
+
+#include <cfloat>
+#include <utility>
+
+namespace state_fields {
+
+namespace {
+
+class FieldList {
+public:
+    std::vector<Field> fields;
+
+    void flag(const std::string& table, const std::string& key, const std::string& note,
+              std::function<bool*(DemoState&)> at) {
+        add(table, key, Kind::Flag, 0, 0, note, [at](DemoState& s) {
+            Slot slot;
+            slot.flag = at(s);
+            return slot;
+        });
+    }
+    void whole(const std::string& table, const std::string& key, int min, int max,
+               const std::string& note, std::function<int*(DemoState&)> at) {
+        add(table, key, Kind::Whole, min, max, note, [at](DemoState& s) {
+            Slot slot;
+            slot.whole = at(s);
+            return slot;
+        });
+    }
+    void lightNumber(const std::string& table, const std::string& key, const std::string& note,
+                     std::function<int*(DemoState&)> at) {
+        add(table, key, Kind::LightNumber, 1, kStateLights, note, [at](DemoState& s) {
+            Slot slot;
+            slot.whole = at(s);
+            return slot;
+        });
+    }
+    void choice(const std::string& table, const std::string& key,
+                const std::vector<std::string>& choices, const std::string& note,
+                std::function<int*(DemoState&)> at) {
+        add(table, key, Kind::Choice, 0, 0, note, [at](DemoState& s) {
+            Slot slot;
+            slot.whole = at(s);
+            return slot;
+        });
+        fields.back().choices = choices;
+    }
+    void pair(const std::string& table, const std::string& key, int min, int max,
+              const std::string& note, std::function<std::pair<int*, int*>(DemoState&)> at) {
+        add(table, key, Kind::Pair, min, max, note, [at](DemoState& s) {
+            Slot slot;
+            const std::pair<int*, int*> both = at(s);
+            slot.wholes[0] = both.first;
+            slot.wholes[1] = both.second;
+            return slot;
+        });
+    }
+    void real(const std::string& table, const std::string& key, double min, double max,
+              bool maxIncluded, const std::string& note, std::function<double*(DemoState&)> at) {
+        add(table, key, Kind::Real, min, max, note, [at](DemoState& s) {
+            Slot slot;
+            slot.real = at(s);
+            return slot;
+        });
+        fields.back().maxIncluded = maxIncluded;
+    }
+    void single(const std::string& table, const std::string& key, double min, double max,
+                const std::string& note, std::function<float*(DemoState&)> at) {
+        add(table, key, Kind::Single, min, max, note, [at](DemoState& s) {
+            Slot slot;
+            slot.single = at(s);
+            return slot;
+        });
+    }
+    void triple(const std::string& table, const std::string& key, Kind kind, double min,
+                double max, const std::string& note, std::function<Vector3*(DemoState&)> at) {
+        add(table, key, kind, min, max, note, [at](DemoState& s) {
+            Slot slot;
+            slot.triple = at(s);
+            return slot;
+        });
+    }
+    void attenuation(const std::string& table, int light) {
+        add(table, "attenuation", Kind::Attenuation, 0, 1000,
+            "constant, linear, quadratic; not all 0", [light](DemoState& s) {
+                LightSetting& setting = s.lights[light];
+                Slot slot;
+                slot.singles[0] = &setting.constantAttenuation;
+                slot.singles[1] = &setting.linearAttenuation;
+                slot.singles[2] = &setting.quadraticAttenuation;
+                return slot;
+            });
+    }
+
+private:
+    void add(const std::string& table, const std::string& key, Kind kind, double min, double max,
+             const std::string& note, std::function<Slot(DemoState&)> at) {
+        fields.push_back({table, key, kind, min, max, true, note, std::move(at), {}, false});
+    }
+};
+
+}  // namespace
+
+const SideFlag kSideFlags[] = {
+    {"gouraud", "lighting per vertex; false lights each fragment", &DemoState::gouraud,
+     &SideSetting::gouraud},
+    {"emissive", "", &DemoState::emissive, &SideSetting::emissive},
+    {"ambient", "", &DemoState::ambient, &SideSetting::ambient},
+    {"diffuse", "", &DemoState::diffuse, &SideSetting::diffuse},
+    {"specular", "", &DemoState::specular, &SideSetting::specular},
+    {"local_viewer", "", &DemoState::localViewer, &SideSetting::localViewer},
+    {"halfway", "", &DemoState::halfway, &SideSetting::halfway},
+    {"fresnel", "", &DemoState::fresnel, &SideSetting::fresnel},
+};
+
+std::string limitText(double value) {
+    std::string text = number(value);
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) {
+        text.resize(text.size() - 2);
+    }
+    return text;
+}
+
+std::string rangeText(const Field& field) {
+    if (field.kind == Kind::Real && field.min == DBL_MIN) {
+        return "a positive number";
+    }
+    if (field.kind == Kind::Choice) {
+        std::string names;
+        for (const std::string& choice : field.choices) {
+            names += (names.empty() ? "" : ", ") + choice;
+        }
+        return "one of " + names;
+    }
+    return limitText(field.min) + (field.maxIncluded ? " to " : " to below ") +
+           limitText(field.max);
+}
+
+std::vector<Field> stateFields(const StateLimits& limits) {
+    FieldList list;
+    const std::string sw = "switches";
+    list.flag(sw, "fill", "W: filled polygons; false draws the wireframe",
+              [](DemoState& s) { return &s.fill; });
+    list.flag(sw, "cull_back_faces", "C", [](DemoState& s) { return &s.cullBackFaces; });
+    list.flag(sw, "gouraud", "P: lighting per vertex; false lights each fragment",
+              [](DemoState& s) { return &s.gouraud; });
+    list.flag(sw, "emissive", "E", [](DemoState& s) { return &s.emissive; });
+    list.flag(sw, "ambient", "A", [](DemoState& s) { return &s.ambient; });
+    list.flag(sw, "diffuse", "D", [](DemoState& s) { return &s.diffuse; });
+    list.flag(sw, "specular", "S", [](DemoState& s) { return &s.specular; });
+    list.flag(sw, "local_viewer", "V", [](DemoState& s) { return &s.localViewer; });
+    list.flag(sw, "halfway", "H and h: the halfway vector",
+              [](DemoState& s) { return &s.halfway; });
+    list.flag(sw, "fresnel", "F: Schlick-Fresnel on the ripple surface",
+              [](DemoState& s) { return &s.fresnel; });
+
+    list.real("view", "elevation", -limits.maxElevation, limits.maxElevation, true,
+              "radians; Up and Down", [](DemoState& s) { return &s.elevation; });
+    list.real("view", "azimuth", -kPi, kPi, true, "radians; Left and Right",
+              [](DemoState& s) { return &s.azimuth; });
+    list.whole("view", "zoom", limits.minZoom, limits.maxZoom,
+               "mouse wheel notches towards the scene", [](DemoState& s) { return &s.zoom; });
+
+    list.whole("mesh", "resolution", limits.minMeshRes, limits.maxMeshRes, "M and m",
+               [](DemoState& s) { return &s.meshRes; });
+
+    list.flag("animation", "running", "R", [](DemoState& s) { return &s.animRunning; });
+    list.real("animation", "speed", DBL_MIN, DBL_MAX, true, "of the orbit per frame; X and x",
+              [](DemoState& s) { return &s.animSpeed; });
+    list.real("animation", "phase", 0.0, 1.0, false, "where the ellipsoid is on its orbit",
+              [](DemoState& s) { return &s.animPhase; });
+
+    list.triple("lighting", "global_ambient", Kind::Colour, 0, 1, "red, green, blue",
+                [](DemoState& s) { return &s.globalAmbient; });
+
+    for (int i = 0; i < kStateLights; ++i) {
+        const std::string table = "light" + std::to_string(i + 1);
+        list.flag(table, "enabled", "key " + std::to_string(i + 1),
+                  [i](DemoState& s) { return &s.lights[i].enabled; });
+        list.triple(table, "ambient", Kind::Colour, 0, 1, "",
+                    [i](DemoState& s) { return &s.lights[i].ambient; });
+        list.triple(table, "diffuse", Kind::Colour, 0, 1, "",
+                    [i](DemoState& s) { return &s.lights[i].diffuse; });
+        list.triple(table, "specular", Kind::Colour, 0, 1, "",
+                    [i](DemoState& s) { return &s.lights[i].specular; });
+        list.triple(table, "position", Kind::Point, -100, 100, "x, y, z in the world",
+                    [i](DemoState& s) { return &s.lights[i].position; });
+        if (i == kStateSpotLight) {
+            list.triple(table, "direction", Kind::Direction, -100, 100,
+                        "where the spot points, in the world",
+                        [i](DemoState& s) { return &s.lights[i].spotDirection; });
+            list.single(table, "cos_cutoff", 0, 1, "cosine of the cone's half-angle",
+                        [i](DemoState& s) { return &s.lights[i].spotCosCutoff; });
+            list.single(table, "exponent", 0, 1000, "how fast the spot fades off its axis",
+                        [i](DemoState& s) { return &s.lights[i].spotExponent; });
+            list.flag(table, "marker", "the spot's marker is drawn",
+                      [](DemoState& s) { return &s.spotMarker; });
+        }
+        list.flag(table, "attenuated", "", [i](DemoState& s) { return &s.lights[i].attenuated; });
+        list.attenuation(table, i);
+    }
+
+    for (int m = 0; m < kStateMaterials; ++m) {
+        const std::string table = std::string("materials.") + kStateMaterialNames[m];
+        list.triple(table, "emissive", Kind::Colour, 0, 1, "",
+                    [m](DemoState& s) { return &s.materials[m].emissive; });
+        list.triple(table, "ambient", Kind::Colour, 0, 1, "",
+                    [m](DemoState& s) { return &s.materials[m].ambient; });
+        list.triple(table, "diffuse", Kind::Colour, 0, 1, "",
+                    [m](DemoState& s) { return &s.materials[m].diffuse; });
+        list.triple(table, "specular", Kind::Colour, 0, 1, "",
+                    [m](DemoState& s) { return &s.materials[m].specular; });
+        list.single(table, "exponent", 0, 1000, "shininess",
+                    [m](DemoState& s) { return &s.materials[m].exponent; });
+    }
+
+    const std::string inspection = "inspection";
+    list.choice(inspection, "view", limits.viewNames, "what the shaders output",
+                [](DemoState& s) { return &s.view; });
+    list.lightNumber(inspection, "view_light", "the light of the views of one light",
+                     [](DemoState& s) { return &s.viewLight; });
+    list.flag(inspection, "arrows", "N, V and each light's L and H or R at the probed pixel",
+              [](DemoState& s) { return &s.arrows; });
+    list.flag(inspection, "cone", "the spot light's cone down to the floor",
+              [](DemoState& s) { return &s.cone; });
+    list.flag(inspection, "probe", "the lighting model's values at the probed pixel",
+              [](DemoState& s) { return &s.probe; });
+    list.pair(inspection, "probe_pixel", 0, limits.maxProbePixel,
+              "x, y in the framebuffer, from the top left",
+              [](DemoState& s) { return std::make_pair(&s.probeX, &s.probeY); });
+
+    list.flag("window", "panel", "F1: the control panel is shown",
+              [](DemoState& s) { return &s.panel; });
+    list.pair("window", "size", 1, limits.maxWindowSide, "width, height in screen units",
+              [](DemoState& s) { return std::make_pair(&s.windowWidth, &s.windowHeight); });
+
+    list.flag("split", "on", "B: the window split in two, each side lit with its own switches",
+              [](DemoState& s) { return &s.split; });
+    list.real("split", "divider", 0, 1, true, "where the sides meet, a fraction of the width",
+              [](DemoState& s) { return &s.divider; });
+    list.choice("split", "selected", {"left", "right"},
+                "the side that the keys and the panel change; its switches are the scene's",
+                [](DemoState& s) { return &s.selectedSide; });
+    list.whole("split", "difference", 0, limits.maxDifference,
+               "|left - right| of the sides' pictures, so many times; 0 is off",
+               [](DemoState& s) { return &s.difference; });
+    const size_t sceneFields = list.fields.size();
+    for (const int side : {kStateLeft, kStateRight}) {
+        const std::string table = side == kStateLeft ? "split.left" : "split.right";
+        for (const SideFlag& flag : kSideFlags) {
+            list.flag(table, flag.key, flag.note,
+                      [side, flag](DemoState& s) { return &(s.sides[side].*flag.side); });
+        }
+        for (int i = 0; i < kStateLights; ++i) {
+            list.flag(table, "light" + std::to_string(i + 1), "",
+                      [side, i](DemoState& s) { return &s.sides[side].lightsOn[i]; });
+        }
+        list.choice(table, "view", limits.viewNames, "",
+                    [side](DemoState& s) { return &s.sides[side].view; });
+        list.lightNumber(table, "view_light", "",
+                         [side](DemoState& s) { return &s.sides[side].viewLight; });
+    }
+    for (size_t i = sceneFields; i < list.fields.size(); ++i) {
+        list.fields[i].side = true;
+    }
+    return list.fields;
+}
+
+void copySideSwitches(DemoState& state, SideSetting& side, bool toSide) {
+    const auto copy = [toSide](auto& scene, auto& own) {
+        if (toSide) {
+            own = scene;
+        } else {
+            scene = own;
+        }
+    };
+    for (const SideFlag& flag : kSideFlags) {
+        copy(state.*flag.scene, side.*flag.side);
+    }
+    for (int i = 0; i < kStateLights; ++i) {
+        copy(state.lights[i].enabled, side.lightsOn[i]);
+    }
+    copy(state.view, side.view);
+    copy(state.viewLight, side.viewLight);
+}
+
+}  // namespace state_fields
+
+using namespace state_fields;
+
+const char* const kStateMaterialNames[kStateMaterials] = {"floor_and_ring", "ripple", "bars",
+                                                          "ellipsoid"};
+
+void splitSidesFromScene(DemoState& state) {
+    for (const int side : {kStateLeft, kStateRight}) {
+        copySideSwitches(state, state.sides[side], true);
+        state.sides[side].gouraud = side == kStateLeft;
+    }
+}
+
+void sceneFromSplitSide(DemoState& state) {
+    copySideSwitches(state, state.sides[state.selectedSide], false);
+}
+
+bool operator==(const DemoState& a, const DemoState& b) {
+    DemoState left = a;
+    DemoState right = b;
+    for (const Field& field : stateFields(StateLimits{})) {
+        const Slot l = field.at(left);
+        const Slot r = field.at(right);
+        bool same = true;
+        switch (field.kind) {
+            case Kind::Flag:
+                same = *l.flag == *r.flag;
+                break;
+            case Kind::Whole:
+            case Kind::LightNumber:
+            case Kind::Choice:
+                same = *l.whole == *r.whole;
+                break;
+            case Kind::Pair:
+                same = *l.wholes[0] == *r.wholes[0] && *l.wholes[1] == *r.wholes[1];
+                break;
+            case Kind::Real:
+                same = *l.real == *r.real;
+                break;
+            case Kind::Single:
+                same = *l.single == *r.single;
+                break;
+            case Kind::Colour:
+            case Kind::Point:
+            case Kind::Direction:
+                same = l.triple->x == r.triple->x && l.triple->y == r.triple->y &&
+                       l.triple->z == r.triple->z;
+                break;
+            case Kind::Attenuation:
+                for (int i = 0; i < 3; ++i) {
+                    same = same && *l.singles[i] == *r.singles[i];
+                }
+                break;
+        }
+        if (!same) {
+            return false;
+        }
+    }
+    return true;
+}
