@@ -211,6 +211,16 @@ if(CMAKE_SCRIPT_MODE_FILE)
                 "The page has:  ${in_page}\nThe build has: ${in_build}\n"
                 "`${WRITER}` writes it again.")
         endif()
+        # Each module of the graph has its folder in the page's list of folders.
+        string(REGEX MATCHALL "(^|\n)[a-z_]+[ \n]" modules "${graph}")
+        foreach(module IN LISTS modules)
+            string(STRIP "${module}" module)
+            string(FIND "${page}" "\n- `${module}/`: " listed)
+            if(listed EQUAL -1)
+                message(FATAL_ERROR "${PAGE} lists no folder ${module}/ (as \"- `${module}/`: "
+                    "what it holds\").")
+            endif()
+        endforeach()
     elseif(NOT current STREQUAL block)
         string(SUBSTRING "${page}" 0 ${begin} before)
         math(EXPR after_begin "${begin} + ${length}")
