@@ -4,6 +4,7 @@
 // blocks, and made printable they stay as they are when made printable again.
 
 #include "console_text/ConsoleText.h"
+#include "shader_source/LogPositions.h"
 #include "shader_source/ShaderSource.h"
 
 #include <algorithm>

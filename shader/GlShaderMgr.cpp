@@ -1,6 +1,7 @@
 #include "shader/GlShaderMgr.h"
 
 #include "console_text/ConsoleText.h"
+#include "shader_source/LogPositions.h"
 #include "shader_source/ShaderFaults.h"
 
 #include <algorithm>

@@ -9,5 +9,6 @@ set(PHONG_SHADER_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # as "shader_source/ShaderSource.h", through a link to this folder made under INCLUDE_ROOT.
 function(phong_shader_source_library name include_root)
     phong_linked_folder_library(${name} ${PHONG_SHADER_SOURCE_DIR} ${include_root}
-        ${PHONG_SHADER_SOURCE_DIR}/ShaderSource.cpp ${PHONG_SHADER_SOURCE_DIR}/ShaderFaults.cpp)
+        ${PHONG_SHADER_SOURCE_DIR}/ShaderSource.cpp ${PHONG_SHADER_SOURCE_DIR}/LogPositions.cpp
+        ${PHONG_SHADER_SOURCE_DIR}/ShaderFaults.cpp)
 endfunction()

@@ -9,6 +9,7 @@
 #include "ShaderRegistryScope.h"
 #include "TempFolder.h"
 #include "shader/GlShaderMgr.h"
+#include "shader_source/LogPositions.h"
 #include "shader_source/ShaderSource.h"
 
 #include <fcntl.h>
