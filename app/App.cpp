@@ -183,22 +183,14 @@ void setUpDemo(GLFWwindow* window) {
 
 namespace {
 
-// The scene with the switches in use, over the whole framebuffer or a split view's side (the
-// clear keeps to the scissor).
+// The scene with the switches and the program in use, over the whole framebuffer or a split
+// view's side (the clear keeps to the scissor).
 void clearAndDrawScene() {
     static const GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     static const GLfloat clearDepth = 1.0f;
     glClearBufferfv(GL_COLOR, 0, clearColor);
     glClearBufferfv(GL_DEPTH, 0, &clearDepth);
 
-    // A view of the terms draws with programs of its own; the lit colour with the designed ones.
-    const ViewProgram view = useViewProgram(useGouraud, projMatrix);
-    const GLint designedModelviewLoc = modelviewMatLoc;
-    if (view.program == 0) {
-        glUseProgram(programInUse());
-    } else {
-        modelviewMatLoc = view.modelviewLocation;
-    }
     drawFloorMesh();
     drawRippleMesh();
     reportGlErrors();
@@ -206,15 +198,33 @@ void clearAndDrawScene() {
     drawSceneObjects();
     drawLightMarkers();
     reportGlErrors();
-    modelviewMatLoc = designedModelviewLoc;
+}
+
+// The scene with the program in use, or with the programs of the view of the terms chosen.
+void clearAndDrawView() {
+    const ViewProgram view = useViewProgram(useGouraud, projMatrix);
+    if (view.program == 0) {
+        glUseProgram(programInUse());
+        clearAndDrawScene();
+        return;
+    }
+    const DrawingProgram viewProgram(view.program, view.modelviewLocation);
+    clearAndDrawScene();
 }
 
 }  // namespace
 
-void drawFrame() {
-    if (splitOn()) {
-        drawSplitFrame(clearAndDrawScene);
-    } else {
-        clearAndDrawScene();
+void drawFrame(AnimationStep step) {
+    if (step == AnimationStep::Advance) {
+        stepAnimation();
     }
+    if (splitOn()) {
+        drawSplitFrame(clearAndDrawView);
+    } else {
+        clearAndDrawView();
+    }
+}
+
+void drawFrame() {
+    drawFrame(AnimationStep::Advance);
 }

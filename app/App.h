@@ -28,5 +28,10 @@ void initScene();
 // state, checks for errors, runs initScene and calls the resize handler once with the
 // framebuffer's size.
 void setUpDemo(GLFWwindow* window);
-// Clears and draws one frame into the current context (everything but swap and wait).
+// Whether a frame moves the animation on: each frame of the loop does; a frame drawn again for
+// the same moment (the screenshot's redraw) holds it.
+enum class AnimationStep { Advance, Hold };
+// Clears and draws one frame into the current context (everything but swap and wait), after the
+// animation's step; drawFrame() is a frame of the loop, which advances it.
+void drawFrame(AnimationStep step);
 void drawFrame();

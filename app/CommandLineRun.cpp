@@ -9,7 +9,6 @@
 #include "inspect/ViewPrograms.h"
 #include "runstate/RunState.h"
 #include "runstate/RunTimeState.h"
-#include "scene/SceneObjects.h"
 #include "split/SplitView.h"
 
 #include <cstdio>
@@ -150,13 +149,11 @@ bool CommandLineRun::writeScreenshot(GLFWwindow* window) {
     // size that the window system keeps once it has shown it: a compositor applies its scale
     // to a window only after its first frames, and the swap after a frame waits until the
     // compositor has taken the one before, so the scale's resize event is in by the next wait.
-    const bool animationWasRunning = animRunning;
-    animRunning = false;
     RgbPixels picture;
     std::vector<ProbeReport> reports;
     for (int redraw = 0; redraw == 0 || (redraw < kMaxRedraws && sizeChangedSince(picture));
          ++redraw) {
-        drawFrame();
+        drawFrame(AnimationStep::Hold);
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
         reports.clear();
@@ -173,7 +170,6 @@ bool CommandLineRun::writeScreenshot(GLFWwindow* window) {
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);
     }
-    animRunning = animationWasRunning;
 
     for (const ProbeReport& report : reports) {
         fputs(probeReportText(report).c_str(), stdout);

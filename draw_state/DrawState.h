@@ -24,6 +24,22 @@ GLuint programInUse();
 void findModelviewLocation();
 // Sends a model-view matrix through matrixFloats to modelviewMatLoc of the current program.
 void sendModelviewMatrix(const Matrix4& modelview);
-// While set, called by sendModelviewMatrix before each matrix goes out: the pixel probe's pass
-// tells its draws apart with it. Null for every frame of the scene itself.
-extern void (*modelviewSendHook)(const Matrix4& modelview);
+
+// Lends the draws another program for as long as it lives: the program is current and every
+// model-view matrix goes to modelviewLocation, and to onSend first when one is given (the pixel
+// probe's pass tells its draws apart with it). When it ends, the program that was current and
+// the location and receiver of before are back. Whoever draws with a program of its own (a view
+// of the terms, the probe's pass) borrows through it instead of writing the globals.
+class DrawingProgram {
+public:
+    DrawingProgram(GLuint program, GLint modelviewLocation,
+                   void (*onSend)(const Matrix4& modelview) = nullptr);
+    ~DrawingProgram();
+    DrawingProgram(const DrawingProgram&) = delete;
+    DrawingProgram& operator=(const DrawingProgram&) = delete;
+
+private:
+    GLint previousProgram = 0;
+    GLint previousLocation = -1;
+    void (*previousOnSend)(const Matrix4& modelview) = nullptr;
+};

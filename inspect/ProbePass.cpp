@@ -158,21 +158,15 @@ void drawPass(const float projection[16]) {
         glClearBufferfv(GL_COLOR, i, zero);
     }
     glClearBufferfv(GL_DEPTH, 0, &farthest);
-    glUseProgram(program);
+    const DrawingProgram pass(program, modelviewLocation, countDraw);
     glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, projection);
-    modelviewMatLoc = modelviewLocation;
 
-    const bool animationWasRunning = animRunning;
-    animRunning = false;
     drawModelviews.clear();
-    modelviewSendHook = countDraw;
     for (int group = 0; group < kProbeGroupCount; ++group) {
         currentGroup = group;
         drawsInGroup = 0;
         kGroupDraws[group]();
     }
-    modelviewSendHook = nullptr;
-    animRunning = animationWasRunning;
 }
 
 void readAttachments(float values[kAttachments][4]) {
@@ -235,16 +229,13 @@ ProbeSample runProbePass(int x, int y, int width, int height, const float projec
     if (x < 0 || y < 0 || x >= width || y >= height) {
         return sample;
     }
-    GLint savedProgram = 0;
     GLint savedFramebuffer = 0;
     GLint savedViewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_CURRENT_PROGRAM, &savedProgram);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedFramebuffer);
     glGetIntegerv(GL_VIEWPORT, savedViewport);
     if (!ready()) {
         return sample;
     }
-    const GLint savedModelviewLoc = modelviewMatLoc;
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     // Rows of the window count from the bottom; the probed pixel lands on the one pixel there is.
@@ -283,8 +274,6 @@ ProbeSample runProbePass(int x, int y, int width, int height, const float projec
         }
     }
 
-    modelviewMatLoc = savedModelviewLoc;
-    glUseProgram(static_cast<GLuint>(savedProgram));
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
     glReadBuffer(savedFramebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);

@@ -66,12 +66,14 @@ void applyMeshResolution() {
     theTorus.remesh(meshRes, meshRes);
 }
 
-void drawSceneObjects() {
+void stepAnimation() {
     if (animRunning && !holdAnimPhaseOnce) {
         animPhase = advancedAnimPhase(animPhase, animSpeed);
     }
     holdAnimPhaseOnce = false;
+}
 
+void drawSceneObjects() {
     Matrix4 group = viewMatrix;
     group.translate(kGroupX, kGroupHeight, kGroupZ);
 

@@ -29,7 +29,11 @@ double advancedAnimPhase(double phase, double speed);
 
 // Passes meshRes to the three primitives; each rebuilds at its next draw if its counts changed.
 void applyMeshResolution();
-// Advances the animation when it runs and draws the group.
+// The animation one frame on: the phase advances when it runs, except in the frame right after
+// a state was put in place. The frame calls it once before it draws; a frame drawn again for the
+// same moment (the screenshot's, the probe's) does not.
+void stepAnimation();
+// Draws the group at the animation's phase.
 void drawSceneObjects();
 // What drawSceneObjects draws, in the order it sends their model-view matrices.
 constexpr int kSceneObjectCount = 4;

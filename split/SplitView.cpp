@@ -5,7 +5,6 @@
 #include "draw_state/DrawState.h"
 #include "inspect/ViewPrograms.h"
 #include "scene/SceneMaterials.h"
-#include "scene/SceneObjects.h"
 #include "shader_reload/ShaderReload.h"
 
 #include <algorithm>
@@ -306,22 +305,35 @@ int differencePicture(const unsigned char* a, const unsigned char* b, unsigned c
 
 namespace {
 
-// Draws one side with its switches, advancing the animation only for the first side of a frame.
-void drawSide(SplitSide side, bool first, void (*clearAndDraw)()) {
-    // The shaders from before an edit are in use only while the left side draws: keys, the
-    // panel and the next reload always meet the new ones.
-    const bool before = side == SplitSide::Left && replacedShadersKept();
-    if (before) {
-        swapKeptShaders();
+// For as long as it lives, the scene holds a side's switches, and the left side's shaders from
+// before an edit when it has them; when it ends, the selected side's switches are back, with the
+// shaders in use. The shaders from before an edit are in use only inside it: keys, the panel and
+// the next reload always meet the new ones.
+class SideInScene {
+public:
+    explicit SideInScene(SplitSide side)
+        : before(side == SplitSide::Left && replacedShadersKept()) {
+        if (before) {
+            swapKeptShaders();
+        }
+        applySideSwitches(entry(side));
     }
-    applySideSwitches(entry(side));
-    const bool running = animRunning;
-    animRunning = running && first;
+    ~SideInScene() {
+        if (before) {
+            swapKeptShaders();
+        }
+        applySideSwitches(entry(selected));
+    }
+    SideInScene(const SideInScene&) = delete;
+    SideInScene& operator=(const SideInScene&) = delete;
+
+private:
+    bool before;
+};
+
+void drawSide(SplitSide side, void (*clearAndDraw)()) {
+    const SideInScene inScene(side);
     clearAndDraw();
-    animRunning = running;
-    if (before) {
-        swapKeptShaders();
-    }
 }
 
 void readSide(SplitSide side, int width, int height) {
@@ -377,9 +389,9 @@ void drawSplitFrame(void (*clearAndDraw)()) {
     const SplitSide other = otherSide(selected);
     entry(selected) = currentSideSwitches();
     if (amplification > 0 && width > 0 && height > 0) {
-        drawSide(other, true, clearAndDraw);
+        drawSide(other, clearAndDraw);
         readSide(other, width, height);
-        drawSide(selected, false, clearAndDraw);
+        drawSide(selected, clearAndDraw);
         readSide(selected, width, height);
         showDifference(width, height);
         return;
@@ -392,7 +404,7 @@ void drawSplitFrame(void (*clearAndDraw)()) {
         } else {
             scissorColumns(divider.end, width, height);
         }
-        drawSide(side, side == other, clearAndDraw);
+        drawSide(side, clearAndDraw);
     }
     scissorColumns(divider.first, divider.end, height);
     glClearBufferfv(GL_COLOR, 0, kDividerColour);

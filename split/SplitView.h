@@ -109,8 +109,8 @@ int differencePicture(const unsigned char* a, const unsigned char* b, unsigned c
 // One frame of both sides into the current framebuffer: clearAndDraw clears and draws the
 // whole scene with the scene's switches, once per side with the scissor on that side's
 // columns, then the divider; or, in the difference view, once per side over the whole
-// framebuffer, and then their difference in place of both. The animation advances once. The
-// framebuffer's size is the viewport's.
+// framebuffer, and then their difference in place of both. Both sides show the same moment:
+// the frame steps the animation before. The framebuffer's size is the viewport's.
 void drawSplitFrame(void (*clearAndDraw)());
 // Deletes the difference view's OpenGL objects and the shaders kept from before an edit;
 // called at shutdown while the context exists.

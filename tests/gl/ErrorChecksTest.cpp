@@ -63,7 +63,7 @@ int groundDraws() {
 // Every glDrawElements call of one frame; the last is the last light marker's.
 int frameDraws() {
     GlCallRecorder recorder;
-    captureStdout(drawFrame);
+    captureStdout([] { drawFrame(); });
     drainGlErrors();
     return static_cast<int>(recorder.callsTo(GlEntry::DrawElements).size());
 }

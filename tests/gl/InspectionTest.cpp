@@ -296,9 +296,11 @@ TEST_F(Inspection, BackAtTheLitColourTheFrameProgramsAndBufferAreTheDesignedOnes
     const std::vector<unsigned char> bufferBefore = bufferBytes(phUniformBuffer);
     drawFrame();
     const Frame designed = readFrame();
+    const GLint designedLocation = modelviewMatLoc;
     for (const phViewInfo& info : phViews) {
         currentView = info.view;
         drawFrame();
+        EXPECT_EQ(modelviewMatLoc, designedLocation) << "after a frame of " << info.name;
     }
     currentView = phView::LitColour;
     drawFrame();

@@ -414,9 +414,8 @@ TEST_F(Keyboard, SpeedKeysScaleTheSpeedAndHoldingThemKeepsItUsable) {
     }
     EXPECT_TRUE(std::isfinite(animSpeed));
     animRunning = true;
-    glUseProgram(gouraudProgram);
     for (int frame = 0; frame < 3; ++frame) {
-        drawSceneObjects();
+        stepAnimation();
         EXPECT_GE(animPhase, 0.0);
         EXPECT_LT(animPhase, 1.0);
     }

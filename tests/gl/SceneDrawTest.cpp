@@ -126,15 +126,25 @@ TEST_F(SceneDraw, GroupStandsBehindTheOriginAndTheEllipsoidOrbitsIt) {
     }
 }
 
-TEST_F(SceneDraw, RunningAnimationAdvancesOncePerFrame) {
+TEST_F(SceneDraw, RunningAnimationAdvancesOncePerFrameAndNowhereElse) {
     animRunning = true;
     animPhase = 0.95;
     const double speed = animSpeed;
     animSpeed = 0.1;
-    drawSceneObjects();
+    drawFrame();
     EXPECT_NEAR(animPhase, 0.05, 1e-12);
-    drawSceneObjects();
+    drawFrame();
     EXPECT_NEAR(animPhase, 0.15, 1e-12);
+    // A draw of the group, and a frame drawn again for the same moment, show that moment.
+    drawSceneObjects();
+    drawFrame(AnimationStep::Hold);
+    EXPECT_NEAR(animPhase, 0.15, 1e-12);
+    // So does the frame after a state was put in place; the one after that moves on.
+    holdAnimPhaseOnce = true;
+    drawFrame();
+    EXPECT_NEAR(animPhase, 0.15, 1e-12);
+    drawFrame();
+    EXPECT_NEAR(animPhase, 0.25, 1e-12);
     animSpeed = speed;
 }
 
