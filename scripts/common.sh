@@ -48,6 +48,7 @@ ensure_packages() {
 configure_and_build() {
     local dir=$1
     shift
+    echo "Building in $dir"
     cmake -S "$PHONG_ROOT" -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j "$PHONG_JOBS" -- --no-print-directory >/dev/null
 }
@@ -96,8 +97,9 @@ use_virtual_display() {
 }
 
 # The web page (scripts/web): emscripten with its prebuilt system libraries, and the header of
-# stb's PNG writer. Node.js comes with emscripten; Dear ImGui comes as sources (below).
-PHONG_WEB_PACKAGES=(emscripten binaryen libstb-dev libtomlplusplus-dev)
+# stb's PNG writer. Node.js comes with emscripten; Dear ImGui comes as sources (below), in an
+# archive that tar unpacks with xz.
+PHONG_WEB_PACKAGES=(emscripten binaryen libstb-dev libtomlplusplus-dev xz-utils)
 # The page's tests: the distribution's Chromium, driven from Node through npm's puppeteer-core.
 PHONG_WEB_TEST_PACKAGES=(chromium)
 
@@ -129,9 +131,16 @@ ensure_imgui_sources() {
         done | "${sudo[@]}" tee "$PHONG_SOURCE_LIST.sources" >/dev/null
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     fi
-    local download
+    echo "Fetching Dear ImGui's sources (apt-get source imgui) into $dir"
+    local download output
     download=$(mktemp -d)
-    (cd "$download" && apt-get source --download-only -qq imgui >/dev/null 2>&1)
+    # Quiet when it works; when it fails, its own words say why.
+    if ! output=$(cd "$download" && apt-get source --download-only -qq imgui 2>&1); then
+        printf '%s\n' "$output" >&2
+        echo "apt-get source imgui failed: the page needs Dear ImGui's sources." >&2
+        rm -rf "$download"
+        return 1
+    fi
     local unpacked="$download/unpacked"
     mkdir -p "$unpacked"
     tar -xf "$download"/imgui_*.orig.tar.* -C "$unpacked" --strip-components=1
@@ -149,6 +158,7 @@ ensure_web_test_driver() {
     fi
     if [ ! -d "$folder/node_modules/puppeteer-core" ] ||
         [ "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]; then
+        echo "Installing the page tests' npm packages in $folder"
         (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
     fi
 }
@@ -158,10 +168,12 @@ build_web_page() {
     local dir=$1
     ensure_packages "${PHONG_WEB_PACKAGES[@]}"
     ensure_imgui_sources "$dir/imgui-source"
-    # emcc runs its tools under the system's Node, which finds the distribution's modules here.
-    export NODE_PATH=/usr/share/nodejs
-    emcmake cmake -S "$PHONG_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
-        -DPHONG_BUILD_TESTS=OFF -DPHONG_BUILD_BENCH=OFF \
+    echo "Building the web page with emscripten in $dir"
+    # emcc runs its tools under the system's Node, which finds the distribution's modules here;
+    # set for emcc alone, so that the caller's own Node programs resolve modules as usual.
+    NODE_PATH=/usr/share/nodejs emcmake cmake -S "$PHONG_ROOT" -B "$dir" \
+        -DCMAKE_BUILD_TYPE=Release -DPHONG_BUILD_TESTS=OFF -DPHONG_BUILD_BENCH=OFF \
         -DPHONG_IMGUI_SOURCE="$dir/imgui-source" >/dev/null
-    cmake --build "$dir" -j "$PHONG_JOBS" -- --no-print-directory >/dev/null
+    NODE_PATH=/usr/share/nodejs cmake --build "$dir" -j "$PHONG_JOBS" -- --no-print-directory \
+        >/dev/null
 }
