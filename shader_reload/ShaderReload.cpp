@@ -290,7 +290,8 @@ std::string shaderFileDescription() {
             text += " (a link to " + target.string() + ")";
         }
     }
-    return text;
+    // The paths hold the working folder's name, outside input like any file name.
+    return escapedForConsole(text);
 }
 
 bool reloadShaders() {

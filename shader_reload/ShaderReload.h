@@ -50,7 +50,7 @@ struct ShaderErrorView {
 const ShaderErrorView& shaderErrorView();
 
 // The full path of the shader file that the program reads (in its working folder), followed,
-// when that is a link, by " (a link to TARGET)".
+// when that is a link, by " (a link to TARGET)"; escaped for the console, as it is printed.
 std::string shaderFileDescription();
 
 // Starts watching the shader file in the working directory (main, before the set-up).

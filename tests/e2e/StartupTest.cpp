@@ -65,6 +65,25 @@ TEST_F(Startup, PrintsOnlyDriverLinesCommandListAndHintThenEndsOnEscape) {
     EXPECT_EQ(demo.stderrText(), "");
 }
 
+TEST_F(Startup, HintShowsTheWorkingFolderEscapedAsEveryOtherLine) {
+    // A folder's name is outside input: an escape sequence (here one that clears the screen),
+    // an eight-bit control and a byte that is not UTF-8 must not reach the terminal as they are,
+    // while printable UTF-8 stays.
+    const TempFolder folder("phong-\x1b[2J\xc2\x9b\xff-\xc3\xa4");
+    ASSERT_TRUE(folder.ok());
+    folder.write("Lumora.glsl", shippedShaderFile());
+    DemoProcess demo(display.name(), folder.path(), {}, {"--frames", "1"});
+    ASSERT_TRUE(demo.waitForExit());
+    EXPECT_EQ(demo.exitStatus(), 0) << demo.stderrText();
+    const std::string out = demo.stdoutText();
+    const std::string shown = "/tmp/phong-\\x1b[2J\\xc2\\x9b\\xff-\xc3\xa4" +
+                              folder.path().substr(folder.path().size() - 7);
+    const std::string hintEnd = "The shaders are read from " + shown + "/Lumora.glsl.\n";
+    ASSERT_GE(out.size(), hintEnd.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - hintEnd.size()), hintEnd) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+}
+
 TEST_F(Startup, WindowIsTitledPhongDemo) {
     ASSERT_TRUE(display.ok());
     DemoProcess demo(display.name());
