@@ -6,7 +6,8 @@ PHONG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PHONG_JOBS=${PHONG_JOBS:-$(nproc)}
 PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev libimgui-dev libstb-dev
     libtomlplusplus-dev)
-PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick libgl1-mesa-dri)
+# A virtual display and the driver; scripts/virtual-display asks xdotool whether the display is up.
+PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool libgl1-mesa-dri)
 # libFuzzer and its sanitizers come with clang: the test suite fuzzes the shader file reader. The
 # distribution's default clang and its run-time libraries, whichever version that is; they
 # install the plain clang++ that the build looks for.
@@ -16,9 +17,10 @@ PHONG_FUZZ_PACKAGES=(clang libclang-rt-dev)
 PHONG_WAYLAND_PACKAGES=(weston libegl1 libegl-mesa0 libwayland-client0 libwayland-cursor0
     libwayland-egl1 libxkbcommon0)
 # The reference GLSL compiler checks the shader file beyond what the local driver accepts. The
-# end-to-end harness watches the program's window through Xlib and the Damage extension.
+# end-to-end harness watches the program's window through Xlib and the Damage extension and
+# reads its pixels with ImageMagick.
 PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format libx11-dev libxdamage-dev
-    "${PHONG_FUZZ_PACKAGES[@]}" "${PHONG_WAYLAND_PACKAGES[@]}" glslang-tools)
+    imagemagick "${PHONG_FUZZ_PACKAGES[@]}" "${PHONG_WAYLAND_PACKAGES[@]}" glslang-tools)
 # The replay comparison of scripts/bench: the OpenGL call tracer and its replayer, and the
 # instruction counter.
 PHONG_BENCH_PACKAGES=(apitrace apitrace-tracers valgrind)
