@@ -144,7 +144,10 @@ TEST_F(CommandLineOnDisplay, FrameLimitEndsWithZeroAfterDrawingThatManyFrames) {
 
 TEST_F(CommandLineOnDisplay, ScreenshotIsWhatTheWindowShowsTopRowFirst) {
     // Rows of 801 or 803 pixels of 3 bytes are not a whole number of 4-byte words.
-    const struct { int width, height; } sizes[] = {{800, 600}, {801, 601}, {803, 599}};
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{800, 600}, {801, 601}, {803, 599}};
     for (const auto& size : sizes) {
         const std::string text = std::to_string(size.width) + "x" + std::to_string(size.height);
         SCOPED_TRACE(text);
