@@ -33,9 +33,11 @@ phMaterial* const kStateMaterialRecords[kStateMaterials] = {&materialRed, &mater
                                                             &materialGreen, &materialPurple};
 
 // The on/off switches of a split view's side, the file's record beside the split's.
+using SettingFlag = bool SideSetting::*;
+using SwitchFlag = bool SideSwitches::*;
 const struct {
-    bool SideSetting::*setting;
-    bool SideSwitches::*switches;
+    SettingFlag setting;
+    SwitchFlag switches;
 } kSideSwitches[] = {
     {&SideSetting::gouraud, &SideSwitches::useGouraud},
     {&SideSetting::emissive, &SideSwitches::emissive},

@@ -18,9 +18,10 @@ PHONG_WAYLAND_PACKAGES=(weston libegl1 libegl-mesa0 libwayland-client0 libwaylan
     libwayland-egl1 libxkbcommon0)
 # The reference GLSL compiler checks the shader file beyond what the local driver accepts. The
 # end-to-end harness watches the program's window through Xlib and the Damage extension and
-# reads its pixels with ImageMagick.
-PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format libx11-dev libxdamage-dev
-    imagemagick "${PHONG_FUZZ_PACKAGES[@]}" "${PHONG_WAYLAND_PACKAGES[@]}" glslang-tools)
+# reads its pixels with ImageMagick. The format check runs the distribution's clang-format and
+# release 19, Debian 13's, which Debian 12 has too: a source that one accepts the other does.
+PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format clang-format-19 libx11-dev
+    libxdamage-dev imagemagick "${PHONG_FUZZ_PACKAGES[@]}" "${PHONG_WAYLAND_PACKAGES[@]}" glslang-tools)
 # The replay comparison of scripts/bench: the OpenGL call tracer and its replayer, and the
 # instruction counter.
 PHONG_BENCH_PACKAGES=(apitrace apitrace-tracers valgrind)

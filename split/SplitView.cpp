@@ -45,9 +45,11 @@ SplitSide otherSide(SplitSide side) {
 }
 
 // The switches that live in the global lighting record, side's field beside the record's.
+using SideFlag = bool SideSwitches::*;
+using GlobalFlag = bool phGlobalLighting::*;
 const struct {
-    bool SideSwitches::*side;
-    bool phGlobalLighting::*global;
+    SideFlag side;
+    GlobalFlag global;
 } kGlobalSwitches[] = {
     {&SideSwitches::localViewer, &phGlobalLighting::LocalViewer},
     {&SideSwitches::emissive, &phGlobalLighting::EnableEmissive},
@@ -175,7 +177,7 @@ std::string sideDifferences(const SideSwitches& side, const SideSwitches& other)
         add(side.useGouraud ? "Gouraud" : "Phong");
     }
     const struct {
-        bool SideSwitches::*flag;
+        SideFlag flag;
         const char* name;
     } flags[] = {
         {&SideSwitches::emissive, "emissive"},        {&SideSwitches::ambient, "ambient"},

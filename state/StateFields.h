@@ -90,10 +90,12 @@ std::string rangeText(const Field& field);
 // The on/off switches that a split view's side has of its own: the field's key in the side's
 // table, the scene's switch and the side's.
 struct SideFlag {
+    using SceneSwitch = bool DemoState::*;
+    using SideSwitch = bool SideSetting::*;
     const char* key;
     const char* note;
-    bool DemoState::*scene;
-    bool SideSetting::*side;
+    SceneSwitch scene;
+    SideSwitch side;
 };
 constexpr int kSideFlagCount = 8;
 extern const SideFlag kSideFlags[kSideFlagCount];

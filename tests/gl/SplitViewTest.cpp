@@ -69,10 +69,11 @@ TEST_F(SplitView, KeysActOnTheSelectedSideAlone) {
     selectSide(SplitSide::Right);
     EXPECT_EQ(currentSideSwitches(), right);
     EXPECT_EQ(modelviewMatLoc, glGetUniformLocation(phongProgram, "modelviewMatrix"));
+    using SideFlag = bool SideSwitches::*;
     const struct {
         int key;
         int mods;
-        bool SideSwitches::*flag;
+        SideFlag flag;
     } keys[] = {
         {GLFW_KEY_E, 0, &SideSwitches::emissive},
         {GLFW_KEY_A, 0, &SideSwitches::ambient},

@@ -48,9 +48,10 @@ int main(int argc, char* argv[]) {
     const int height = atoi(argv[2]);
     const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth, width, height);
     SceneLighting scene = startLighting(camera);
+    using GlobalFlag = bool phGlobalLighting::*;
     const struct {
         char key;
-        bool phGlobalLighting::*flag;
+        GlobalFlag flag;
         bool value;
     } switches[] = {
         {'v', &phGlobalLighting::LocalViewer, true},
