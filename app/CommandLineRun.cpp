@@ -106,7 +106,10 @@ void CommandLineRun::pressAll(GLFWwindow* window, const std::vector<KeyPress>& k
         return;
     }
     for (const KeyPress& press : keys) {
-#if GLFW_VERSION_MAJOR > 3 || (GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR >= 3)
+        // The page's GLFW has no scancode of a key: newer releases declare the call as 3.3 has
+        // it and throw when it is made.
+#if !defined(__EMSCRIPTEN__) && \
+    (GLFW_VERSION_MAJOR > 3 || (GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR >= 3))
         const int scancode = glfwGetKeyScancode(press.key);
 #else
         const int scancode = 0;
