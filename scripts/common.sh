@@ -104,7 +104,9 @@ use_virtual_display() {
 # archive that tar unpacks with xz.
 PHONG_WEB_PACKAGES=(emscripten binaryen libstb-dev libtomlplusplus-dev xz-utils)
 # The page's tests: the distribution's Chromium, driven from Node through npm's puppeteer-core.
-PHONG_WEB_TEST_PACKAGES=(chromium)
+# Its setuid sandbox lets it run as a user where no user namespace can be made (in a chroot, or
+# a container's default system-call filter), where Chromium alone refuses to start.
+PHONG_WEB_TEST_PACKAGES=(chromium chromium-sandbox)
 
 # The list file of source packages that the scripts add when the system has none: the system's
 # own archives, as deb-src.
