@@ -12,6 +12,7 @@
 #include "inspect/ViewPrograms.h"
 #include "math/Angles.h"
 #include "panel/ErrorView.h"
+#include "panel/PanelGrid.h"
 #include "panel/ProbeWindow.h"
 #include "panel/SplitControls.h"
 #include "runstate/RunState.h"
@@ -48,52 +49,12 @@ int buttonRowOf(int key) {
     return findKeyCommand(key, 0)->buttonRow;
 }
 
-int countStepRows() {
-    int rows = 0;
-    for (int i = 0; i < kKeyCommandCount; ++i) {
-        rows = std::max(rows, kKeyCommands[i].buttonRow + 1);
-    }
-    return rows;
-}
-
 const int kSpeedRow = buttonRowOf(GLFW_KEY_X);
 const int kMeshRow = buttonRowOf(GLFW_KEY_M);
 const int kViewRow = buttonRowOf(GLFW_KEY_LEFT) + 1;
 const int kMouseRow = kViewRow + 1;
 const int kReloadRow = buttonRowOf(GLFW_KEY_F5);
-const int kStepRows = countStepRows();
 
-// A switch's row is that of the first of its commands: a switch of two commands (H and h) has
-// one row.
-bool startsSwitchRow(int index) {
-    const KeyCommand& command = kKeyCommands[index];
-    return command.isOn != nullptr && (index == 0 || kKeyCommands[index - 1].key != command.key ||
-                                       kKeyCommands[index - 1].isOn == nullptr);
-}
-
-int countSwitchRows() {
-    int rows = 0;
-    for (int i = 0; i < kKeyCommandCount; ++i) {
-        rows += startsSwitchRow(i) ? 1 : 0;
-    }
-    return rows;
-}
-
-const int kSwitchRows = countSwitchRows();
-
-// The switch row of F, whose switch the ripple surface's material shows too.
-int fresnelRow();
-
-// The first command of switch row `row`.
-int switchRowCommand(int row) {
-    for (int i = 0; i < kKeyCommandCount; ++i) {
-        if (startsSwitchRow(i) && row-- == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-constexpr int kMaterialCount = 4;
 PanelDock dock = PanelDock::Free;
 // The sections found open so far in the frame being built: the grid's rows below them follow.
 PanelOpenSections builtOpen;
@@ -112,14 +73,12 @@ struct MaterialEntry {
     phMaterial* material;
     bool showsFresnel;  // the ripple surface's Fresnel flag, which is F's switch
 };
-const MaterialEntry kMaterials[kMaterialCount] = {
+const MaterialEntry kMaterials[kPanelMaterialCount] = {
     {"Red: floor and ring", &materialRed, false},
     {"Yellow: ripple surface", &materialYellow, true},
     {"Green: crossed bars", &materialGreen, false},
     {"Purple: ellipsoid", &materialPurple, false},
 };
-// The Fresnel checkbox of the materials is the panel's switch after the rows of the key table.
-const int kFresnelMaterialSwitch = kSwitchRows;
 
 // Each light is named as its switch in the key table is.
 const char* lightName(int lightIndex) {
@@ -264,32 +223,6 @@ void dockRow(float scale) {
     }
 }
 
-int fresnelRow() {
-    int row = 0;
-    for (int i = 0; i < kKeyCommandCount; ++i) {
-        if (startsSwitchRow(i)) {
-            if (kKeyCommands[i].key == GLFW_KEY_F) {
-                return row;
-            }
-            ++row;
-        }
-    }
-    return -1;
-}
-
-// The switch's command that turns it on (on) or off: the one command of a toggle, or one of
-// the two that set it.
-const KeyCommand& switchCommand(int first, bool on) {
-    const KeyCommand& command = kKeyCommands[first];
-    const bool pair = first + 1 < kKeyCommandCount && !startsSwitchRow(first + 1) &&
-                      kKeyCommands[first + 1].key == command.key;
-    if (!pair) {
-        return command;
-    }
-    const KeyCommand& second = kKeyCommands[first + 1];
-    return (command.shift == ShiftRule::Held) == on ? command : second;
-}
-
 // A checkbox that shows panel switch `index` and runs its key's command when clicked.
 void switchCheckbox(int index, const char* label, const PanelTip& tooltip) {
     bool on = panelSwitchShows(index);
@@ -305,12 +238,12 @@ void switchTable(float scale) {
     if (!builtOpen.switches) {
         return;
     }
-    for (int row = 0; row < kSwitchRows; ++row) {
-        keyText(PanelGridItem::FirstSwitch, row, kKeyCommands[switchRowCommand(row)].keys, scale);
+    // The key table's switches: every one before the materials' Fresnel checkbox.
+    for (int row = 0; row < panelFresnelSwitch(); ++row) {
+        keyText(PanelGridItem::FirstSwitch, row, panelSwitchCommand(row).keys, scale);
         toItem(PanelGridItem::FirstSwitch, kPanelLayout.switchColumnX, scale, row);
         ImGui::PushID(row);
-        switchCheckbox(row, panelSwitchName(row),
-                       switchTip(kKeyCommands[switchRowCommand(row)].key));
+        switchCheckbox(row, panelSwitchName(row), switchTip(panelSwitchCommand(row).key));
         ImGui::PopID();
     }
 }
@@ -515,7 +448,7 @@ void materialParameters(float scale) {
     // Materials reach the shaders at each draw: a change needs no upload. Each row is on the
     // grid while the rows above it are closed.
     bool onGrid = true;
-    for (int i = 0; i < kMaterialCount; ++i) {
+    for (int i = 0; i < kPanelMaterialCount; ++i) {
         const MaterialEntry& entry = kMaterials[i];
         if (onGrid) {
             toItem(PanelGridItem::FirstMaterial, kPanelLayout.keyColumnX, scale, i);
@@ -545,7 +478,7 @@ void materialParameters(float scale) {
                            ImGuiSliderFlags_AlwaysClamp);
         showTip(kMaterialTips[kMaterialExponentTip]);
         if (entry.showsFresnel) {
-            switchCheckbox(kFresnelMaterialSwitch, "Fresnel", kMaterialTips[kMaterialFresnelTip]);
+            switchCheckbox(panelFresnelSwitch(), "Fresnel", kMaterialTips[kMaterialFresnelTip]);
         }
         ImGui::TreePop();
     }
@@ -635,68 +568,6 @@ void buildPanel(float scale) {
 }
 
 }  // namespace
-
-int panelSwitchCount() {
-    return kSwitchRows + 1;
-}
-
-const char* panelSwitchName(int index) {
-    return index == kFresnelMaterialSwitch ? "Materials: Fresnel"
-                                           : kKeyCommands[switchRowCommand(index)].label;
-}
-
-bool panelSwitchShows(int index) {
-    const int command =
-        index == kFresnelMaterialSwitch ? switchRowCommand(fresnelRow()) : switchRowCommand(index);
-    return kKeyCommands[command].isOn();
-}
-
-void clickPanelSwitch(int index) {
-    const int row = index == kFresnelMaterialSwitch ? fresnelRow() : index;
-    const int first = switchRowCommand(row);
-    switchCommand(first, !kKeyCommands[first].isOn()).run();
-}
-
-const PanelLayout& panelLayout() {
-    return kPanelLayout;
-}
-
-int panelSwitchRows() {
-    return kSwitchRows;
-}
-
-int panelGridRow(PanelGridItem item, const PanelOpenSections& open) {
-    using Item = PanelGridItem;
-    // Each item in order, whether it is on the grid with those sections open, and the rows it
-    // takes there. An open section of the lights or the materials flows below its first row.
-    const struct {
-        Item item;
-        bool onGrid;
-        int rows;
-    } items[] = {
-        {Item::FrameLine, true, 1},
-        {Item::DockRow, true, 1},
-        {Item::SwitchesHeader, true, 1},
-        {Item::FirstSwitch, open.switches, open.switches ? kSwitchRows : 0},
-        {Item::StepsHeader, true, 1},
-        {Item::FirstStep, open.steps, open.steps ? kStepRows : 0},
-        {Item::StateRow, open.steps, open.steps ? 1 : 0},
-        {Item::WatchRow, open.steps, open.steps ? 1 : 0},
-        {Item::LightsHeader, true, 1},
-        {Item::GlobalAmbient, open.lights, 0},
-        {Item::MaterialsHeader, !open.lights, 1},
-        {Item::FirstMaterial, !open.lights && open.materials, open.materials ? kMaterialCount : 0},
-        {Item::InspectHeader, !open.lights && !open.materials, 1},
-    };
-    int row = 0;
-    for (const auto& entry : items) {
-        if (entry.item == item) {
-            return entry.onGrid ? row : -1;
-        }
-        row += entry.rows;
-    }
-    return -1;
-}
 
 PanelDock panelDock() {
     return dock;

@@ -52,7 +52,7 @@ int differingPixelsBesideFrameTime(const Image& a, const Image& b, int panelX = 
     if (a.width != b.width || a.height != b.height) {
         return differingPixels(a, b);
     }
-    const PanelLayout& layout = panelLayout();
+    const PanelLayout& layout = kPanelLayout;
     const float lineTop = panelY + layout.firstRowY;
     int count = 0;
     for (int y = 0; y < a.height; ++y) {

@@ -18,6 +18,7 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "panel/Panel.h"
+#include "panel/PanelGrid.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"

@@ -4,13 +4,13 @@ namespace {
 
 // A point well inside a control that starts at `column` of `row`.
 PanelPoint rowPoint(int row, float column, float scale, PanelPoint origin) {
-    const PanelLayout& layout = panelLayout();
+    const PanelLayout& layout = kPanelLayout;
     return {(origin.x + column + layout.insideControl) * scale,
             (origin.y + layout.firstRowY + row * layout.rowPitch + layout.insideControl) * scale};
 }
 
 float buttonColumn(int column) {
-    const PanelLayout& layout = panelLayout();
+    const PanelLayout& layout = kPanelLayout;
     return layout.switchColumnX + column * layout.buttonPitch + layout.buttonWidth / 2 -
            layout.insideControl;
 }
@@ -18,18 +18,18 @@ float buttonColumn(int column) {
 }  // namespace
 
 PanelPoint panelStartOrigin() {
-    return {panelLayout().windowX, panelLayout().windowY};
+    return {kPanelLayout.windowX, kPanelLayout.windowY};
 }
 
 PanelPoint panelItemPoint(PanelGridItem item, const PanelOpenSections& open, float scale,
                           PanelPoint origin) {
     // Past the header's arrow, on its label.
-    return rowPoint(panelGridRow(item, open), panelLayout().switchColumnX, scale, origin);
+    return rowPoint(panelGridRow(item, open), kPanelLayout.switchColumnX, scale, origin);
 }
 
 PanelPoint panelSwitchPoint(int row, float scale) {
-    return rowPoint(panelGridRow(PanelGridItem::FirstSwitch, {}) + row,
-                    panelLayout().switchColumnX, scale, panelStartOrigin());
+    return rowPoint(panelGridRow(PanelGridItem::FirstSwitch, {}) + row, kPanelLayout.switchColumnX,
+                    scale, panelStartOrigin());
 }
 
 PanelPoint panelButtonPoint(const KeyCommand& command, float scale) {
@@ -45,7 +45,7 @@ PanelPoint panelGlobalAmbientPoint(float scale) {
     PanelOpenSections lightsOpen;
     lightsOpen.lights = true;
     return rowPoint(panelGridRow(PanelGridItem::GlobalAmbient, lightsOpen),
-                    panelLayout().keyColumnX + panelLayout().insideControl, scale,
+                    kPanelLayout.keyColumnX + kPanelLayout.insideControl, scale,
                     panelStartOrigin());
 }
 
@@ -63,5 +63,5 @@ PanelPoint panelMaterialPoint(int material, float scale, PanelPoint origin) {
     PanelOpenSections materialsOpen = kAllFolded;
     materialsOpen.materials = true;
     return rowPoint(panelGridRow(PanelGridItem::FirstMaterial, materialsOpen) + material,
-                    panelLayout().switchColumnX, scale, origin);
+                    kPanelLayout.switchColumnX, scale, origin);
 }

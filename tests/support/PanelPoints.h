@@ -6,6 +6,7 @@
 
 #include "input/Keyboard.h"
 #include "panel/Panel.h"
+#include "panel/PanelGrid.h"
 
 struct PanelPoint {
     float x;
