@@ -35,7 +35,11 @@
 // grazing angles by Schlick's approximation of the Fresnel factor. The result is clamped to
 // 0..1 and written without gamma correction.
 //
-// Try it: change a term in calcPhongLighting and save; the running program reloads the file
+// The terms of one light are computed once, by calcLightTerms in the block calcPhongLighting:
+// the lit colour sums their contributions and the views of the terms below show their values,
+// so an edit there changes both alike.
+//
+// Try it: change a term in calcLightTerms and save; the running program reloads the file
 // within a second (F5 reloads it at once) and keeps every switch and the view as they were.
 
 
@@ -230,15 +234,107 @@ float powOrOne(float x, float e)
     return e == 0.0 ? 1.0 : pow(x, e);
 }
 
+// V: unit vector from the surface point P towards the viewer. A distant viewer looks along -z,
+// so V is the same everywhere; a local viewer sits at the eye, the origin.
+vec3 viewerDirection(vec3 P)
+{
+    return LocalViewer ? normalize(-P) : vec3(0.0, 0.0, 1.0);
+}
+
+// The values of one light at a surface point, each under the name the formulas give it. The
+// vectors and factors are computed for every light; a, diffuse and s are what the sum adds, so
+// they are zero where a switch takes them out.
+struct LightTerms {
+    vec3 L;              // unit vector towards the light
+    float att;           // attenuation
+    float spot;          // spot factor
+    float f;             // att * spot: the share of the light that arrives
+    float NdotL;
+    vec3 H;              // halfway between L and V
+    vec3 R;              // L mirrored about N
+    float k;             // N.H or R.V, as UseHalfwayVector chooses
+    float highlight;     // k to the power of the specular exponent
+    vec3 F;              // the Fresnel factor, or Ms without it
+    vec3 a;              // ambient
+    vec3 diffuse;
+    vec3 s;              // specular
+    vec3 contribution;   // f * (a + diffuse + s)
+};
+
+// Light i at the point P with unit normal N, seen from the direction V, in the material (Ma
+// ambient, Md diffuse, Ms specular colour, n specular exponent, useFresnel 1.0 or 0.0). This is
+// the one place where the formulas of a light live: the lit colour sums its contributions, and
+// the views of the terms show its values.
+LightTerms calcLightTerms(int i, vec3 P, vec3 N, vec3 V, vec3 Ma, vec3 Md, vec3 Ms, float n,
+                          float useFresnel)
+{
+    LightTerms t;
+
+    // L: unit vector from the surface towards the light; att: fall-off with distance d,
+    // 1 / (constant + linear * d + quadratic * d^2).
+    t.att = 1.0;
+    if (Lights[i].IsDirectional) {
+        t.L = normalize(Lights[i].Position);
+    } else {
+        vec3 D = Lights[i].Position - P;
+        float d = length(D);
+        t.L = D / d;
+        if (Lights[i].IsAttenuated) {
+            t.att = 1.0 / (Lights[i].ConstantAttenuation + Lights[i].LinearAttenuation * d
+                           + Lights[i].QuadraticAttenuation * d * d);
+        }
+    }
+
+    // spot: a spotlight lights the points inside its cone, c = cos(angle to the axis) at
+    // least SpotCosCutoff, and fades towards the edge as c^SpotExponent.
+    t.spot = 1.0;
+    if (Lights[i].IsSpotLight) {
+        float c = dot(-t.L, Lights[i].SpotDirection);
+        t.spot = c >= Lights[i].SpotCosCutoff ? powOrOne(c, Lights[i].SpotExponent) : 0.0;
+    }
+
+    // f_i: the share of the light that arrives at P.
+    t.f = t.att * t.spot;
+
+    // a_i: the light's ambient part, scattered in every direction.
+    t.a = EnableAmbient ? Lights[i].AmbientColor * Ma : vec3(0.0);
+
+    // d_i: diffuse reflection, brightest where the light falls straight onto the surface
+    // and nothing where it comes from behind (lighting is one-sided).
+    t.NdotL = dot(N, t.L);
+    t.diffuse = EnableDiffuse ? Lights[i].DiffuseColor * Md * max(t.NdotL, 0.0) : vec3(0.0);
+
+    // H: halfway between the directions to the light and to the viewer; R: the reflected ray.
+    t.H = normalize(t.L + V);
+    t.R = reflect(-t.L, N);   // 2 (N.L) N - L
+    // k: how closely the viewer sits to the mirror direction. Either the cosine between N
+    // and H, or the cosine between R and V.
+    t.k = UseHalfwayVector ? max(dot(N, t.H), 0.0) : max(dot(t.R, V), 0.0);
+    t.highlight = powOrOne(t.k, n);
+    // F: Schlick's Fresnel factor lifts the specular colour towards white as the light
+    // grazes the surface; without it, F is the specular colour itself.
+    t.F = Ms;
+    if (useFresnel == 1.0) {
+        t.F = Ms + (1.0 - Ms) * pow(1.0 - max(dot(t.L, t.H), 0.0), 5.0);
+    }
+
+    // s_i: specular reflection, the highlight, only on the side that faces the light.
+    t.s = vec3(0.0);
+    if (EnableSpecular && t.NdotL > 0.0) {
+        t.s = Lights[i].SpecularColor * t.F * t.highlight;
+    }
+
+    t.contribution = t.f * (t.a + t.diffuse + t.s);
+    return t;
+}
+
 // The colour of a surface point P with unit normal N (both in eye coordinates) in the
 // material (Me emissive, Ma ambient, Md diffuse, Ms specular colour, n specular exponent,
 // useFresnel 1.0 or 0.0), lit by the scene's lights; clamped to 0..1.
 vec3 calcPhongLighting(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float n,
                        float useFresnel)
 {
-    // V: unit vector from the surface towards the viewer. A distant viewer looks along -z,
-    // so V is the same everywhere; a local viewer sits at the eye, the origin.
-    vec3 V = LocalViewer ? normalize(-P) : vec3(0.0, 0.0, 1.0);
+    vec3 V = viewerDirection(P);
 
     // E: emitted light does not depend on any light source.
     vec3 E = EnableEmissive ? Me : vec3(0.0);
@@ -251,67 +347,7 @@ vec3 calcPhongLighting(vec3 P, vec3 N, vec3 Me, vec3 Ma, vec3 Md, vec3 Ms, float
         if (!Lights[i].IsEnabled) {
             continue;
         }
-
-        // L: unit vector from the surface towards the light; att: fall-off with distance d,
-        // 1 / (constant + linear * d + quadratic * d^2).
-        vec3 L;
-        float att = 1.0;
-        if (Lights[i].IsDirectional) {
-            L = normalize(Lights[i].Position);
-        } else {
-            vec3 D = Lights[i].Position - P;
-            float d = length(D);
-            L = D / d;
-            if (Lights[i].IsAttenuated) {
-                att = 1.0 / (Lights[i].ConstantAttenuation + Lights[i].LinearAttenuation * d
-                             + Lights[i].QuadraticAttenuation * d * d);
-            }
-        }
-
-        // spot: a spotlight lights the points inside its cone, c = cos(angle to the axis) at
-        // least SpotCosCutoff, and fades towards the edge as c^SpotExponent.
-        float spot = 1.0;
-        if (Lights[i].IsSpotLight) {
-            float c = dot(-L, Lights[i].SpotDirection);
-            spot = c >= Lights[i].SpotCosCutoff ? powOrOne(c, Lights[i].SpotExponent) : 0.0;
-        }
-
-        // f_i: the share of the light that arrives at P.
-        float f = att * spot;
-
-        // a_i: the light's ambient part, scattered in every direction.
-        vec3 a = EnableAmbient ? Lights[i].AmbientColor * Ma : vec3(0.0);
-
-        // d_i: diffuse reflection, brightest where the light falls straight onto the surface
-        // and nothing where it comes from behind (lighting is one-sided).
-        float NdotL = dot(N, L);
-        vec3 diffuse = EnableDiffuse ? Lights[i].DiffuseColor * Md * max(NdotL, 0.0)
-                                     : vec3(0.0);
-
-        // s_i: specular reflection, the highlight, only on the side that faces the light.
-        vec3 s = vec3(0.0);
-        if (EnableSpecular && NdotL > 0.0) {
-            // H: halfway between the directions to the light and to the viewer.
-            vec3 H = normalize(L + V);
-            // k: how closely the viewer sits to the mirror direction. Either the cosine
-            // between N and H, or the cosine between the reflected ray R and V.
-            float k;
-            if (UseHalfwayVector) {
-                k = max(dot(N, H), 0.0);
-            } else {
-                vec3 R = reflect(-L, N);   // 2 (N.L) N - L
-                k = max(dot(R, V), 0.0);
-            }
-            // F: Schlick's Fresnel factor lifts the specular colour towards white as the
-            // light grazes the surface; without it, F is the specular colour itself.
-            vec3 F = Ms;
-            if (useFresnel == 1.0) {
-                F = Ms + (1.0 - Ms) * pow(1.0 - max(dot(L, H), 0.0), 5.0);
-            }
-            s = Lights[i].SpecularColor * F * powOrOne(k, n);
-        }
-
-        color += f * (a + diffuse + s);
+        color += calcLightTerms(i, P, N, V, Ma, Md, Ms, n, useFresnel).contribution;
     }
 
     return clamp(color, 0.0, 1.0);
@@ -348,7 +384,8 @@ vec4 applyTextureMap(vec4 color, vec2 texCoords)
 //                               + view_... + applyTextureMap
 //
 // so the lit colour is always drawn by the two programs above, and a view never changes them.
-// calcPhongLighting comes along for its uniform blocks and powOrOne.
+// calcPhongLighting comes along for its uniform blocks and calcLightTerms, whose values the views
+// show.
 
 
 #beginglsl vertexshader vertexShader_ViewGouraud
@@ -420,79 +457,24 @@ void main()
 
 
 #beginglsl codeblock lightTerms
-// The values of one light that calcPhongLighting computes inside its loop, with the same
-// formulas and names, for the views of one light.
+// The values of one light for the views of one light, from calcLightTerms, the function whose
+// contributions the lit colour sums: an edit of the formulas there shows in the views too.
 
 uniform int viewLight;   // the light that the views of one light show: an index into Lights
 
-struct LightTerms {
-    vec3 L;              // unit vector towards the light
-    float att;           // attenuation
-    float spot;          // spot factor
-    float NdotL;
-    float k;             // N.H or R.V, as UseHalfwayVector chooses, whether or not it is lit
-    vec3 F;              // the Fresnel factor, or Ms without it
-    vec3 contribution;   // f * (a + diffuse + s); zero for a light that is not used
-};
-
-// V as calcPhongLighting has it.
-vec3 viewerDirection(vec3 P)
-{
-    return LocalViewer ? normalize(-P) : vec3(0.0, 0.0, 1.0);
-}
-
+// Light i's values at P, with the contribution that the lit colour adds from it: zero for a
+// light that is not used. A light that is not in the array has every value 0.
 LightTerms lightTerms(int i, vec3 P, vec3 N, vec3 Ma, vec3 Md, vec3 Ms, float n,
                       float useFresnel)
 {
-    LightTerms t = LightTerms(vec3(0.0), 0.0, 0.0, 0.0, 0.0, vec3(0.0), vec3(0.0));
     if (i < 0 || i >= kMaxLights) {
-        return t;   // no such light: every value 0
+        return LightTerms(vec3(0.0), 0.0, 0.0, 0.0, 0.0, vec3(0.0), vec3(0.0), 0.0, 0.0,
+                          vec3(0.0), vec3(0.0), vec3(0.0), vec3(0.0), vec3(0.0));
     }
-    vec3 V = viewerDirection(P);
-
-    t.att = 1.0;
-    if (Lights[i].IsDirectional) {
-        t.L = normalize(Lights[i].Position);
-    } else {
-        vec3 D = Lights[i].Position - P;
-        float d = length(D);
-        t.L = D / d;
-        if (Lights[i].IsAttenuated) {
-            t.att = 1.0 / (Lights[i].ConstantAttenuation + Lights[i].LinearAttenuation * d
-                           + Lights[i].QuadraticAttenuation * d * d);
-        }
+    LightTerms t = calcLightTerms(i, P, N, viewerDirection(P), Ma, Md, Ms, n, useFresnel);
+    if (i >= NumLights || !Lights[i].IsEnabled) {
+        t.contribution = vec3(0.0);
     }
-    t.spot = 1.0;
-    if (Lights[i].IsSpotLight) {
-        float c = dot(-t.L, Lights[i].SpotDirection);
-        t.spot = c >= Lights[i].SpotCosCutoff ? powOrOne(c, Lights[i].SpotExponent) : 0.0;
-    }
-    float f = t.att * t.spot;
-
-    t.NdotL = dot(N, t.L);
-    vec3 H = normalize(t.L + V);
-    vec3 R = reflect(-t.L, N);
-    t.k = UseHalfwayVector ? max(dot(N, H), 0.0) : max(dot(R, V), 0.0);
-    t.F = Ms;
-    if (useFresnel == 1.0) {
-        t.F = Ms + (1.0 - Ms) * pow(1.0 - max(dot(t.L, H), 0.0), 5.0);
-    }
-
-    // The light's terms, each while its switch is on, as calcPhongLighting adds them.
-    vec3 a = vec3(0.0);
-    if (EnableAmbient) {
-        a = Lights[i].AmbientColor * Ma;
-    }
-    vec3 diffuse = vec3(0.0);
-    if (EnableDiffuse) {
-        diffuse = Lights[i].DiffuseColor * Md * max(t.NdotL, 0.0);
-    }
-    vec3 s = vec3(0.0);
-    if (EnableSpecular && 0.0 < t.NdotL) {
-        s = Lights[i].SpecularColor * t.F * powOrOne(t.k, n);
-    }
-    bool used = i < NumLights && Lights[i].IsEnabled;
-    t.contribution = used ? f * (a + diffuse + s) : vec3(0.0);
     return t;
 }
 #endglsl

@@ -26,19 +26,10 @@
 
 namespace {
 
-// The text with its one occurrence of `from` replaced; the edit must happen, or the case tests
-// nothing.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << "the shipped file has no " << from;
-    EXPECT_EQ(text.find(from, at + 1), std::string::npos) << from << " is not unique";
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
 // The diffuse terms switched off in the lighting code: the picture the model gives with
 // EnableDiffuse false.
 std::string withoutDiffuse(const std::string& file) {
-    return replaced(file, "vec3 diffuse = EnableDiffuse ?", "vec3 diffuse = false ?");
+    return replaced(file, "t.diffuse = EnableDiffuse ?", "t.diffuse = false ?");
 }
 
 // The highlights switched off by a test that no N.L passes, in as many bytes as before: the

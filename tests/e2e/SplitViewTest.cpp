@@ -202,10 +202,8 @@ TEST_F(SplitViewPicture, TheMouseDragsTheDividerAndEachSideFollowsIt) {
 
 TEST_F(SplitViewPicture, AfterAnEditTheLeftSideKeepsThePictureFromBeforeIt) {
     const std::string shipped = shippedShaderFile();
-    const std::string from = "vec3 diffuse = EnableDiffuse ?";
-    ASSERT_NE(shipped.find(from), std::string::npos);
     const std::string edited =
-        std::string(shipped).replace(shipped.find(from), from.size(), "vec3 diffuse = false ?");
+        replaced(shipped, "t.diffuse = EnableDiffuse ?", "t.diffuse = false ?");
     TempFolder folder("phong-split-edit");
     folder.write("Lumora.glsl", shipped);
     TempFolder editedFolder("phong-split-edited");

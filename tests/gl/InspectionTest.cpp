@@ -2,8 +2,9 @@
 // the camera puts under a pixel and leaves the drawing state as it was; its program and the views'
 // read the attributes and blocks at the shader interface's numbers; each view of the terms,
 // drawn by programs of its own from the shader file's blocks, colours the floor as the CPU
-// model says, in Phong and in Gouraud mode; and back at the lit colour the frame, the programs
-// and the uniform buffer are those of the design.
+// model says, in Phong and in Gouraud mode, and an edit of the formulas of one light changes the
+// lit colour and the views alike; and back at the lit colour the frame, the programs and the
+// uniform buffer are those of the design.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "LightingReference.h"
+#include "DemoProcess.h"
 #include "SceneSetUp.h"
 #include "ScenePixels.h"
 #include "VectorExpect.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +61,14 @@ Frame readFrame() {
                     &frame.rgb[static_cast<size_t>(y) * kWidth * 3]);
     }
     return frame;
+}
+
+size_t differingBytes(const Frame& a, const Frame& b) {
+    size_t count = 0;
+    for (size_t i = 0; i < std::min(a.rgb.size(), b.rgb.size()); ++i) {
+        count += a.rgb[i] != b.rgb[i] ? 1 : 0;
+    }
+    return count;
 }
 
 constexpr double kTwoLevels = 2.0 / 255.0;
@@ -340,5 +351,89 @@ TEST_F(Inspection, ArrowsAndConeDrawOverTheFrameAndLeaveItsStateAsItWas) {
     EXPECT_EQ(polygonMode[0], GL_FILL);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(Inspection, AnEditOfOneLightsFormulasChangesTheLitColourAndTheViewsAlike) {
+    // With the emissive and ambient terms off and one light on, the lit colour is that light's
+    // contribution, which the view of the light alone shows: the same picture, edited or not,
+    // when both come from one function of the file. The view of the edited value shows the
+    // edited formula, evaluated here from the model's unedited terms.
+    struct Reload {
+        ~Reload() {
+            std::string out, errors;
+            EXPECT_TRUE(reloadShadersFrom(shippedShaderFile(), out, errors)) << errors;
+        }
+    } shippedAtTheEnd;
+    const SceneLighting scene = startLighting(camera);
+    const phLight& spotLight = scene.lights[kSpotLight];
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        int light;
+        phView view;  // the view of the edited value
+        std::function<double(const phLightTerms&)> shows;
+    } edits[] = {
+        {"half-Lambert N.L", "t.NdotL = dot(N, t.L);", "t.NdotL = 0.5 * dot(N, t.L) + 0.5;", 0,
+         phView::NdotL,
+         [](const phLightTerms& t) { return std::min(1.0, std::max(0.0, 0.5 * t.NdotL + 0.5)); }},
+        {"the spot's exponent four times", "powOrOne(c, Lights[i].SpotExponent)",
+         "powOrOne(c, 4.0 * Lights[i].SpotExponent)", kSpotLight, phView::Spot,
+         [&](const phLightTerms& t) {
+             return t.spotCosine >= spotLight.SpotCosCutoff
+                        ? std::pow(t.spotCosine, 4.0 * spotLight.SpotExponent)
+                        : 0.0;
+         }},
+    };
+    pressKey(GLFW_KEY_E);
+    pressKey(GLFW_KEY_A);
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        for (int light = 0; light < kNumLights; ++light) {
+            if (light != edit.light) {
+                pressKey(GLFW_KEY_1 + light);
+            }
+        }
+        viewLight = edit.light;
+        std::string out, errors;
+        for (const bool gouraud : {false, true}) {
+            SCOPED_TRACE(gouraud ? "Gouraud" : "Phong");
+            ASSERT_TRUE(reloadShadersFrom(shippedShaderFile(), out, errors)) << errors;
+            useMode(gouraud);
+            currentView = phView::LitColour;
+            drawFrame();
+            const Frame shipped = readFrame();
+            ASSERT_TRUE(
+                reloadShadersFrom(replaced(shippedShaderFile(), edit.from, edit.to), out, errors))
+                << errors;
+            useMode(gouraud);
+            drawFrame();
+            const Frame lit = readFrame();
+            EXPECT_GT(differingBytes(lit, shipped), 1000u) << "the edit changes the lit colour";
+            currentView = phView::LightAlone;
+            drawFrame();
+            EXPECT_EQ(differingBytes(readFrame(), lit), 0u) << "the light alone is the lit colour";
+            if (gouraud) {
+                continue;  // a view in Gouraud mode blends the values at the vertices
+            }
+            currentView = edit.view;
+            drawFrame();
+            const Frame view = readFrame();
+            for (const FloorPixel& pixel : floorSamplePixels(camera)) {
+                const phLightingResult model =
+                    phEvaluateLighting(pixel.eyePoint, camera.floorNormal(), floorMaterial(),
+                                       scene.global, scene.lights, kNumLights);
+                const double value = edit.shows(model.lights[edit.light]);
+                expectWithin(view.at(pixel.x, pixel.y), {value, value, value}, kTwoLevels,
+                             "at " + std::to_string(pixel.x) + "," + std::to_string(pixel.y));
+            }
+        }
+        for (int light = 0; light < kNumLights; ++light) {
+            if (light != edit.light) {
+                pressKey(GLFW_KEY_1 + light);
+            }
+        }
+    }
     EXPECT_EQ(drainGlErrors(), 0);
 }

@@ -40,28 +40,6 @@ void press(int key, int mods = 0) {
     onKey(glTestWindow(), key, 0, GLFW_PRESS, mods);
 }
 
-// Runs reloadShaders in a folder that holds `file` as "Lumora.glsl" (no file when it is
-// empty), and returns whether it succeeded; what it printed goes to `out` and `errors`.
-bool reloadFrom(const std::string& file, std::string& out, std::string& errors) {
-    TempFolder folder("phong-gl-reload");
-    if (!file.empty()) {
-        folder.write("Lumora.glsl", file);
-    }
-    char previous[PATH_MAX];
-    EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
-    EXPECT_EQ(chdir(folder.path().c_str()), 0);
-    bool reloaded = false;
-    errors = captureStderr([&] { out = captureStdout([&] { reloaded = reloadShaders(); }); });
-    EXPECT_EQ(chdir(previous), 0);
-    return reloaded;
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
 // A member more at the start of phGlobal moves every other one by 16 bytes.
 std::string withGlobalMemberFirst() {
     return replaced(shippedShaderFile(), "uniform phGlobal {\n",
@@ -175,7 +153,7 @@ class ShaderReload : public SceneTest {
 protected:
     void TearDown() override {
         std::string out, errors;
-        EXPECT_TRUE(reloadFrom(shippedShaderFile(), out, errors)) << errors;
+        EXPECT_TRUE(reloadShadersFrom(shippedShaderFile(), out, errors)) << errors;
         EXPECT_EQ(drainGlErrors(), 0);
     }
 };
@@ -192,7 +170,7 @@ TEST_F(ShaderReload, PutsNewProgramsAndABufferLaidOutForThemInUseWithEveryRecord
     const std::vector<float> projection = projectionOf(gouraudProgram);
 
     std::string out, errors;
-    ASSERT_TRUE(reloadFrom(withGlobalMemberFirst(), out, errors)) << errors;
+    ASSERT_TRUE(reloadShadersFrom(withGlobalMemberFirst(), out, errors)) << errors;
     EXPECT_EQ(out, kShadersReloadedMessage);
     EXPECT_EQ(errors, "");
     EXPECT_EQ(drainGlErrors(), 0);
@@ -264,7 +242,7 @@ TEST_F(ShaderReload, AFileThatFailsAtAnyStepChangesNothing) {
         const ReloadState before = ReloadState::now();
         const ObjectCounts objectsBefore = ObjectCounts::now();
         std::string out, errors;
-        EXPECT_FALSE(reloadFrom(fault.file, out, errors));
+        EXPECT_FALSE(reloadShadersFrom(fault.file, out, errors));
         EXPECT_EQ(out, "");
         ASSERT_GE(errors.size(), std::strlen(kShadersKeptMessage));
         EXPECT_EQ(errors.substr(errors.size() - std::strlen(kShadersKeptMessage)),
@@ -288,7 +266,7 @@ TEST_F(ShaderReload, KeptShadersDrawBesideTheNewOnesUntilLetGo) {
     press(GLFW_KEY_B);
     press(GLFW_KEY_K);
     ASSERT_TRUE(keepsShadersBeforeEdit());
-    ASSERT_TRUE(reloadFrom(withGlobalMemberFirst(), out, errors)) << errors;
+    ASSERT_TRUE(reloadShadersFrom(withGlobalMemberFirst(), out, errors)) << errors;
     EXPECT_EQ(out, kShadersReloadedMessage);
     ASSERT_TRUE(leftHasShadersBeforeEdit());
     EXPECT_NE(gouraudProgram, before.gouraud);
@@ -330,11 +308,11 @@ TEST_F(ShaderReload, KeptShadersDrawBesideTheNewOnesUntilLetGo) {
     currentView = phView::LitColour;
 
     // A failed reload keeps both sets; the next good one lets the oldest go.
-    EXPECT_FALSE(reloadFrom(replaced(shippedShaderFile(), "    return color;\n", "    return;\n"),
-                            out, errors));
+    EXPECT_FALSE(reloadShadersFrom(
+        replaced(shippedShaderFile(), "    return color;\n", "    return;\n"), out, errors));
     EXPECT_TRUE(leftHasShadersBeforeEdit());
     EXPECT_FALSE(programDeleted(before.gouraud));
-    ASSERT_TRUE(reloadFrom(shippedShaderFile(), out, errors)) << errors;
+    ASSERT_TRUE(reloadShadersFrom(shippedShaderFile(), out, errors)) << errors;
     EXPECT_TRUE(programDeleted(before.gouraud));
     EXPECT_TRUE(programDeleted(before.phong));
     EXPECT_FALSE(glIsBuffer(before.buffer));
@@ -359,7 +337,7 @@ TEST_F(ShaderReload, KeptShadersDrawBesideTheNewOnesUntilLetGo) {
         }
         if (!keepsShadersBeforeEdit()) {
             press(GLFW_KEY_K);
-            ASSERT_TRUE(reloadFrom(shippedShaderFile(), out, errors)) << errors;
+            ASSERT_TRUE(reloadShadersFrom(shippedShaderFile(), out, errors)) << errors;
         }
         ASSERT_TRUE(leftHasShadersBeforeEdit());
         const ReloadState keptFrom = ReloadState::now();

@@ -717,6 +717,13 @@ std::string shippedShaderFile() {
     return readWholeFile(PHONG_SOURCE_DIR "/shaders/Lumora.glsl");
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << "the shipped file has no " << from;
+    EXPECT_EQ(text.find(from, at + 1), std::string::npos) << from << " is not unique";
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 bool DemoProcess::waitForText(const std::string& path, const std::string& text,
                               double timeoutSeconds) {
     const Clock::time_point start = Clock::now();

@@ -46,6 +46,9 @@ bool waitUntil(const std::function<bool()>& condition, double seconds = kDeadlin
 std::string readWholeFile(const std::string& path);
 // The shader file as the project ships it.
 std::string shippedShaderFile();
+// The text with its one occurrence of `from` replaced; a test fails when there is none or more
+// than one, since the edit must happen for the case to test anything.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
 
 // Runs a command to its end; display "" runs it without DISPLAY.
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& display,

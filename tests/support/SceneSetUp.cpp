@@ -1,6 +1,8 @@
 #include "SceneSetUp.h"
 
 #include "GlTestContext.h"
+#include "OutputCapture.h"
+#include "TempFolder.h"
 #include "app/App.h"
 #include "app/WindowEvents.h"
 #include "camera/Camera.h"
@@ -11,6 +13,7 @@
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "shader_reload/ShaderReload.h"
 
 #include <unistd.h>
 
@@ -82,4 +85,18 @@ void SceneTest::SetUp() {
     ASSERT_TRUE(setUpSceneOnce()) << "the program's set-up must build both programs";
     restoreSceneStart();
     drainGlErrors();
+}
+
+bool reloadShadersFrom(const std::string& file, std::string& out, std::string& errors) {
+    TempFolder folder("phong-gl-reload");
+    if (!file.empty()) {
+        folder.write("Lumora.glsl", file);
+    }
+    char previous[PATH_MAX];
+    EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
+    EXPECT_EQ(chdir(folder.path().c_str()), 0);
+    bool reloaded = false;
+    errors = captureStderr([&] { out = captureStdout([&] { reloaded = reloadShaders(); }); });
+    EXPECT_EQ(chdir(previous), 0);
+    return reloaded;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // Runs the set-up the first time it is called; true when both programs were built.
 bool setUpSceneOnce();
 
@@ -17,6 +19,10 @@ void restoreSceneStart();
 
 // Presses a key as GLFW calls the shell's key callback.
 void pressKey(int key, int mods = 0);
+
+// Runs reloadShaders in a folder that holds `file` as "Lumora.glsl" (no file when it is
+// empty), and returns whether it succeeded; what it printed goes to `out` and `errors`.
+bool reloadShadersFrom(const std::string& file, std::string& out, std::string& errors);
 
 class SceneTest : public ::testing::Test {
 protected:
