@@ -141,7 +141,8 @@ bool CommandLineRun::finish(GLFWwindow* window) {
                 error.c_str());
         written = false;
     }
-    return written;
+    // A snapshot or a save of the panel that failed during the run said so when it did.
+    return written && everyWriteSucceeded();
 }
 
 bool CommandLineRun::writeScreenshot(GLFWwindow* window) {

@@ -38,8 +38,8 @@ public:
     void frameDrawn(GLFWwindow* window);
     // After the frame loop, while the window still exists: prints the probe reports, and writes
     // the screenshot and the state if they were asked for; false, with a message on standard
-    // error, when one cannot be written. With --difference, it prints the largest difference
-    // between the sides.
+    // error, when one cannot be written, or when a snapshot or a save asked for during the run
+    // could not be. With --difference, it prints the largest difference between the sides.
     bool finish(GLFWwindow* window);
 
 private:

@@ -14,17 +14,36 @@
 #include "camera/Camera.h"
 #include "commandline/CommandLine.h"
 #include "draw_state/DrawState.h"
-#include "files/WholeFile.h"
+#include "files/StandardStreams.h"
 #include "inspect/Inspection.h"
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderReload.h"
 #include "split/SplitView.h"
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 
+namespace {
+
+// The run's exit status once it has ended well or not: 1 when standard output was cut short or
+// a file asked for could not be written, which each said on standard error when it happened.
+int exitStatus(bool written) {
+    std::string error;
+    const bool outputWhole = standardOutputWhole(error);
+    if (!outputWhole) {
+        fprintf(stderr, "phong-demo: standard output was cut short: %s\n", error.c_str());
+    }
+    return written && outputWhole ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    // Before anything opens a file or a connection, which would take a closed stream's number.
+    openStandardDescriptors();
+    // A reader of standard output that leaves early costs its own output, not the files asked
+    // for: a write to it fails instead, and the status says so at the end.
+    surviveGoneReaders();
     // Line by line, so that a pipe or a log file shows each OpenGL error when it happens.
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 
@@ -36,7 +55,7 @@ int main(int argc, char* argv[]) {
     const CommandLine& options = commandLine.options;
     if (options.help) {
         fputs(helpText(), stdout);
-        return 0;
+        return exitStatus(true);
     }
     CommandLineRun run(options);
     std::string refusal;
@@ -44,12 +63,6 @@ int main(int argc, char* argv[]) {
         fprintf(stderr, "%s\n", refusal.c_str());
         return 2;
     }
-    // The state goes to standard output last: a reader that leaves before then is a message
-    // and status 1 at the end, not the end of the program at the next line printed.
-    if (options.saveState == kStandardOutputName) {
-        signal(SIGPIPE, SIG_IGN);
-    }
-
     GLFWwindow* window = createDemoWindow(run.windowWidth(), run.windowHeight());
     if (window == nullptr) {
         printf("Failed to create GLFW window!\n");
@@ -92,5 +105,5 @@ int main(int argc, char* argv[]) {
     releaseSplitView();
     releaseSceneObjects();
     glfwTerminate();
-    return finished ? 0 : 1;
+    return exitStatus(finished);
 }

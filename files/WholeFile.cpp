@@ -150,6 +150,9 @@ bool writeStandardOutput(const std::string& bytes, std::string& error) {
     if (!whole) {
         error = errorNumber == EPIPE ? "the reader of standard output has gone (Broken pipe)"
                                      : std::strerror(errorNumber);
+        // The caller says why; a line printed before that could not be written either is the
+        // same fault, not one to tell again at the end.
+        std::clearerr(stdout);
     }
     return whole;
 }

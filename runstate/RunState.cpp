@@ -27,6 +27,7 @@ constexpr const char* kSnapshotPrefix = "phong-demo";
 
 DemoState rememberedStart;
 std::string snapshotMessage;
+bool writeFailed = false;
 
 // The scene's materials in the order of the file's material slots.
 phMaterial* const kStateMaterialRecords[kStateMaterials] = {&materialRed, &materialYellow,
@@ -287,8 +288,14 @@ bool loadStateFile(const std::string& path, std::string& message,
 
 bool saveStateFile(const std::string& path, std::string& error) {
     const std::string text = stateText(captureDemoState(), demoStateLimits());
-    return path == kStandardOutputName ? writeStandardOutput(text, error)
-                                       : writeWholeFile(path, text, error);
+    const bool written = path == kStandardOutputName ? writeStandardOutput(text, error)
+                                                     : writeWholeFile(path, text, error);
+    writeFailed = writeFailed || !written;
+    return written;
+}
+
+bool everyWriteSucceeded() {
+    return !writeFailed;
 }
 
 namespace {
@@ -334,6 +341,7 @@ bool saveSnapshot(const RgbPixels& picture) {
         printf("Saved the picture %s and its state %s.\n", pngPath.c_str(), statePath.c_str());
         return true;
     }
+    writeFailed = true;
     snapshotMessage = "Cannot save the picture: " + error;
     fprintf(stderr, "phong-demo: cannot save the picture: %s\n", error.c_str());
     return false;

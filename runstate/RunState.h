@@ -29,6 +29,9 @@ bool loadStateFile(const std::string& path, std::string& message,
                    std::vector<std::string>& warnings);
 // Writes the state now, whole or not at all ("-" is standard output); false, with the reason.
 bool saveStateFile(const std::string& path, std::string& error);
+// False once a state or a snapshot could not be written in this run, from the command line, a
+// key or the panel: the run then ends with status 1.
+bool everyWriteSucceeded();
 
 // A snapshot: the picture of the frame just drawn, written as a PNG in the working folder under
 // a name that takes the place of no file, with the state now beside it under the same name;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
+#include "files/StandardStreams.h"
 #include "files/WholeFile.h"
 
 #include <dirent.h>
@@ -303,6 +304,73 @@ TEST(WholeFile, StandardOutputGetsEveryByte) {
                                                              : std::string("bytes were lost");
     });
     EXPECT_EQ(found, "");
+}
+
+TEST(StandardStreams, ClosedDescriptorsAreOpenedOnTheNullDevice) {
+    // As a shell's `2>&-`, `>&-` and `<&- >&- 2>&-` leave them.
+    const std::vector<std::vector<int>> cases = {{2}, {1}, {0, 1, 2}};
+    for (const std::vector<int>& closed : cases) {
+        SCOPED_TRACE(closed.size());
+        const std::string found = inChild([&] {
+            for (const int descriptor : closed) {
+                close(descriptor);
+            }
+            openStandardDescriptors();
+            struct stat null = {}, opened = {};
+            stat("/dev/null", &null);
+            for (const int descriptor : closed) {
+                if (fstat(descriptor, &opened) != 0 || opened.st_rdev != null.st_rdev) {
+                    return "descriptor " + std::to_string(descriptor) + " is not the null device";
+                }
+            }
+            // The next file opened takes a number after them.
+            const int next = open("/dev/null", O_RDONLY);
+            close(next);
+            return next > STDERR_FILENO ? std::string()
+                                        : "the next file took " + std::to_string(next);
+        });
+        EXPECT_EQ(found, "");
+    }
+}
+
+TEST(StandardStreams, OutputThatCouldNotBeWrittenSaysWhy) {
+    const struct {
+        std::string name;
+        std::function<int()> open;  // the descriptor that becomes standard output
+        std::string reason;         // "" when the output is whole
+    } cases[] = {
+        {"a reader that has gone",
+         [] {
+             int ends[2];
+             if (pipe(ends) != 0) {
+                 return -1;
+             }
+             close(ends[0]);
+             return ends[1];
+         },
+         "its reader has gone (Broken pipe)"},
+        {"a full disk", [] { return open("/dev/full", O_WRONLY); }, "a write to it failed"},
+        {"a file", [] { return open("/dev/null", O_WRONLY); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string found = inChild([&] {
+            surviveGoneReaders();
+            std::fflush(stdout);
+            const int output = c.open();
+            if (output < 0 || dup2(output, STDOUT_FILENO) < 0) {
+                return std::string("no standard output");
+            }
+            std::printf("a line that %s\n", c.name.c_str());
+            std::string error;
+            const bool whole = standardOutputWhole(error);
+            if (whole != c.reason.empty()) {
+                return std::string(whole ? "whole" : "not whole: " + error);
+            }
+            return whole || error == c.reason ? std::string() : "the reason is '" + error + "'";
+        });
+        EXPECT_EQ(found, "");
+    }
 }
 
 TEST(RegularFile, IsReadWholeAndAnythingElseIsRefusedAtOnce) {
