@@ -46,19 +46,6 @@ bool writeAll(int descriptor, const std::string& bytes, int& errorNumber) {
     return true;
 }
 
-// The file that a path names once its links are followed, so that writing through a link
-// replaces the file it points at and keeps the link. A path whose file does not exist yet stays
-// as it is.
-std::string finalPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) {
-        return path;
-    }
-    std::string result = resolved;
-    std::free(resolved);
-    return result;
-}
-
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -72,15 +59,43 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
+// As many links as the system follows in one path before it calls them a loop.
+constexpr int kMaxLinks = 40;
 
-bool isWritableTarget(const std::string& path, std::string& error) {
+// The file that a path names once the links at its end are followed, whether that file exists
+// yet or not: a write through a link replaces the file it points at, or makes it, and keeps the
+// link. False, with the reason, when the links go round in a loop.
+bool followLinks(const std::string& path, std::string& target, std::string& error) {
+    target = path;
+    for (int link = 0; link < kMaxLinks; ++link) {
+        struct stat info;
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return true;
+        }
+        std::vector<char> text(static_cast<size_t>(info.st_size) + 256);
+        const ssize_t length = ::readlink(target.c_str(), text.data(), text.size());
+        if (length < 0 || static_cast<size_t>(length) >= text.size()) {
+            // It changed under us: the write says what it finds.
+            return true;
+        }
+        const std::string next(text.data(), static_cast<size_t>(length));
+        target = !next.empty() && next.front() == '/' ? next : folderOf(target) + "/" + next;
+    }
+    error = "it is a loop of links";
+    return false;
+}
+
+// The checks of isWritableTarget, with the file that the write goes to.
+bool checkTarget(const std::string& path, std::string& target, std::string& error) {
     if (path.empty()) {
         error = "the file name is empty";
         return false;
     }
+    if (!followLinks(path, target, error)) {
+        return false;
+    }
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::stat(target.c_str(), &info) != 0) {
         // Nothing there yet (or a folder on the way that is missing, which the write reports).
         return true;
     }
@@ -88,14 +103,27 @@ bool isWritableTarget(const std::string& path, std::string& error) {
         error = "it is " + kindOf(info.st_mode) + ", not a regular file";
         return false;
     }
+    // The rename would replace a file that its owner made read-only: an editor refuses it too.
+    // The superuser may write any file, so the mode's bits are asked as well.
+    if ((info.st_mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = "it is read-only";
+        return false;
+    }
     return true;
 }
 
+}  // namespace
+
+bool isWritableTarget(const std::string& path, std::string& error) {
+    std::string target;
+    return checkTarget(path, target, error);
+}
+
 bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
-    if (!isWritableTarget(path, error)) {
+    std::string target;
+    if (!checkTarget(path, target, error)) {
         return false;
     }
-    const std::string target = finalPath(path);
     const std::string folder = folderOf(target);
     std::string pattern = folder + "/." + nameOf(target) + ".XXXXXX";
     std::vector<char> temporary(pattern.begin(), pattern.end());

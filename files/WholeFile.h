@@ -12,10 +12,13 @@
 constexpr const char* kStandardOutputName = "-";
 
 // False, with the reason, when the path names something that exists and is not a regular file
-// (a folder, a FIFO, a device, a socket): such a target is refused before anything is written,
-// so that nothing can wait for a FIFO's reader or write into a device.
+// (a folder, a FIFO, a device, a socket), a file that is read-only (by its mode, even for the
+// superuser) or a loop of links: such a target is refused before anything is written, so that
+// nothing can wait for a FIFO's reader, write into a device or replace a file made read-only.
+// A link is followed to the file it points at, which need not exist yet.
 bool isWritableTarget(const std::string& path, std::string& error);
-// Writes the bytes to the file at the path, replacing it only when they are all written; false,
+// Writes the bytes to the file at the path, replacing it only when they are all written (through
+// a link, the file it points at is written, made if need be, and the link kept); false,
 // with the reason, when the target is refused or the bytes cannot all be written (the old file,
 // if any, is then unchanged and no temporary file is left).
 bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error);

@@ -26,6 +26,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -142,18 +143,78 @@ TEST(WholeFile, NewFileGetsThePermissionsThatTheProcessGivesNewFiles) {
     EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
-TEST(WholeFile, WritingThroughALinkReplacesTheFileItPointsAtAndKeepsTheLink) {
+TEST(WholeFile, WritingThroughALinkWritesTheFileItPointsAtAndKeepsTheLink) {
+    const struct {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it points at
+        bool targetExists;
+    } cases[] = {
+        {"a link to a file", {{"link.toml", "real.toml"}}, true},
+        {"a link to a file that does not exist yet", {{"link.toml", "real.toml"}}, false},
+        {"a link to a link, by a path from the folder",
+         {{"link.toml", "inner/second.toml"}, {"inner/second.toml", "../real.toml"}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder("phong-whole");
+        ASSERT_TRUE(folder.ok());
+        ASSERT_EQ(mkdir(folder.file("inner").c_str(), 0700), 0);
+        const std::string real = folder.file("real.toml");
+        if (c.targetExists) {
+            folder.write("real.toml", kOld);
+        }
+        for (const auto& link : c.links) {
+            ASSERT_EQ(symlink(link.second.c_str(), folder.file(link.first).c_str()), 0);
+        }
+        std::string error;
+        ASSERT_TRUE(writeWholeFile(folder.file("link.toml"), "new", error)) << error;
+        EXPECT_EQ(contents(real), "new");
+        for (const auto& link : c.links) {
+            struct stat info;
+            ASSERT_EQ(lstat(folder.file(link.first).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << link.first << " is kept";
+        }
+    }
+}
+
+TEST(WholeFile, ReadOnlyFileAndLoopOfLinksAreRefusedAndLeftAsTheyWere) {
     const TempFolder folder("phong-whole");
     ASSERT_TRUE(folder.ok());
-    const std::string real = folder.write("real.toml", kOld);
-    const std::string link = folder.file("link.toml");
-    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    // The superuser could write the file in place: the mode's bits refuse it all the same.
+    const std::string readOnly = folder.write("read-only.png", kOld);
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    const std::string ownerOnly = folder.write("owner-read-only.png", kOld);
+    ASSERT_EQ(chmod(ownerOnly.c_str(), 0400), 0);
+    ASSERT_EQ(symlink("loop-b.toml", folder.file("loop-a.toml").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a.toml", folder.file("loop-b.toml").c_str()), 0);
+    ASSERT_EQ(symlink("itself.toml", folder.file("itself.toml").c_str()), 0);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {readOnly, "it is read-only"},
+        {ownerOnly, "it is read-only"},
+        {folder.file("loop-a.toml"), "it is a loop of links"},
+        {folder.file("itself.toml"), "it is a loop of links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(isWritableTarget(c.path, error));
+        EXPECT_EQ(error, c.reason);
+        error.clear();
+        EXPECT_FALSE(writeWholeFile(c.path, "new", error));
+        EXPECT_EQ(error, c.reason);
+    }
+    EXPECT_EQ(contents(readOnly), kOld);
+    EXPECT_EQ(contents(ownerOnly), kOld);
+    EXPECT_EQ(entries(folder.path()).size(), 5u) << "nothing is made, no link replaced";
+
+    // Writable by its owner alone is writable.
+    ASSERT_EQ(chmod(readOnly.c_str(), 0644), 0);
     std::string error;
-    ASSERT_TRUE(writeWholeFile(link, "new", error)) << error;
-    struct stat info;
-    ASSERT_EQ(lstat(link.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(contents(real), "new");
+    EXPECT_TRUE(writeWholeFile(readOnly, "new", error)) << error;
 }
 
 TEST(WholeFile, TargetThatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
