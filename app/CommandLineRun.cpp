@@ -43,6 +43,10 @@ void CommandLineRun::setUpInspection() const {
     }
 }
 
+bool CommandLineRun::refuseUnwritableOutputs(ParsedCommandLine& parsed) {
+    return ::refuseUnwritableOutputs(parsed, pngFileKind(), stateFileKind());
+}
+
 bool CommandLineRun::readState(std::string& refusal) {
     if (options.state.empty()) {
         return true;

@@ -17,6 +17,10 @@ class CommandLineRun {
 public:
     explicit CommandLineRun(const CommandLine& options) : options(options) {}
 
+    // Before anything starts: refuses the options, with the one-line fault, when a file that the
+    // run is to write may not be replaced, by a picture or by a state as the case may be.
+    static bool refuseUnwritableOutputs(ParsedCommandLine& parsed);
+
     // Before anything starts: reads the state file, if one is given, and checks every value;
     // false, with the one line that refuses the command line, when it cannot be read or is
     // refused. Prints a warning for each field it does not know on standard error.

@@ -15,8 +15,10 @@
 #include "commandline/CommandLine.h"
 #include "draw_state/DrawState.h"
 #include "files/StandardStreams.h"
+#include "files/WholeFile.h"
 #include "inspect/Inspection.h"
 #include "scene/SceneObjects.h"
+#include "shader_reload/ShaderPrograms.h"
 #include "shader_reload/ShaderReload.h"
 #include "split/SplitView.h"
 
@@ -47,8 +49,10 @@ int main(int argc, char* argv[]) {
     // Line by line, so that a pipe or a log file shows each OpenGL error when it happens.
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 
+    // No write of the program may replace the shader file it reads, by any name.
+    keepFromWrites(kShaderFileName, "the shader file that the program reads");
     ParsedCommandLine commandLine = parseCommandLine(argc, argv);
-    if (!commandLine.ok || refuseUnwritableOutputs(commandLine)) {
+    if (!commandLine.ok || CommandLineRun::refuseUnwritableOutputs(commandLine)) {
         fprintf(stderr, "%s\n", commandLine.fault.c_str());
         return 2;
     }

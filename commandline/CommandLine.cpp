@@ -346,23 +346,35 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[]) {
     return parseCommandLine(arguments);
 }
 
-bool refuseUnwritableOutputs(ParsedCommandLine& parsed) {
+bool refuseUnwritableOutputs(ParsedCommandLine& parsed, const FileKind& picture,
+                             const FileKind& state) {
+    const std::string& screenshot = parsed.options.screenshot;
+    const std::string& saveState = parsed.options.saveState;
     const struct {
         const char* option;
         const std::string& path;
+        const FileKind& kind;
     } outputs[] = {
-        {"--screenshot", parsed.options.screenshot},
-        {"--save-state", parsed.options.saveState},
+        {"--screenshot", screenshot, picture},
+        {"--save-state", saveState, state},
     };
     for (const auto& output : outputs) {
         std::string error;
         const bool toStandardOutput =
             output.path == kStandardOutputName && output.option == std::string("--save-state");
-        if (!output.path.empty() && !toStandardOutput && !isWritableTarget(output.path, error)) {
+        if (!output.path.empty() && !toStandardOutput &&
+            !isWritableTarget(output.path, output.kind, error)) {
             parsed = refused(std::string(output.option) + " " + quotedArgument(output.path) +
                              ": " + error);
             return true;
         }
+    }
+    // One of the two would be lost.
+    if (!screenshot.empty() && !saveState.empty() && saveState != kStandardOutputName &&
+        sameFile(screenshot, saveState)) {
+        parsed = refused("--screenshot " + quotedArgument(screenshot) + " and --save-state " +
+                         quotedArgument(saveState) + " name the same file");
+        return true;
     }
     return false;
 }

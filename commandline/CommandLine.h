@@ -59,9 +59,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[]);
 // The one line that refuses the command line for a fault: the fault and the synopsis.
 std::string refusalLine(const std::string& fault);
-// Refuses the options, with the one-line fault, when a file that the run is to write exists and
-// is not a regular file: such a target is refused before a window opens, not after the run.
-bool refuseUnwritableOutputs(ParsedCommandLine& parsed);
+// Refuses the options, with the one-line fault, when a file that the run is to write may not be
+// replaced (not a regular file, read-only, a file kept from writes, a file of another kind than
+// the picture's or the state's) or when both outputs name one file: such a target is refused
+// before a window opens, not after the run.
+struct FileKind;
+bool refuseUnwritableOutputs(ParsedCommandLine& parsed, const FileKind& picture,
+                             const FileKind& state);
 
 // The argument as a message shows it, in single quotes, with control characters and bytes that
 // are not valid UTF-8 as \xHH: a message about it stays on one line and cannot drive the

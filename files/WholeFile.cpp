@@ -85,14 +85,65 @@ bool followLinks(const std::string& path, std::string& target, std::string& erro
     return false;
 }
 
+// The bytes a kind is told by: enough for a state file and one byte more.
+constexpr size_t kKindBytes = 64 * 1024 + 1;
+
+struct KeptFile {
+    std::string path;
+    std::string what;
+};
+std::vector<KeptFile> keptFiles;
+
+// The file's path with its folder resolved, for a file that does not exist yet.
+std::string placeOf(const std::string& path) {
+    char* folder = realpath(folderOf(path).c_str(), nullptr);
+    if (folder == nullptr) {
+        return path;
+    }
+    const std::string place = std::string(folder) + "/" + nameOf(path);
+    std::free(folder);
+    return place;
+}
+
+// Up to maxBytes from the start of the file; false, with the reason, when it cannot be read.
+bool readStart(const std::string& path, size_t maxBytes, std::string& bytes, std::string& error) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = std::string("it cannot be read to tell what it holds: ") + std::strerror(errno);
+        return false;
+    }
+    bytes.assign(maxBytes, '\0');
+    size_t got = 0;
+    while (got < maxBytes) {
+        const ssize_t step = ::read(descriptor, &bytes[got], maxBytes - got);
+        if (step < 0 && errno == EINTR) {
+            continue;
+        }
+        if (step <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(step);
+    }
+    ::close(descriptor);
+    bytes.resize(got);
+    return true;
+}
+
 // The checks of isWritableTarget, with the file that the write goes to.
-bool checkTarget(const std::string& path, std::string& target, std::string& error) {
+bool checkTarget(const std::string& path, const FileKind* kind, std::string& target,
+                 std::string& error) {
     if (path.empty()) {
         error = "the file name is empty";
         return false;
     }
     if (!followLinks(path, target, error)) {
         return false;
+    }
+    for (const KeptFile& kept : keptFiles) {
+        if (sameFile(target, kept.path)) {
+            error = "it is " + kept.what;
+            return false;
+        }
     }
     struct stat info;
     if (::stat(target.c_str(), &info) != 0) {
@@ -109,19 +160,24 @@ bool checkTarget(const std::string& path, std::string& target, std::string& erro
         error = "it is read-only";
         return false;
     }
+    if (kind == nullptr || info.st_size == 0) {
+        return true;
+    }
+    std::string firstBytes;
+    if (!readStart(target, kKindBytes, firstBytes, error)) {
+        return false;
+    }
+    if (!firstBytes.empty() && !kind->holds(firstBytes)) {
+        error = std::string("it is not ") + kind->name;
+        return false;
+    }
     return true;
 }
 
-}  // namespace
-
-bool isWritableTarget(const std::string& path, std::string& error) {
+bool writeTarget(const std::string& path, const std::string& bytes, const FileKind* kind,
+                 std::string& error) {
     std::string target;
-    return checkTarget(path, target, error);
-}
-
-bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
-    std::string target;
-    if (!checkTarget(path, target, error)) {
+    if (!checkTarget(path, kind, target, error)) {
         return false;
     }
     const std::string folder = folderOf(target);
@@ -162,6 +218,46 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
         error = std::strerror(errorNumber);
     }
     return whole;
+}
+
+}  // namespace
+
+void keepFromWrites(const std::string& path, const std::string& what) {
+    keptFiles.push_back({path, what});
+}
+
+bool sameFile(const std::string& first, const std::string& second) {
+    // A loop of links compares as the path where the following stopped.
+    std::string firstTarget, secondTarget, loop;
+    followLinks(first, firstTarget, loop);
+    followLinks(second, secondTarget, loop);
+    struct stat firstInfo, secondInfo;
+    const bool firstExists = ::stat(firstTarget.c_str(), &firstInfo) == 0;
+    const bool secondExists = ::stat(secondTarget.c_str(), &secondInfo) == 0;
+    if (firstExists || secondExists) {
+        return firstExists && secondExists && firstInfo.st_dev == secondInfo.st_dev &&
+               firstInfo.st_ino == secondInfo.st_ino;
+    }
+    return placeOf(firstTarget) == placeOf(secondTarget);
+}
+
+bool isWritableTarget(const std::string& path, std::string& error) {
+    std::string target;
+    return checkTarget(path, nullptr, target, error);
+}
+
+bool isWritableTarget(const std::string& path, const FileKind& kind, std::string& error) {
+    std::string target;
+    return checkTarget(path, &kind, target, error);
+}
+
+bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
+    return writeTarget(path, bytes, nullptr, error);
+}
+
+bool writeWholeFile(const std::string& path, const std::string& bytes, const FileKind& kind,
+                    std::string& error) {
+    return writeTarget(path, bytes, &kind, error);
 }
 
 bool writeStandardOutput(const std::string& bytes, std::string& error) {

@@ -329,9 +329,13 @@ void stateRows(float scale) {
     if (gridButton("save", scale)) {
         std::string error;
         stateWarnings.clear();
-        stateMessage = saveStateFile(statePath, error)
-                           ? std::string("Saved ") + statePath
-                           : std::string("Cannot save ") + statePath + ": " + error;
+        // A refused or failed save is said on standard error too, as a refused load is.
+        if (saveStateFile(statePath, error)) {
+            stateMessage = std::string("Saved ") + statePath;
+        } else {
+            stateMessage = std::string("Cannot save ") + statePath + ": " + error;
+            fprintf(stderr, "phong-demo: %s\n", stateMessage.c_str());
+        }
     }
     toItem(PanelGridItem::StateRow, kPanelLayout.switchColumnX + 3 * kPanelLayout.buttonPitch,
            scale);

@@ -286,10 +286,16 @@ bool loadStateFile(const std::string& path, std::string& message,
     return true;
 }
 
+const FileKind& stateFileKind() {
+    static const FileKind kind = {"a state file", isStateFileText};
+    return kind;
+}
+
 bool saveStateFile(const std::string& path, std::string& error) {
     const std::string text = stateText(captureDemoState(), demoStateLimits());
-    const bool written = path == kStandardOutputName ? writeStandardOutput(text, error)
-                                                     : writeWholeFile(path, text, error);
+    const bool written = path == kStandardOutputName
+                             ? writeStandardOutput(text, error)
+                             : writeWholeFile(path, text, stateFileKind(), error);
     writeFailed = writeFailed || !written;
     return written;
 }
@@ -320,8 +326,8 @@ bool writeSnapshot(const RgbPixels& picture, const DemoState& state, std::string
     }
     pngPath = paths[0];
     statePath = paths[1];
-    if (writeWholeFile(pngPath, png, error) &&
-        writeWholeFile(statePath, stateText(state, demoStateLimits()), error)) {
+    if (writeWholeFile(pngPath, png, pngFileKind(), error) &&
+        writeWholeFile(statePath, stateText(state, demoStateLimits()), stateFileKind(), error)) {
         return true;
     }
     unlink(pngPath.c_str());

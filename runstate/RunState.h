@@ -27,7 +27,11 @@ StateReading readStateFile(const std::string& path, const DemoState& base);
 // refused. The message says what was loaded or why not, one line; warnings go with it.
 bool loadStateFile(const std::string& path, std::string& message,
                    std::vector<std::string>& warnings);
-// Writes the state now, whole or not at all ("-" is standard output); false, with the reason.
+// A state file as a write tells one: a text that a state file's reader takes up.
+struct FileKind;
+const FileKind& stateFileKind();
+// Writes the state now, whole or not at all ("-" is standard output); false, with the reason
+// (a target that holds another kind of file is refused).
 bool saveStateFile(const std::string& path, std::string& error);
 // False once a state or a snapshot could not be written in this run, from the command line, a
 // key or the panel: the run then ends with status 1.

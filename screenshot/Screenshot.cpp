@@ -18,6 +18,10 @@ void appendPiece(void* context, void* data, int size) {
     }
 }
 
+bool startsWithPngSignature(const std::string& firstBytes) {
+    return firstBytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+}
+
 }  // namespace
 
 void turnRowsOver(RgbPixels& pixels) {
@@ -66,9 +70,14 @@ bool encodePng(const RgbPixels& pixels, std::string& png, std::string& error) {
     return true;
 }
 
+const FileKind& pngFileKind() {
+    static const FileKind kind = {"a PNG picture", startsWithPngSignature};
+    return kind;
+}
+
 bool writePng(const std::string& path, const RgbPixels& pixels, std::string& error) {
     std::string png;
     // The target is refused before the picture is encoded, which takes a while for a large one.
-    return (pixels.rgb.empty() || isWritableTarget(path, error)) &&
-           encodePng(pixels, png, error) && writeWholeFile(path, png, error);
+    return (pixels.rgb.empty() || isWritableTarget(path, pngFileKind(), error)) &&
+           encodePng(pixels, png, error) && writeWholeFile(path, png, pngFileKind(), error);
 }

@@ -21,7 +21,10 @@ void turnRowsOver(RgbPixels& pixels);
 void readFramebuffer(RgbPixels& pixels);
 // Encodes the pixels as a PNG; false, with the reason, when the picture is empty.
 bool encodePng(const RgbPixels& pixels, std::string& png, std::string& error);
+// A PNG picture as a write tells one: a file that starts with the PNG signature.
+struct FileKind;
+const FileKind& pngFileKind();
 // Writes the pixels as a PNG file, whole or not at all; false, with the reason in `error`, when
-// the picture is empty, the target is not a regular file or the file cannot be written
-// completely (an old file of that name then stays as it was).
+// the picture is empty, the target is refused (not a regular file, a file of another kind) or
+// the file cannot be written completely (an old file of that name then stays as it was).
 bool writePng(const std::string& path, const RgbPixels& pixels, std::string& error);

@@ -138,6 +138,9 @@ struct StateReading {
 // on, the scene's switches then become the selected side's. A value of the wrong type, not
 // finite or out of range refuses the whole text.
 StateReading parseState(const std::string& text, const DemoState& base, const StateLimits& limits);
+// Whether the text is a state file as a write tells one before it replaces it: a TOML text
+// that parseState would take up (its size, its characters, its syntax), whatever its values.
+bool isStateFileText(const std::string& text);
 // The state as a text that parseState reads back to the same record, bit for bit.
 std::string stateText(const DemoState& state, const StateLimits& limits);
 // The split view's sides as its key makes them from the scene: each with the scene's switches,

@@ -350,6 +350,21 @@ StateReading parseText(const std::string& text, const DemoState& base, const Sta
 
 }  // namespace
 
+bool isStateFileText(const std::string& text) {
+    if (text.size() > kMaxStateFileBytes || !prescanFault(text).empty()) {
+        return false;
+    }
+    try {
+        const toml::table parsed = toml::parse(text);
+        static_cast<void>(parsed);
+    } catch (const toml::parse_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 StateReading parseState(const std::string& text, const DemoState& base,
                         const StateLimits& limits) {
     // A name or the parser's description may quote control characters from the text: shown

@@ -15,8 +15,10 @@
 #include "commandline/CommandLine.h"
 #include "screenshot/Screenshot.h"
 #include "draw_state/DrawState.h"
+#include "files/WholeFile.h"
 #include "inspect/Inspection.h"
 #include "scene/SceneObjects.h"
+#include "shader_reload/ShaderPrograms.h"
 #include "shader_reload/ShaderReload.h"
 #include "split/SplitView.h"
 
@@ -140,8 +142,10 @@ int main(int argc, char* argv[]) {
     // emscripten starts the process with a umask of 0777, which would write every file without
     // any permission, so that not even the program could read its saved state again.
     umask(022);
+    // No write of the program may replace the shader file it reads, by any name.
+    keepFromWrites(kShaderFileName, "the shader file that the program reads");
     commandLine = parseCommandLine(argc, argv);
-    if (!commandLine.ok || refuseUnwritableOutputs(commandLine)) {
+    if (!commandLine.ok || CommandLineRun::refuseUnwritableOutputs(commandLine)) {
         fprintf(stderr, "%s\n", commandLine.fault.c_str());
         pageEnded(2);
         return 2;

@@ -243,7 +243,8 @@ TEST_F(CommandLineOnDisplay, ScreenshotOnAFullDiskLeavesTheOldPictureAndSaysWhy)
     // reports what the program printed on standard error, its status and what is left there.
     const std::string script =
         "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 77; cd \"$1\";"
-        " printf 'old picture' > shot.png; head -c 60000 /dev/zero > filler 2>/dev/null;"
+        " printf '\\211PNG\\r\\n\\032\\nold picture' > shot.png;"
+        " head -c 60000 /dev/zero > filler 2>/dev/null;"
         " cd \"$3\"; \"$2\" --frames 2 --screenshot \"$1/shot.png\" 2>&1 >/dev/null;"
         " echo \"status $?\"; cat \"$1/shot.png\"; echo; ls -A \"$1\"";
     const CommandResult result = runCommand({"unshare", "--mount", "sh", "-c", script, "sh",
@@ -253,8 +254,8 @@ TEST_F(CommandLineOnDisplay, ScreenshotOnAFullDiskLeavesTheOldPictureAndSaysWhy)
         GTEST_SKIP() << "no mount namespace for a small file system here";
     }
     EXPECT_EQ(result.out, "phong-demo: cannot write the screenshot '" + shots.path() +
-                              "/shot.png': No space left on device\nstatus 1\nold picture\n"
-                              "filler\nshot.png\n");
+                              "/shot.png': No space left on device\nstatus 1\n"
+                              "\x89PNG\r\n\x1a\nold picture\nfiller\nshot.png\n");
 }
 
 TEST_F(CommandLineOnDisplay, StandardOutputReachesAFileLineByLine) {

@@ -14,6 +14,7 @@
 #include "PanelPoints.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -336,10 +337,13 @@ TEST_F(StateFileOnDisplay, StateThatCannotBeWrittenIsStatusOneAndTouchesNoOtherF
 // field names phong-demo-state.toml at first.
 class StateFileFromThePanel : public StateFileOnDisplay {
 protected:
+    // With the build's shader file, unless the test put a file of its own there.
     std::unique_ptr<DemoProcess> startStill(const Arguments& more = {}) {
-        EXPECT_EQ(symlink((std::string(PHONG_BUILD_DIR) + "/Lumora.glsl").c_str(),
-                          files.file("Lumora.glsl").c_str()),
-                  0);
+        if (access(files.file("Lumora.glsl").c_str(), F_OK) != 0) {
+            EXPECT_EQ(symlink((std::string(PHONG_BUILD_DIR) + "/Lumora.glsl").c_str(),
+                              files.file("Lumora.glsl").c_str()),
+                      0);
+        }
         Arguments arguments = {"--keys", "rwp"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         auto demo = std::make_unique<DemoProcess>(display.name(), files.path(),
@@ -403,6 +407,20 @@ TEST_F(StateFileFromThePanel, RefusedFileChangesNothingAndSaysWhy) {
     EXPECT_EQ(demo->stderrText(),
               "phong-demo: Cannot load phong-demo-state.toml: line 5: "
               "view.elevation: a number is needed, not a string\n");
+}
+
+TEST_F(StateFileFromThePanel, SaveOverTheShaderFileByAnotherNameIsRefusedAndSaysWhy) {
+    // The state field's file is a link to the shader file: here a copy of the test's own.
+    files.write("Lumora.glsl", shippedShaderFile());
+    ASSERT_EQ(symlink("Lumora.glsl", path().c_str()), 0);
+    const auto demo = startStill();
+    clickOnPanel(*demo, panelStateButtonPoint(0, 1.0f));
+    ASSERT_TRUE(demo->waitForStderr("\n"));
+    EXPECT_EQ(demo->stop(), 1) << "the save asked for was not written";
+    EXPECT_EQ(demo->stderrText(),
+              "phong-demo: Cannot save phong-demo-state.toml: it is the shader file that the "
+              "program reads\n");
+    EXPECT_EQ(readWholeFile(files.file("Lumora.glsl")), shippedShaderFile());
 }
 
 TEST_F(StateFileFromThePanel, SavedStateLoadsBackTheSamePicture) {

@@ -1,6 +1,7 @@
-// What the real program's writes may replace: a target that it must not write is refused on
-// the command line before anything starts, and a link is written through to the file it points
-// at, which is made when it does not exist yet.
+// What the real program's writes may replace: a target that it must not write (read-only, a
+// loop of links, the shader file it reads by any name, a file of another kind, the other
+// output's file) is refused on the command line before anything starts, and a link is written
+// through to the file it points at, which is made when it does not exist yet.
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,30 @@ TEST(WriteTargetRefusal, TargetThatMustNotBeReplacedIsABadArgument) {
     ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
     const std::string loop = folder.file("loop.toml");
     ASSERT_EQ(symlink("loop.toml", loop.c_str()), 0);
+    // The program reads the shader file from its working folder: here a copy of its own.
+    const std::string shader = folder.write("Lumora.glsl", shippedShaderFile());
+    ASSERT_EQ(symlink("Lumora.glsl", folder.file("shader-link.png").c_str()), 0);
+    folder.write("state.toml", "[switches]\nfill = true\n");
+    folder.write("picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    ASSERT_EQ(mkdir(folder.file("out").c_str(), 0700), 0);
+    const std::string theShader = "it is the shader file that the program reads";
     const struct {
         Arguments arguments;
         std::string fault;
     } cases[] = {
         {{"--screenshot", readOnly}, "--screenshot '" + readOnly + "': it is read-only"},
         {{"--save-state", loop}, "--save-state '" + loop + "': it is a loop of links"},
+        {{"--save-state", "Lumora.glsl"}, "--save-state 'Lumora.glsl': " + theShader},
+        {{"--save-state", shader}, "--save-state '" + shader + "': " + theShader},
+        {{"--screenshot", "shader-link.png"}, "--screenshot 'shader-link.png': " + theShader},
+        // A state over a picture, a picture over a state.
+        {{"--screenshot", "state.toml"}, "--screenshot 'state.toml': it is not a PNG picture"},
+        {{"--save-state", "picture.png"}, "--save-state 'picture.png': it is not a state file"},
+        // One of the two would be lost.
+        {{"--screenshot", "same", "--save-state", "same"},
+         "--screenshot 'same' and --save-state 'same' name the same file"},
+        {{"--screenshot", "out/../same", "--save-state", "same"},
+         "--screenshot 'out/../same' and --save-state 'same' name the same file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0]);
@@ -40,6 +59,8 @@ TEST(WriteTargetRefusal, TargetThatMustNotBeReplacedIsABadArgument) {
         EXPECT_EQ(demo.stderrText(), "phong-demo: " + c.fault + "; " + usageLine() + "\n");
     }
     EXPECT_EQ(readWholeFile(readOnly), "a picture kept from writes");
+    EXPECT_EQ(readWholeFile(shader), shippedShaderFile());
+    EXPECT_EQ(readWholeFile(folder.file("state.toml")), "[switches]\nfill = true\n");
 }
 
 TEST(WriteThroughALink, MakesTheFileThatTheLinkPointsAtAndKeepsTheLink) {

@@ -1,9 +1,11 @@
 // The state file's text: every state written reads back to the same record, bit for bit; a
 // field left out keeps the base's value; unknown fields are warned of by line and name; and
-// every bad value refuses the whole text with its line and the field's name.
+// every bad value refuses the whole text with its line and the field's name; a text that the
+// reader takes up, whatever its values, is a state file that a save may replace.
 
 #include <gtest/gtest.h>
 
+#include "DemoProcess.h"
 #include "camera/Camera.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
@@ -538,4 +540,28 @@ TEST(StateFile, TextNamesEveryFieldWithItsRange) {
     }
     // The point lights have no spot.
     EXPECT_EQ(text.find("direction"), text.rfind("direction"));
+}
+
+TEST(StateFile, KindIsToldByTheTextThatTheReaderTakesUp) {
+    const std::string shader = shippedShaderFile();
+    const struct {
+        std::string name;
+        std::string text;
+        bool isState;
+    } cases[] = {
+        {"a saved state", stateText(distinctState(), kLimits), true},
+        {"a state written by hand", "[switches]\nfill = true\n", true},
+        // A wrong value is still a state file, which a save may mend.
+        {"a state with a value out of range", "[view]\nelevation = 'up'\n", true},
+        {"an empty text", "", true},
+        {"the shader file", shader, false},
+        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+        {"a TOML syntax error", "[switches]\nfill = tru\n", false},
+        {"text the reader refuses before parsing", "fill = \"f\xc3\xbcr\"\n", false},
+        {"larger than a state file", std::string(kMaxStateFileBytes + 1, '#'), false},
+    };
+    ASSERT_FALSE(shader.empty());
+    for (const auto& c : cases) {
+        EXPECT_EQ(isStateFileText(c.text), c.isState) << c.name;
+    }
 }

@@ -217,6 +217,114 @@ TEST(WholeFile, ReadOnlyFileAndLoopOfLinksAreRefusedAndLeftAsTheyWere) {
     EXPECT_TRUE(writeWholeFile(readOnly, "new", error)) << error;
 }
 
+TEST(WholeFile, FileKeptFromWritesIsRefusedByEveryNameForIt) {
+    const TempFolder folder("phong-whole");
+    ASSERT_TRUE(folder.ok());
+    const std::string shader = folder.write("shader.glsl", kOld);
+    keepFromWrites(shader, "the shader file that the program reads");
+    keepFromWrites(folder.file("later.glsl"), "a file to come");
+    ASSERT_EQ(mkdir(folder.file("inner").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("shader.glsl", folder.file("link.toml").c_str()), 0);
+    ASSERT_EQ(symlink("../later.glsl", folder.file("inner/later-link.toml").c_str()), 0);
+    ASSERT_EQ(link(shader.c_str(), folder.file("hard.toml").c_str()), 0);
+    const std::string shaderReason = "it is the shader file that the program reads";
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {shader, shaderReason},
+        {folder.path() + "/./inner/../shader.glsl", shaderReason},
+        {folder.file("link.toml"), shaderReason},
+        {folder.file("hard.toml"), shaderReason},
+        // Before the file exists, its name and a link to it.
+        {folder.file("later.glsl"), "it is a file to come"},
+        {folder.file("inner/later-link.toml"), "it is a file to come"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(isWritableTarget(c.path, error)) << c.path;
+        EXPECT_EQ(error, c.reason) << c.path;
+        error.clear();
+        EXPECT_FALSE(writeWholeFile(c.path, "new", error)) << c.path;
+        EXPECT_EQ(error, c.reason) << c.path;
+    }
+    EXPECT_EQ(contents(shader), kOld);
+    EXPECT_EQ(entries(folder.path()).size(), 4u) << "nothing is made";
+
+    // Another file in the same folder is written as before.
+    std::string error;
+    EXPECT_TRUE(writeWholeFile(folder.file("state.toml"), "new", error)) << error;
+}
+
+namespace {
+
+bool isTestRecord(const std::string& firstBytes) {
+    return firstBytes.rfind("record", 0) == 0;
+}
+
+}  // namespace
+
+TEST(WholeFile, FileOfAnotherKindIsRefusedAndAnEmptyOneTaken) {
+    const FileKind record = {"a test record", isTestRecord};
+    const struct {
+        std::string name;
+        std::string old;  // the file there before; "-" for none
+        std::string reason;
+    } cases[] = {
+        {"no file", "-", ""},
+        {"an empty file", "", ""},
+        {"a record", "record 1", ""},
+        {"a long record", "record" + std::string(200 * 1024, 'r'), ""},
+        {"a file of another kind", "picture", "it is not a test record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder("phong-whole");
+        ASSERT_TRUE(folder.ok());
+        const std::string target = folder.file("target");
+        if (c.old != "-") {
+            folder.write("target", c.old);
+        }
+        std::string error;
+        EXPECT_EQ(isWritableTarget(target, record, error), c.reason.empty());
+        EXPECT_EQ(error, c.reason);
+        error.clear();
+        EXPECT_EQ(writeWholeFile(target, "record 2", record, error), c.reason.empty());
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(contents(target), c.reason.empty() ? "record 2" : c.old);
+        // Without a kind, any regular file is replaced.
+        EXPECT_TRUE(writeWholeFile(target, "bytes", error)) << error;
+    }
+}
+
+TEST(WholeFile, SameFileIsTheFileThatTheNamesResolveTo) {
+    const TempFolder folder("phong-whole");
+    ASSERT_TRUE(folder.ok());
+    const std::string a = folder.write("a.png", "a");
+    folder.write("b.png", "b");
+    ASSERT_EQ(symlink("a.png", folder.file("link.png").c_str()), 0);
+    ASSERT_EQ(symlink("new.png", folder.file("new-link.png").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.file("inner").c_str(), 0700), 0);
+    const struct {
+        std::string first;
+        std::string second;
+        bool same;
+    } cases[] = {
+        {a, a, true},
+        {a, folder.path() + "/./a.png", true},
+        {a, folder.file("link.png"), true},
+        {a, folder.file("b.png"), false},
+        {folder.file("new.png"), folder.path() + "/inner/../new.png", true},
+        {folder.file("new.png"), folder.file("new-link.png"), true},
+        {folder.file("new.png"), folder.file("other.png"), false},
+        {a, folder.file("new.png"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sameFile(c.first, c.second), c.same) << c.first << " " << c.second;
+        EXPECT_EQ(sameFile(c.second, c.first), c.same) << c.second << " " << c.first;
+    }
+}
+
 TEST(WholeFile, TargetThatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
     const TempFolder folder("phong-whole");
     ASSERT_TRUE(folder.ok());
