@@ -73,6 +73,9 @@ function(phong_module_graph file)
     # What each node links, split into the project's modules and the libraries outside it.
     foreach(node IN LISTS nodes)
         get_target_property(links ${node} LINK_LIBRARIES)
+        if(NOT links)
+            set(links "")  # a header-only module links nothing
+        endif()
         set(inner_${node})
         set(outer_${node})
         foreach(link IN LISTS links)

@@ -8,13 +8,14 @@
 #include <GL/glew.h>
 
 #include "lighting/phLightingModel.h"
+#include "lights/LightCount.h"
 #include "math/Matrix4.h"
 
 extern phView currentView;  // the lit colour at start
 extern int viewLight;       // the light the views of one light show, an index into Lights
 
 constexpr phView kStartView = phView::LitColour;
-constexpr int kStartViewLight = 3;  // the spot light
+constexpr int kStartViewLight = kSpotLight;
 
 // The code blocks of a view's program, in the order they are joined.
 struct ViewBlockLists {

@@ -397,7 +397,7 @@ void lightParameters(float scale) {
     if (globalChanged) {
         theGlobalLighting.load();
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kNumLights; ++i) {
         if (!ImGui::TreeNode(lightName(i))) {
             continue;
         }

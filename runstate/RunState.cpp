@@ -55,7 +55,7 @@ SideSetting sideSetting(const SideSwitches& switches) {
     for (const auto& flag : kSideSwitches) {
         side.*flag.setting = switches.*flag.switches;
     }
-    std::copy(switches.lightsOn, switches.lightsOn + kStateLights, side.lightsOn);
+    std::copy(switches.lightsOn, switches.lightsOn + kNumLights, side.lightsOn);
     side.view = static_cast<int>(switches.view);
     side.viewLight = switches.viewLight;
     return side;
@@ -66,7 +66,7 @@ SideSwitches sideSwitchesOf(const SideSetting& side) {
     for (const auto& flag : kSideSwitches) {
         switches.*flag.switches = side.*flag.setting;
     }
-    std::copy(side.lightsOn, side.lightsOn + kStateLights, switches.lightsOn);
+    std::copy(side.lightsOn, side.lightsOn + kNumLights, switches.lightsOn);
     switches.view = phViews[side.view].view;
     switches.viewLight = side.viewLight;
     return switches;
@@ -113,7 +113,7 @@ DemoState captureDemoState() {
     s.animSpeed = animSpeed;
     s.animPhase = animPhase;
     s.globalAmbient = theGlobalLighting.GlobalAmbientColor;
-    for (int i = 0; i < kStateLights; ++i) {
+    for (int i = 0; i < kNumLights; ++i) {
         const phLight& light = theLights[i];
         LightSetting& setting = s.lights[i];
         setting.enabled = light.IsEnabled;
@@ -202,7 +202,7 @@ void applyDemoState(const DemoState& s) {
     useFresnel = s.fresnel;
     applyFresnelSwitch();
 
-    for (int i = 0; i < kStateLights; ++i) {
+    for (int i = 0; i < kNumLights; ++i) {
         phLight& light = theLights[i];
         const LightSetting& setting = s.lights[i];
         light.IsEnabled = setting.enabled;

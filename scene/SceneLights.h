@@ -6,11 +6,8 @@
 // (shader_reload/) loads them into its new buffer, and the light markers read them.
 
 #include "lighting/phLighting.h"
+#include "lights/LightCount.h"
 #include "math/Vector3.h"
-
-constexpr int kNumLights = 4;                // the lights the shaders are told of
-constexpr int kNumPointLights = 3;           // lights 0 to 2, left to right, each with a marker
-constexpr int kSpotLight = kNumPointLights;  // the last light
 
 // The colours each light starts with. A point light's marker glows in its diffuse colour.
 struct LightColours {

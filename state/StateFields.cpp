@@ -32,7 +32,7 @@ public:
     }
     void lightNumber(const std::string& table, const std::string& key, const std::string& note,
                      std::function<int*(DemoState&)> at) {
-        add(table, key, Kind::LightNumber, 1, kStateLights, note, [at](DemoState& s) {
+        add(table, key, Kind::LightNumber, 1, kNumLights, note, [at](DemoState& s) {
             Slot slot;
             slot.whole = at(s);
             return slot;
@@ -176,7 +176,7 @@ std::vector<Field> stateFields(const StateLimits& limits) {
     list.triple("lighting", "global_ambient", Kind::Colour, 0, 1, "red, green, blue",
                 [](DemoState& s) { return &s.globalAmbient; });
 
-    for (int i = 0; i < kStateLights; ++i) {
+    for (int i = 0; i < kNumLights; ++i) {
         const std::string table = "light" + std::to_string(i + 1);
         list.flag(table, "enabled", "key " + std::to_string(i + 1),
                   [i](DemoState& s) { return &s.lights[i].enabled; });
@@ -188,7 +188,7 @@ std::vector<Field> stateFields(const StateLimits& limits) {
                     [i](DemoState& s) { return &s.lights[i].specular; });
         list.triple(table, "position", Kind::Point, -100, 100, "x, y, z in the world",
                     [i](DemoState& s) { return &s.lights[i].position; });
-        if (i == kStateSpotLight) {
+        if (i == kSpotLight) {
             list.triple(table, "direction", Kind::Direction, -100, 100,
                         "where the spot points, in the world",
                         [i](DemoState& s) { return &s.lights[i].spotDirection; });
@@ -254,7 +254,7 @@ std::vector<Field> stateFields(const StateLimits& limits) {
             list.flag(table, flag.key, flag.note,
                       [side, flag](DemoState& s) { return &(s.sides[side].*flag.side); });
         }
-        for (int i = 0; i < kStateLights; ++i) {
+        for (int i = 0; i < kNumLights; ++i) {
             list.flag(table, "light" + std::to_string(i + 1), "",
                       [side, i](DemoState& s) { return &s.sides[side].lightsOn[i]; });
         }
@@ -280,7 +280,7 @@ void copySideSwitches(DemoState& state, SideSetting& side, bool toSide) {
     for (const SideFlag& flag : kSideFlags) {
         copy(state.*flag.scene, side.*flag.side);
     }
-    for (int i = 0; i < kStateLights; ++i) {
+    for (int i = 0; i < kNumLights; ++i) {
         copy(state.lights[i].enabled, side.lightsOn[i]);
     }
     copy(state.view, side.view);

@@ -4,6 +4,7 @@
 // program's globals; the shell captures and applies the record (app/), and the limits of each
 // value come from the modules that own them.
 
+#include "lights/LightCount.h"
 #include "math/Vector3.h"
 
 #include <cstddef>
@@ -11,8 +12,6 @@
 #include <vector>
 
 constexpr int kStateVersion = 1;  // the version this program writes and reads
-constexpr int kStateLights = 4;   // lights 1 to 4 of the file are the scene's lights 0 to 3
-constexpr int kStateSpotLight = 3;
 constexpr int kStateMaterials = 4;
 // A state file is a few kilobytes; anything much larger is not one.
 constexpr size_t kMaxStateFileBytes = 64 * 1024;
@@ -50,9 +49,9 @@ struct SideSetting {
     bool localViewer = false;
     bool halfway = false;
     bool fresnel = false;
-    bool lightsOn[kStateLights] = {true, true, true, true};
-    int view = 0;                     // an index into StateLimits::viewNames
-    int viewLight = kStateSpotLight;  // the light of the views of one light, 0 to 3
+    bool lightsOn[kNumLights] = {true, true, true, true};
+    int view = 0;                // an index into StateLimits::viewNames
+    int viewLight = kSpotLight;  // the light of the views of one light, 0 to 3
 };
 
 enum StateSide { kStateLeft = 0, kStateRight = 1 };
@@ -77,13 +76,13 @@ struct DemoState {
     double animSpeed = 0.0;
     double animPhase = 0.0;
     Vector3 globalAmbient;
-    LightSetting lights[kStateLights];
+    LightSetting lights[kNumLights];  // the file's light1 to light4 are the scene's lights 0 to 3
     bool spotMarker = false;
     MaterialSetting materials[kStateMaterials];  // floor and ring, ripple, bars, ellipsoid
 
     // The inspection tools.
-    int view = 0;                     // what the shaders output: an index into viewNames
-    int viewLight = kStateSpotLight;  // the light of the views of one light, 0 to 3
+    int view = 0;                // what the shaders output: an index into viewNames
+    int viewLight = kSpotLight;  // the light of the views of one light, 0 to 3
     bool arrows = false;
     bool cone = false;
     bool probe = false;  // the probe answers for its pixel after every frame

@@ -50,7 +50,7 @@ DemoState distinctState() {
     s.animPhase = 0.625;
     s.globalAmbient = Vector3(0.11, 0.12, 0.13);
     s.spotMarker = true;
-    for (int i = 0; i < kStateLights; ++i) {
+    for (int i = 0; i < kNumLights; ++i) {
         LightSetting& light = s.lights[i];
         const double d = 0.01 * i;
         light.enabled = i % 2 == 0;
@@ -59,8 +59,8 @@ DemoState distinctState() {
         light.specular = Vector3(0.7 + d, 0.8 + d, 0.9 + d);
         light.position = Vector3(-5.5 + i, 7.25, 1.0 / (i + 3));
         light.spotDirection = Vector3(0.0, -1.0, -0.5);
-        light.spotCosCutoff = i == kStateSpotLight ? 0.95f : 0.0f;
-        light.spotExponent = i == kStateSpotLight ? 3.5f : 0.0f;
+        light.spotCosCutoff = i == kSpotLight ? 0.95f : 0.0f;
+        light.spotExponent = i == kSpotLight ? 3.5f : 0.0f;
         light.attenuated = i % 2 == 1;
         light.constantAttenuation = 1.0f + i;
         light.linearAttenuation = 0.125f * i;
@@ -115,8 +115,8 @@ TEST(StateFile, EveryStateReadsBackBitForBit) {
     edges.animSpeed = DBL_MIN;
     edges.animPhase = std::nextafter(1.0, 0.0);
     edges.globalAmbient = Vector3(0.0, 1.0, -0.0);
-    edges.lights[kStateSpotLight].spotCosCutoff = 1.0f;
-    edges.lights[kStateSpotLight].spotExponent = 1000.0f;
+    edges.lights[kSpotLight].spotCosCutoff = 1.0f;
+    edges.lights[kSpotLight].spotExponent = 1000.0f;
     edges.lights[0].position = Vector3(-100.0, 100.0, 1e-300);
     edges.materials[1].exponent = 0.0f;
     // The right side is selected: its switches are the scene's.
@@ -138,9 +138,9 @@ TEST(StateFile, EveryStateReadsBackBitForBit) {
     other.animSpeed = DBL_MAX;
     other.animPhase = 0.0;
     // Results of the X key: products of square roots, which have no short decimal.
-    other.lights[kStateSpotLight].spotDirection = Vector3(std::sqrt(0.5), -std::sqrt(2.0), 1e-9);
+    other.lights[kSpotLight].spotDirection = Vector3(std::sqrt(0.5), -std::sqrt(2.0), 1e-9);
     other.sides[kStateRight].view = 0;
-    other.sides[kStateRight].viewLight = kStateLights - 1;
+    other.sides[kStateRight].viewLight = kNumLights - 1;
     sceneFromSplitSide(other);
     other.probe = false;
     other.probeX = 0;
@@ -180,10 +180,10 @@ TEST(StateFile, SinglePrecisionValuesReadBackToTheSameBits) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     DemoState state = distinctState();
     for (int i = 0; i < 2000; ++i) {
-        float& cutoff = state.lights[kStateSpotLight].spotCosCutoff;
+        float& cutoff = state.lights[kSpotLight].spotCosCutoff;
         cutoff = unit(random);
         state.materials[i % kStateMaterials].exponent = 1000.0f * unit(random);
-        state.lights[i % kStateLights].linearAttenuation = 1000.0f * unit(random);
+        state.lights[i % kNumLights].linearAttenuation = 1000.0f * unit(random);
         const StateReading reading = parseState(stateText(state, kLimits), {}, kLimits);
         ASSERT_TRUE(reading.ok) << reading.fault;
         ASSERT_TRUE(reading.state == state) << "cutoff " << cutoff;
@@ -330,7 +330,7 @@ TEST(StateFile, UnknownFieldIsNamedInAWarningAndTheRestApplies) {
         "[split.middle]\non = true\n[inspection]\nprobe_x = 3\n");
     ASSERT_TRUE(reading.ok) << reading.fault;
     EXPECT_FALSE(reading.state.fill);
-    EXPECT_EQ(reading.state.lights[kStateSpotLight].spotExponent, 2.0f);
+    EXPECT_EQ(reading.state.lights[kSpotLight].spotExponent, 2.0f);
     const std::vector<std::string> expected = {
         "line 1: unknown field 'colour' is ignored",
         "line 5: unknown field 'light5' is ignored",
