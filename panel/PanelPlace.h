@@ -3,7 +3,7 @@
 // docks, the error view beside it, the size factor, and a window kept where the user left it.
 // Rules alone, apart from the window that learns its place from the library.
 
-// The measures of the panel's grid at scale 1, in screen units (see panelLayout).
+// The measures of the panel's grid at scale 1, in screen units (panel/PanelGrid.h).
 struct PanelLayout {
     float windowX;  // the panel's window where it first appears
     float windowY;
