@@ -1,5 +1,7 @@
 #include "inspect/GlProgram.h"
 
+#include "lighting/ShaderInterface.h"
+
 #include <cstdio>
 #include <string>
 
@@ -32,7 +34,8 @@ GLuint compile(GLenum type, const char* source, const char* name) {
 
 }  // namespace
 
-GLuint buildGlProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
+GLuint buildGlProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                      int feedbackCount, const char* const* feedbackOutputs) {
     const GLuint shaders[2] = {compile(GL_VERTEX_SHADER, vertexSource, name),
                                compile(GL_FRAGMENT_SHADER, fragmentSource, name)};
     const bool compiled = shaders[0] != 0 && shaders[1] != 0;
@@ -41,6 +44,10 @@ GLuint buildGlProgram(const char* name, const char* vertexSource, const char* fr
         program = glCreateProgram();
         for (const GLuint shader : shaders) {
             glAttachShader(program, shader);
+        }
+        if (feedbackCount > 0) {
+            glTransformFeedbackVaryings(program, feedbackCount, feedbackOutputs,
+                                        GL_INTERLEAVED_ATTRIBS);
         }
         glLinkProgram(program);
         GLint linked = GL_FALSE;
@@ -64,4 +71,17 @@ GLuint buildGlProgram(const char* name, const char* vertexSource, const char* fr
         }
     }
     return program;
+}
+
+void bindLightingBlocks(GLuint program) {
+    const struct {
+        const char* name;
+        int binding;
+    } blocks[] = {{"phGlobal", kGlobalBlockBinding}, {"phLightArray", kLightArrayBlockBinding}};
+    for (const auto& block : blocks) {
+        const GLuint index = glGetUniformBlockIndex(program, block.name);
+        if (index != GL_INVALID_INDEX) {
+            glUniformBlockBinding(program, index, static_cast<GLuint>(block.binding));
+        }
+    }
 }

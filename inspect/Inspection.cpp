@@ -1,6 +1,7 @@
 #include "inspect/Inspection.h"
 
 #include "inspect/SceneGuides.h"
+#include "inspect/ShaderTerms.h"
 #include "inspect/ViewPrograms.h"
 #include "scene/SceneLights.h"
 #include "draw_state/DrawState.h"
@@ -42,6 +43,7 @@ void inspectFrame(const Matrix4& projection, bool gouraud) {
 
 void releaseInspection() {
     releaseProbePass();
+    releaseShaderTerms();
     releaseSceneGuides();
     forgetViewPrograms();
 }

@@ -1,6 +1,6 @@
 #include "inspect/ViewPrograms.h"
 
-#include "lighting/ShaderInterface.h"
+#include "inspect/GlProgram.h"
 #include "scene/SceneLights.h"
 #include "shader/GlShaderMgr.h"
 
@@ -34,16 +34,7 @@ GLuint linkView(const ViewBlockLists& lists) {
 // The lighting module's buffer serves the view through the same binding points as the
 // designed programs; a view that uses no lighting value may have neither block.
 void connect(GLuint program) {
-    const struct {
-        const char* name;
-        int binding;
-    } blocks[] = {{"phGlobal", kGlobalBlockBinding}, {"phLightArray", kLightArrayBlockBinding}};
-    for (const auto& block : blocks) {
-        const GLuint index = glGetUniformBlockIndex(program, block.name);
-        if (index != GL_INVALID_INDEX) {
-            glUniformBlockBinding(program, index, static_cast<GLuint>(block.binding));
-        }
-    }
+    bindLightingBlocks(program);
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "applyTexture"), 0);
 }
