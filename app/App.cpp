@@ -6,6 +6,7 @@
 #include "draw_state/DrawState.h"
 #include "draw_state/GlErrors.h"
 #include "input/Keyboard.h"
+#include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
 #include "lighting/ShaderInterface.h"
 #include "runstate/RunState.h"
@@ -17,6 +18,7 @@
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderPrograms.h"
 #include "shader_reload/ShaderReload.h"
+#include "split/SplitProbe.h"
 #include "split/SplitView.h"
 
 #include <cstdio>
@@ -227,4 +229,16 @@ void drawFrame(AnimationStep step) {
 
 void drawFrame() {
     drawFrame(AnimationStep::Advance);
+}
+
+void inspectFrame() {
+    if (probeOn) {
+        // The resize handler keeps the viewport equal to the framebuffer.
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        float projection[16];
+        probeAnswer = probeFrame(probeX, probeY, viewport[2], viewport[3],
+                                 projMatrix.dumpByColumns(projection));
+    }
+    drawInspectionGuides(projMatrix);
 }

@@ -35,3 +35,7 @@ enum class AnimationStep { Advance, Hold };
 // animation's step; drawFrame() is a frame of the loop, which advances it.
 void drawFrame(AnimationStep step);
 void drawFrame();
+// After the frame is drawn, before anything goes over it: answers the probe for its pixel (with
+// the switches of the split view's side that the pixel is on), then draws the arrows and the
+// cone that are switched on.
+void inspectFrame();

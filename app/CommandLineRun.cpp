@@ -9,6 +9,7 @@
 #include "inspect/ViewPrograms.h"
 #include "runstate/RunState.h"
 #include "runstate/RunTimeState.h"
+#include "split/SplitProbe.h"
 #include "split/SplitView.h"
 
 #include <cstdio>
@@ -158,20 +159,19 @@ bool CommandLineRun::writeScreenshot(GLFWwindow* window) {
     // to a window only after its first frames, and the swap after a frame waits until the
     // compositor has taken the one before, so the scale's resize event is in by the next wait.
     RgbPixels picture;
-    std::vector<ProbeReport> reports;
+    std::vector<ProbeAnswer> answers;
     for (int redraw = 0; redraw == 0 || (redraw < kMaxRedraws && sizeChangedSince(picture));
          ++redraw) {
         drawFrame(AnimationStep::Hold);
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
-        reports.clear();
+        answers.clear();
         float projection[16];
         for (const PixelPosition& pixel : options.probes) {
-            reports.push_back(probeFramePixel(pixel.x, pixel.y, viewport[2], viewport[3],
-                                              projMatrix.dumpByColumns(projection), useGouraud,
-                                              viewDrawn(useGouraud), viewLight));
+            answers.push_back(probeFrame(pixel.x, pixel.y, viewport[2], viewport[3],
+                                         projMatrix.dumpByColumns(projection)));
         }
-        inspectFrame(projMatrix, useGouraud);
+        inspectFrame();
         // The control panel and the error view are part of the picture when they are shown.
         drawPanel(window);
         readFramebuffer(picture);
@@ -179,8 +179,8 @@ bool CommandLineRun::writeScreenshot(GLFWwindow* window) {
         glfwWaitEventsTimeout(1.0 / 60.0);
     }
 
-    for (const ProbeReport& report : reports) {
-        fputs(probeReportText(report).c_str(), stdout);
+    for (const ProbeAnswer& answer : answers) {
+        fputs(probeReportText(answer).c_str(), stdout);
     }
     if (options.screenshot.empty()) {
         return true;

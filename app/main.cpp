@@ -92,7 +92,7 @@ int main(int argc, char* argv[]) {
     while (!glfwWindowShouldClose(window)) {
         reloadShadersIfSaved(glfwGetTime());
         drawFrameAndSnapshot();
-        inspectFrame(projMatrix, useGouraud);
+        inspectFrame();
         drawPanel(window);
         resizeWindowIfAsked(window);
         writeErrorViewIfAsked();

@@ -25,7 +25,7 @@ constexpr int kProbeY = 450;
 // The frame as main draws it, with the tools' step after it, in whatever state they are.
 void frameWithTools(GLFWwindow* window) {
     drawFrame();
-    inspectFrame(projMatrix, useGouraud);
+    inspectFrame();
     glfwSwapBuffers(window);
     glFinish();
 }

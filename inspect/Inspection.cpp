@@ -9,7 +9,7 @@
 bool probeOn = false;
 int probeX = 0;
 int probeY = 0;
-ProbeReport probeReport;
+ProbeAnswer probeAnswer;
 bool arrowsShown = kStartArrowsShown;
 bool coneShown = kStartConeShown;
 
@@ -23,18 +23,9 @@ void stopProbe() {
     probeOn = false;
 }
 
-void inspectFrame(const Matrix4& projection, bool gouraud) {
-    if (probeOn) {
-        // The resize handler keeps the viewport equal to the framebuffer.
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        float projectionFloats[16];
-        probeReport = probeFramePixel(probeX, probeY, viewport[2], viewport[3],
-                                      projection.dumpByColumns(projectionFloats), gouraud,
-                                      viewDrawn(gouraud), viewLight);
-        if (arrowsShown) {
-            drawGuideTriangles(arrowTriangles(probeArrows(probeReport)), projection);
-        }
+void drawInspectionGuides(const Matrix4& projection) {
+    if (probeOn && arrowsShown) {
+        drawGuideTriangles(arrowTriangles(probeArrows(probeAnswer.report)), projection);
     }
     if (coneShown) {
         drawGuideLines(spotConeLines(theLights[kSpotLight], viewMatrix), projection);

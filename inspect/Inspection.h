@@ -1,14 +1,15 @@
 #pragma once
-// The run-time switches of the inspection tools and the one step that runs them after a frame
-// is drawn: the probe of a pixel, its arrows and the spot light's cone. The panel and the
-// command line (app/) set them; all are off at start, and then nothing of them runs.
+// The run-time switches of the inspection tools and what they draw over a frame: the probe of a
+// pixel, its arrows and the spot light's cone. The panel and the command line (app/) set them;
+// all are off at start, and then nothing of them runs. The shell answers the probe after each
+// frame (split/SplitProbe), then draws the guides.
 
 #include "inspect/Probe.h"
 #include "math/Matrix4.h"
 
 extern bool probeOn;             // the probe answers for its pixel after every frame
 extern int probeX, probeY;       // the probed framebuffer pixel, from the top left
-extern ProbeReport probeReport;  // the last answer
+extern ProbeAnswer probeAnswer;  // the last answer
 extern bool arrowsShown;         // arrows at the probed point
 extern bool coneShown;           // the spot light's cone down to the floor
 
@@ -19,10 +20,9 @@ constexpr bool kStartConeShown = false;
 void startProbe(int x, int y);
 void stopProbe();
 
-// After the frame is drawn with the projection, and before anything goes over it: answers the
-// probe for the pixel of the framebuffer that the viewport covers, then draws the arrows and the
-// cone that are switched on.
-void inspectFrame(const Matrix4& projection, bool gouraud);
+// After the frame is drawn with the projection and its probe answered, before anything else goes
+// over it: draws the arrows at the probed point and the cone that are switched on.
+void drawInspectionGuides(const Matrix4& projection);
 
 // Deletes every tool's OpenGL objects; called at shutdown while the context exists.
 void releaseInspection();

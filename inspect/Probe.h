@@ -9,6 +9,7 @@
 #include "lighting/phLightingModel.h"
 
 #include <string>
+#include <vector>
 
 // One vertex of the triangle under the pixel, in Gouraud mode.
 struct ProbeVertex {
@@ -21,6 +22,7 @@ struct ProbeVertex {
 struct ProbeReport {
     int x = 0;  // framebuffer pixel, from the top left
     int y = 0;
+    std::string side;    // "left" or "right" on a side of the split view; empty without it
     bool hit = false;    // a surface covers it; without one only the drawn colour is known
     std::string object;  // what covers it
     phMaterial material;
@@ -44,11 +46,48 @@ ProbeReport evaluateProbe(const ProbeSample& sample, int x, int y, bool gouraud,
 // The name of what the pass found, from the scene's order of drawing.
 std::string probeObjectName(const ProbeSample& sample);
 
-// The report as text: one value a line, grouped by light, with the names of "Lumora.glsl",
-// ending with the line of probeResultLine and a line feed.
+// What the probe says about its pixel. Without the split view, and on a side of it, the report
+// of what is drawn there. In the difference view, where the pixel shows the sides' amplified
+// difference, each side's report (its drawn colour read from that side's picture) and the
+// difference of the two.
+struct ProbeAnswer {
+    ProbeReport report;  // the pixel's; in the difference view the selected side's
+    bool differenceView = false;
+    ProbeReport sides[2];   // the difference view: the left side's and the right side's reports
+    int amplification = 0;  // the difference view's factor
+    Vector3 drawn;          // the difference view: the pixel, 0..1
+    Vector3 computed;       // the difference view: amplification * |left - right| of the sides'
+                            // computed colours, each channel at most 1
+};
+
+// The difference view's computed colour for the two sides' computed colours.
+Vector3 amplifiedDifference(const Vector3& left, const Vector3& right, int amplification);
+
+// What a line of the report shows, by which the probe window colours it: a vector in the
+// colour of its arrow, or plain text.
+enum class ProbeLineTag { Text, Normal, Viewer, ToLight, HalfwayOrReflected };
+struct ProbeReportLine {
+    ProbeLineTag tag = ProbeLineTag::Text;
+    int light = -1;    // the light of an L, H or R line
+    std::string text;  // no line feed
+};
+// The colour of a line's vector (see probeNormalColour and the others below); false for text.
+bool probeLineColour(const ProbeReportLine& line, Vector3& colour);
+
+// The report line by line: one value a line, grouped by light, with the names of
+// "Lumora.glsl", ending with the line of probeResultLine.
+std::vector<ProbeReportLine> probeReportLines(const ProbeReport& report);
+// The answer line by line: its report's lines; in the difference view each side's lines, each
+// ending with "probe X,Y left ..." or "probe X,Y right ..." in place of the result line, then the
+// difference's values and the result line of the pixel.
+std::vector<ProbeReportLine> probeReportLines(const ProbeAnswer& answer);
+// The lines as text, each with its line feed.
 std::string probeReportText(const ProbeReport& report);
-// "probe X,Y drawn R G B computed R G B", components 0..1 to four decimals, no line feed.
+std::string probeReportText(const ProbeAnswer& answer);
+// "probe X,Y drawn R G B computed R G B", components 0..1 to four decimals, no line feed: the
+// pixel's drawn and computed colours.
 std::string probeResultLine(const ProbeReport& report);
+std::string probeResultLine(const ProbeAnswer& answer);
 
 // The colours in which the probe window writes the vectors and the arrows draw them: N, V, and
 // per light L and H or R.
@@ -61,3 +100,10 @@ Vector3 probeHalfwayColour(int light);
 // with the scene's lighting records, mode and view.
 ProbeReport probeFramePixel(int x, int y, int width, int height, const float projection[16],
                             bool gouraud, phView view, int viewLight);
+// The same for a pixel whose drawn colour is given: a picture read back before the frame drew
+// over it.
+ProbeReport probeScenePixel(int x, int y, int width, int height, const float projection[16],
+                            bool gouraud, phView view, int viewLight,
+                            const unsigned char drawnRgb[3]);
+// The 8-bit colour of the framebuffer pixel (x, y), counted from the top left; black outside.
+void readFramePixel(int x, int y, int width, int height, unsigned char rgb[3]);

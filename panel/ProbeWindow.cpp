@@ -6,7 +6,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -33,33 +32,15 @@ void probeWindow(float scale) {
     ImGui::SetNextWindowSize(ImVec2(width, std::max(100.0f, height)), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Probe (Ctrl+click another pixel)", &open)) {
-        const std::string text = probeReportText(probeReport);
-        int light = -1;
-        for (size_t start = 0; start < text.size();) {
-            const size_t end = text.find('\n', start);
-            const std::string lineText = text.substr(start, end - start);
-            start = end == std::string::npos ? text.size() : end + 1;
-            if (lineText.rfind("  light ", 0) == 0) {
-                light = std::atoi(lineText.c_str() + 8) - 1;
-            }
-            Vector3 colour{-1.0, 0.0, 0.0};
-            if (lineText.rfind("  N eye normal", 0) == 0) {
-                colour = probeNormalColour();
-            } else if (lineText.rfind("  V to the viewer", 0) == 0) {
-                colour = probeViewerColour();
-            } else if (light >= 0 && lineText.rfind("    L to", 0) == 0) {
-                colour = probeLightColour(light);
-            } else if (light >= 0 && (lineText.rfind("    H half", 0) == 0 ||
-                                      lineText.rfind("    R refl", 0) == 0)) {
-                colour = probeHalfwayColour(light);
-            }
-            if (colour.x < 0.0) {
-                ImGui::TextUnformatted(lineText.c_str());
-            } else {
+        for (const ProbeReportLine& line : probeReportLines(probeAnswer)) {
+            Vector3 colour;
+            if (probeLineColour(line, colour)) {
                 ImGui::TextColored(
                     ImVec4(static_cast<float>(colour.x), static_cast<float>(colour.y),
                            static_cast<float>(colour.z), 1.0f),
-                    "%s", lineText.c_str());
+                    "%s", line.text.c_str());
+            } else {
+                ImGui::TextUnformatted(line.text.c_str());
             }
         }
     }

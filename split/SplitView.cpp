@@ -16,7 +16,6 @@ namespace {
 
 // Wide enough to find at a glance, narrow enough to hide little of either side.
 constexpr int kDividerWidth = 2;
-const GLfloat kDividerColour[4] = {0.6f, 0.6f, 0.6f, 1.0f};
 
 bool split = false;
 SplitSide selected = SplitSide::Left;
@@ -31,6 +30,8 @@ int largestDifference = 0;
 // framebuffer.
 std::vector<unsigned char> sidePictures[2];
 std::vector<unsigned char> differencePixels;
+int pictureWidth = 0;
+int pictureHeight = 0;
 GLuint differenceTexture = 0;
 GLuint differenceFramebuffer = 0;
 int textureWidth = 0;
@@ -305,33 +306,33 @@ int differencePicture(const unsigned char* a, const unsigned char* b, unsigned c
     return largest;
 }
 
+SideInScene::SideInScene(SplitSide side)
+    : before(split && side == SplitSide::Left && replacedShadersKept()) {
+    entry(selected) = currentSideSwitches();
+    if (before) {
+        swapKeptShaders();
+    }
+    applySideSwitches(entry(side));
+}
+
+SideInScene::~SideInScene() {
+    if (before) {
+        swapKeptShaders();
+    }
+    applySideSwitches(entry(selected));
+}
+
+bool sidePicturePixel(SplitSide side, int x, int y, unsigned char rgb[3]) {
+    if (x < 0 || y < 0 || x >= pictureWidth || y >= pictureHeight) {
+        return false;
+    }
+    // Rows from the bottom, as OpenGL reads them.
+    const size_t at = (static_cast<size_t>(pictureHeight - 1 - y) * pictureWidth + x) * 4;
+    std::copy_n(&sidePictures[static_cast<int>(side)][at], 3, rgb);
+    return true;
+}
+
 namespace {
-
-// For as long as it lives, the scene holds a side's switches, and the left side's shaders from
-// before an edit when it has them; when it ends, the selected side's switches are back, with the
-// shaders in use. The shaders from before an edit are in use only inside it: keys, the panel and
-// the next reload always meet the new ones.
-class SideInScene {
-public:
-    explicit SideInScene(SplitSide side)
-        : before(side == SplitSide::Left && replacedShadersKept()) {
-        if (before) {
-            swapKeptShaders();
-        }
-        applySideSwitches(entry(side));
-    }
-    ~SideInScene() {
-        if (before) {
-            swapKeptShaders();
-        }
-        applySideSwitches(entry(selected));
-    }
-    SideInScene(const SideInScene&) = delete;
-    SideInScene& operator=(const SideInScene&) = delete;
-
-private:
-    bool before;
-};
 
 void drawSide(SplitSide side, void (*clearAndDraw)()) {
     const SideInScene inScene(side);
@@ -395,6 +396,8 @@ void drawSplitFrame(void (*clearAndDraw)()) {
         readSide(other, width, height);
         drawSide(selected, clearAndDraw);
         readSide(selected, width, height);
+        pictureWidth = width;
+        pictureHeight = height;
         showDifference(width, height);
         return;
     }

@@ -106,6 +106,29 @@ int largestSideDifference();
 int differencePicture(const unsigned char* a, const unsigned char* b, unsigned char* out,
                       size_t pixels, int amplification);
 
+// For as long as it lives, the scene holds a side's switches, and the left side's shaders from
+// before an edit when it has them; when it ends, the selected side's switches are back, with the
+// shaders in use. Made while the scene holds the selected side's switches: the frame draws each
+// side in one and the probe explains each side in one. The shaders from before an edit are in
+// use only inside it, so keys, the panel and the next reload always meet the new ones.
+class SideInScene {
+public:
+    explicit SideInScene(SplitSide side);
+    ~SideInScene();
+    SideInScene(const SideInScene&) = delete;
+    SideInScene& operator=(const SideInScene&) = delete;
+
+private:
+    bool before;
+};
+
+// The colour of the divider's columns, RGBA.
+constexpr float kDividerColour[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+
+// The 8-bit colour of the pixel (x, y), counted from the top left, in a side's picture of the
+// last difference frame; false when that frame had no such pixel.
+bool sidePicturePixel(SplitSide side, int x, int y, unsigned char rgb[3]);
+
 // One frame of both sides into the current framebuffer: clearAndDraw clears and draws the
 // whole scene with the scene's switches, once per side with the scissor on that side's
 // columns, then the divider; or, in the difference view, once per side over the whole

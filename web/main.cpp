@@ -75,10 +75,10 @@ void tellPageOfProbe() {
         probeLineSent.clear();
         return;
     }
-    const std::string line = probeResultLine(probeReport);
+    const std::string line = probeResultLine(probeAnswer);
     if (line != probeLineSent) {
         probeLineSent = line;
-        pageProbed(probeReportText(probeReport).c_str());
+        pageProbed(probeReportText(probeAnswer).c_str());
     }
 }
 
@@ -108,7 +108,7 @@ void frame() {
     if (captureWanted == Capture::Scene) {
         handOver();
     }
-    inspectFrame(projMatrix, useGouraud);
+    inspectFrame();
     tellPageOfProbe();
     drawPanel(window);
     run->frameDrawn(window);

@@ -3,7 +3,9 @@
 // mode, agrees with the colour drawn; on the floor it also agrees with the tests' own table of
 // the scene's designed values. Each view of the terms on the floor matches the CPU model's value
 // for that view. The arrows are drawn where the probe's vectors point, also after a Ctrl+click
-// in the window, and the spot light's cone meets the floor where the cone does.
+// in the window, and the spot light's cone meets the floor where the cone does. In the split
+// view each side's pixels are explained with that side's switches, and in the difference view
+// both sides are, each as drawn alone, beside the difference the pixel shows.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "inspect/Probe.h"
 #include "inspect/SceneGuides.h"
 #include "lighting/phLightingModel.h"
+#include "split/SplitView.h"
 
 #include <cmath>
 #include <cstdio>
@@ -525,5 +528,162 @@ TEST_F(Probe, AFileWithoutTheViewBlocksSaysSoOnceAndDrawsAndExplainsTheLitColour
                             scene.lights, 4);
         EXPECT_LE(largestDifference(lines[i].drawn, {lit.r, lit.g, lit.b}), kTwoLevels);
         EXPECT_LE(largestDifference(lines[i].computed, {lit.r, lit.g, lit.b}), 1e-3);
+    }
+}
+
+namespace {
+
+// A result line of a side in the difference view: "probe X,Y left drawn R G B computed R G B".
+struct SideLine {
+    std::string side;
+    Vector3 drawn, computed;
+};
+
+// The side's result lines of the difference view, by pixel, in order.
+std::map<std::pair<int, int>, std::vector<SideLine>> parseSideLines(const std::string& out) {
+    std::map<std::pair<int, int>, std::vector<SideLine>> sides;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        int x = 0, y = 0, used = 0;
+        char side[16] = {};
+        double v[6];
+        if (std::sscanf(line.c_str(), "probe %d,%d %15s drawn %lf %lf %lf computed %lf %lf %lf%n",
+                        &x, &y, side, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &used) == 9 &&
+            static_cast<size_t>(used) == line.size()) {
+            sides[{x, y}].push_back({side, {v[0], v[1], v[2]}, {v[3], v[4], v[5]}});
+        }
+    }
+    return sides;
+}
+
+// The side named at the end of each report's first line, by pixel: "left", "right" or "".
+std::map<std::pair<int, int>, std::string> reportedSides(const std::string& out) {
+    std::map<std::pair<int, int>, std::string> sides;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "probe %d,%d:", &x, &y) != 2) {
+            continue;
+        }
+        for (const char* side : {"left", "right"}) {
+            const std::string ending = std::string(", ") + side + " side";
+            if (line.size() > ending.size() &&
+                line.compare(line.size() - ending.size(), ending.size(), ending) == 0) {
+                sides[{x, y}] = side;
+            }
+        }
+    }
+    return sides;
+}
+
+Vector3 pictureColour(const Image& picture, int x, int y) {
+    const Rgb p = picture.at(x, y);
+    return (1.0 / 255.0) * Vector3(p.r, p.g, p.b);
+}
+
+// The grid over the scene with the pixel of a known fault of the split view's probe among them.
+std::vector<std::pair<int, int>> splitGridPixels(const ReferenceCamera& camera) {
+    std::vector<std::pair<int, int>> pixels = sceneGridPixels(camera);
+    pixels.push_back({350, 400});
+    return pixels;
+}
+
+}  // namespace
+
+TEST_F(Probe, InTheSplitViewEachSideIsExplainedWithItsOwnSwitchesAndShaders) {
+    const TempFolder folder("phong-split-probe");
+    ASSERT_TRUE(folder.ok());
+    const std::vector<std::pair<int, int>> grid = splitGridPixels(camera);
+    const DividerColumns divider = dividerColumns(camera.width, 0.5);
+    const struct {
+        const char* what;
+        const char* keys;
+        const char* split;  // the right side's keys of --split; null for none
+    } cases[] = {
+        {"Gouraud left, Phong right, the right side selected", "rw", "p"},
+        {"Gouraud left, Phong right, the left side selected", "rwb", nullptr},
+        {"the right side without specular, light 3 and with the halfway vector", "rw", "ps3H"},
+        {"both sides in Gouraud mode, the right one with a local viewer", "rw", "v"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shot = folder.file("split.png");
+        Arguments more = {"--screenshot", shot};
+        if (c.split != nullptr) {
+            more.insert(more.end(), {"--split", c.split});
+        }
+        const Arguments arguments = probeArguments(c.keys, grid, more);
+        std::string out;
+        const std::vector<ProbeLine> lines = probe(arguments, &out);
+        const Image picture = loadPng(shot);
+        const std::map<std::pair<int, int>, std::string> sides = reportedSides(out);
+        ASSERT_EQ(lines.size(), grid.size());
+        for (const ProbeLine& p : lines) {
+            const std::string at = std::to_string(p.x) + "," + std::to_string(p.y);
+            // What the report says was drawn is what the picture holds there.
+            EXPECT_LE(largestDifference(p.drawn, pictureColour(picture, p.x, p.y)), 1e-4) << at;
+            EXPECT_LE(largestDifference(p.drawn, p.computed), kTwoLevels)
+                << p.object << " at " << at;
+            const auto side = sides.find({p.x, p.y});
+            if (p.x >= divider.first && p.x < divider.end) {
+                EXPECT_EQ(p.object, "the divider between the sides") << at;
+            } else {
+                EXPECT_EQ(side == sides.end() ? "no side" : side->second,
+                          p.x < divider.first ? "left" : "right")
+                    << at;
+            }
+        }
+    }
+}
+
+TEST_F(Probe, InTheDifferenceViewEachSideIsExplainedBesideTheirDifference) {
+    const TempFolder folder("phong-difference-probe");
+    ASSERT_TRUE(folder.ok());
+    const std::vector<std::pair<int, int>> grid = splitGridPixels(camera);
+    constexpr int kAmplification = 4;
+    // Each side's report beside the report of its keys drawn alone.
+    std::string leftAlone, rightAlone;
+    const std::vector<ProbeLine> left = probe(probeArguments("rw", grid), &leftAlone);
+    const std::vector<ProbeLine> right = probe(probeArguments("rwps3", grid), &rightAlone);
+    const std::string shot = folder.file("difference.png");
+    std::string out;
+    const std::vector<ProbeLine> lines =
+        probe(probeArguments("rw", grid,
+                             {"--split", "ps3", "--difference", std::to_string(kAmplification),
+                              "--screenshot", shot}),
+              &out);
+    const Image picture = loadPng(shot);
+    const auto sides = parseSideLines(out);
+    ASSERT_EQ(lines.size(), grid.size());
+    ASSERT_EQ(left.size(), grid.size());
+    ASSERT_EQ(right.size(), grid.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ProbeLine& p = lines[i];
+        const std::string at = std::to_string(p.x) + "," + std::to_string(p.y);
+        const auto found = sides.find({p.x, p.y});
+        ASSERT_NE(found, sides.end()) << at;
+        const std::vector<SideLine>& both = found->second;
+        ASSERT_EQ(both.size(), 2u) << at;
+        EXPECT_EQ(both[0].side, "left");
+        EXPECT_EQ(both[1].side, "right");
+        for (int s = 0; s < 2; ++s) {
+            const ProbeLine& alone = (s == 0 ? left : right)[i];
+            EXPECT_LE(largestDifference(both[s].drawn, alone.drawn), 1e-4) << both[s].side << at;
+            EXPECT_LE(largestDifference(both[s].computed, alone.computed), 1e-4)
+                << both[s].side << at;
+        }
+        // The pixel shows the sides' amplified difference, and the report says so.
+        EXPECT_LE(largestDifference(p.drawn, pictureColour(picture, p.x, p.y)), 1e-4) << at;
+        const Vector3 drawnDifference =
+            amplifiedDifference(both[0].drawn, both[1].drawn, kAmplification);
+        EXPECT_LE(largestDifference(p.drawn, drawnDifference), (kAmplification + 1) * 1e-4) << at;
+        EXPECT_LE(
+            largestDifference(p.computed, amplifiedDifference(both[0].computed, both[1].computed,
+                                                              kAmplification)),
+            (kAmplification + 1) * 1e-4)
+            << at;
+        EXPECT_LE(largestDifference(p.drawn, p.computed), kAmplification * 2 * kTwoLevels) << at;
     }
 }

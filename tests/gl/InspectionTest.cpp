@@ -336,9 +336,9 @@ TEST_F(Inspection, ArrowsAndConeDrawOverTheFrameAndLeaveItsStateAsItWas) {
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     drawFrame();
-    inspectFrame(projMatrix, false);
+    inspectFrame();
     const Frame guided = readFrame();
-    ASSERT_TRUE(probeReport.hit);
+    ASSERT_TRUE(probeAnswer.report.hit);
     int changed = 0;
     for (size_t i = 0; i < plain.rgb.size(); ++i) {
         changed += plain.rgb[i] != guided.rgb[i] ? 1 : 0;

@@ -10,7 +10,9 @@
 #include "scene/SceneLights.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -216,6 +218,115 @@ TEST(ProbeReport, NamesWhatItFoundInTheOrderTheFrameDrawsIt) {
     }
     EXPECT_EQ(probeObjectName(ProbeSample()), "nothing");
     std::copy(saved, saved + kNumLights, theLights);
+}
+
+TEST(ProbeReport, LinesTagEachVectorWithItsArrowsColourAndJoinIntoTheText) {
+    Lighting l;
+    l.lights[1].IsEnabled = false;
+    for (const bool halfway : {false, true}) {
+        SCOPED_TRACE(halfway ? "halfway" : "reflected");
+        l.global.UseHalfwayVector = halfway;
+        const ProbeReport report = evaluateProbe(floorSample(), 3, 4, true, phView::LitColour, 0,
+                                                 l.global, l.lights, 2, kDrawn);
+        // What each tagged line starts with, and the colour of its arrow; light 2 is off and
+        // has no vectors.
+        const struct {
+            ProbeLineTag tag;
+            int light;
+            std::string start;
+            Vector3 colour;
+        } tagged[] = {
+            {ProbeLineTag::Normal, -1, "  N eye normal ", probeNormalColour()},
+            {ProbeLineTag::Viewer, -1, "  V to the viewer ", probeViewerColour()},
+            {ProbeLineTag::ToLight, 0, "    L to the light ", probeLightColour(0)},
+            {ProbeLineTag::HalfwayOrReflected, 0, halfway ? "    H halfway " : "    R reflected ",
+             probeHalfwayColour(0)},
+        };
+        const std::vector<ProbeReportLine> lines = probeReportLines(report);
+        std::string joined;
+        size_t found = 0;
+        for (const ProbeReportLine& line : lines) {
+            joined += line.text + "\n";
+            Vector3 colour;
+            if (line.tag == ProbeLineTag::Text) {
+                EXPECT_FALSE(probeLineColour(line, colour)) << line.text;
+                continue;
+            }
+            ASSERT_LT(found, std::size(tagged)) << line.text;
+            const auto& expected = tagged[found++];
+            EXPECT_EQ(line.tag, expected.tag) << line.text;
+            EXPECT_EQ(line.light, expected.light) << line.text;
+            EXPECT_EQ(line.text.rfind(expected.start, 0), 0u) << line.text;
+            ASSERT_TRUE(probeLineColour(line, colour)) << line.text;
+            expectNear(colour, expected.colour, line.text);
+        }
+        EXPECT_EQ(found, std::size(tagged));
+        EXPECT_EQ(joined, probeReportText(report));
+    }
+}
+
+TEST(ProbeReport, TheDifferenceViewExplainsBothSidesAndEndsWithTheirAmplifiedDifference) {
+    const struct {
+        Vector3 left, right;
+        int amplification;
+        Vector3 expected;
+    } differences[] = {
+        {{0.5, 0.2, 0.9}, {0.25, 0.3, 0.1}, 4, {1.0, 0.4, 1.0}},
+        {{0.5, 0.2, 0.9}, {0.25, 0.3, 0.1}, 1, {0.25, 0.1, 0.8}},
+        {{0.3, 0.3, 0.3}, {0.3, 0.3, 0.3}, 255, {0.0, 0.0, 0.0}},
+    };
+    for (const auto& d : differences) {
+        expectNear(amplifiedDifference(d.left, d.right, d.amplification), d.expected,
+                   "amplified " + std::to_string(d.amplification));
+    }
+
+    Lighting l;
+    ProbeAnswer answer;
+    answer.report = evaluateProbe(floorSample(), 3, 4, true, phView::LitColour, 0, l.global,
+                                  l.lights, 2, kDrawn);
+    answer.report.side = "left";
+    // Without the difference view the answer is its report.
+    EXPECT_EQ(probeReportText(answer), probeReportText(answer.report));
+    EXPECT_EQ(probeResultLine(answer), probeResultLine(answer.report));
+
+    answer.differenceView = true;
+    answer.amplification = 4;
+    answer.sides[0] = answer.report;
+    answer.sides[1] = evaluateProbe(floorSample(), 3, 4, false, phView::LitColour, 0, l.global,
+                                    l.lights, 2, kDrawn);
+    answer.sides[1].side = "right";
+    answer.drawn = {0.0, 0.5, 1.0};
+    answer.computed = {0.25, 0.5, 0.75};
+    const std::string text = probeReportText(answer);
+    const std::string ending =
+        "  |left - right| * 4:\n"
+        "    computed               (0.2500, 0.5000, 0.7500)\n"
+        "    drawn                  (0.0000, 0.5000, 1.0000)\n"
+        "    drawn - computed       (-0.2500, 0.0000, 0.2500)\n"
+        "probe 3,4 drawn 0.0000 0.5000 1.0000 computed 0.2500 0.5000 "
+        "0.7500\n";
+    ASSERT_GE(text.size(), ending.size());
+    EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+    EXPECT_EQ(text.find("probe 3,4: the difference of the sides, |left - right| * 4\n"), 0u);
+    size_t at = 0;
+    for (const ProbeReport& side : answer.sides) {
+        const std::string header = std::string("probe 3,4: floor grid, ") +
+                                   (side.gouraud ? "Gouraud" : "Phong") + " shading, view lit, " +
+                                   side.side + " side\n";
+        const std::string result =
+            "probe 3,4 " + side.side + " drawn 0.0039 0.5020 1.0000 computed ";
+        at = text.find(header, at);
+        ASSERT_NE(at, std::string::npos) << header;
+        at = text.find(result, at);
+        ASSERT_NE(at, std::string::npos) << result;
+    }
+    // One result line for the pixel: the last.
+    EXPECT_EQ(text.find("probe 3,4 drawn"), text.size() - ending.size() + ending.find("probe"));
+    int normals = 0;
+    for (const ProbeReportLine& line : probeReportLines(answer)) {
+        normals += line.tag == ProbeLineTag::Normal ? 1 : 0;
+    }
+    EXPECT_EQ(normals, 2) << "each side's normal in its colour";
 }
 
 TEST(ProbeGuides, ArrowsForNAndVAndEachUsedLightsLAndHOrR) {

@@ -1,0 +1,12 @@
+#pragma once
+// The pixel probe over the frame just drawn, in whichever view it was drawn: in the single view
+// with the scene's switches; on a side of the split view with that side's switches and shaders
+// (the left side's from before an edit too); in the difference view each side with its own,
+// beside their difference. The shell answers the probe with it after each frame and for each
+// pixel of --probe.
+
+#include "inspect/Probe.h"
+
+// The answer for the framebuffer pixel (x, y), counted from the top left, of a framebuffer of
+// width by height pixels, drawn with the projection as the programs have it.
+ProbeAnswer probeFrame(int x, int y, int width, int height, const float projection[16]);
