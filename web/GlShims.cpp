@@ -15,9 +15,12 @@
 #undef glReadPixels
 #undef glfwGetWindowContentScale
 #undef glfwSetScrollCallback
+#undef glfwGetCursorPos
+#undef glfwSetCursorPosCallback
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/version.h>
 
 #include <cstdint>
 #include <cstring>
@@ -73,6 +76,31 @@ EM_BOOL onWheel(int, const EmscriptenWheelEvent* event, void*) {
     scrollCallback(scrollWindow, -notches(event->deltaX, event->deltaMode),
                    -notches(event->deltaY, event->deltaMode));
     return EM_TRUE;
+}
+
+GLFWcursorposfun cursorPosCallback = nullptr;
+
+// What turns GLFW's pointer into the window's units: 1 where GLFW gives those already, else
+// the window's width over the canvas's width in the page.
+double cursorScale(GLFWwindow* window) {
+#if __EMSCRIPTEN_major__ * 10000 + __EMSCRIPTEN_minor__ * 100 + __EMSCRIPTEN_tiny__ >= 30151
+    int width = 0;
+    glfwGetWindowSize(window, &width, nullptr);
+    double pageWidth = 0.0;
+    double pageHeight = 0.0;
+    emscripten_get_element_css_size("#canvas", &pageWidth, &pageHeight);
+    return width > 0 && pageWidth > 0.0 ? width / pageWidth : 1.0;
+#else
+    (void)window;
+    return 1.0;
+#endif
+}
+
+void onPointerMoved(GLFWwindow* window, double x, double y) {
+    if (cursorPosCallback != nullptr) {
+        const double scale = cursorScale(window);
+        cursorPosCallback(window, x * scale, y * scale);
+    }
 }
 
 // The edge fallback's record of each element buffer: its bytes as last given, and the line
@@ -353,6 +381,26 @@ GLFWscrollfun webSetScrollCallback(GLFWwindow* window, GLFWscrollfun callback) {
     glfwSetScrollCallback(window, nullptr);
     emscripten_set_wheel_callback("#canvas", nullptr, EM_TRUE,
                                   callback != nullptr ? onWheel : nullptr);
+    return previous;
+}
+
+void webGetCursorPos(GLFWwindow* window, double* x, double* y) {
+    double pointerX = 0.0;
+    double pointerY = 0.0;
+    glfwGetCursorPos(window, &pointerX, &pointerY);
+    const double scale = cursorScale(window);
+    if (x != nullptr) {
+        *x = pointerX * scale;
+    }
+    if (y != nullptr) {
+        *y = pointerY * scale;
+    }
+}
+
+GLFWcursorposfun webSetCursorPosCallback(GLFWwindow* window, GLFWcursorposfun callback) {
+    const GLFWcursorposfun previous = cursorPosCallback;
+    cursorPosCallback = callback;
+    glfwSetCursorPosCallback(window, callback != nullptr ? onPointerMoved : nullptr);
     return previous;
 }
 

@@ -45,6 +45,11 @@ void webReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum forma
 GLFWscrollfun webSetScrollCallback(GLFWwindow* window, GLFWscrollfun callback);
 // The page's device pixel ratio, which emscripten's GLFW (3.2) does not tell.
 void webGetWindowContentScale(GLFWwindow* window, float* xscale, float* yscale);
+// The pointer in the window's units, the canvas's backing store, with every emscripten: from
+// 3.1.51 on its GLFW gives the page's units (CSS pixels) instead, which at a device pixel ratio
+// other than 1 put every click at another point than the one under the pointer.
+void webGetCursorPos(GLFWwindow* window, double* x, double* y);
+GLFWcursorposfun webSetCursorPosCallback(GLFWwindow* window, GLFWcursorposfun callback);
 
 // True when wireframe is drawn by the edge fallback.
 int webPolygonModeFallback(void);
@@ -68,3 +73,5 @@ GLenum webPolygonModeSet(void);
 #define glReadPixels webReadPixels
 #define glfwGetWindowContentScale webGetWindowContentScale
 #define glfwSetScrollCallback webSetScrollCallback
+#define glfwGetCursorPos webGetCursorPos
+#define glfwSetCursorPosCallback webSetCursorPosCallback
