@@ -258,10 +258,13 @@ void webPolygonMode(GLenum face, GLenum mode) {
     if (mode != GL_LINE && mode != GL_FILL) {
         return;
     }
+    // One mode holds for both faces, in the extension as in the fallback: a call for one face
+    // (as newer panel libraries make to put back each face's mode) sets it for both.
+    (void)face;
     polygonMode = mode;
     const bool extension = hasPolygonModeExtension() != 0;
     if (extension) {
-        setPolygonModeByExtension(face, mode);
+        setPolygonModeByExtension(GL_FRONT_AND_BACK, mode);
     }
     polygonModeFallback = !extension && mode == GL_LINE;
 }

@@ -22,7 +22,7 @@ GLuint webCreateShader(GLenum type);
 void* webMapBuffer(GLenum target, GLenum access);
 // The polygon mode through the browser's polygon-mode extension where there is one; without it
 // the mode is kept, and in line mode webDrawElements draws the triangles' edges as lines (the
-// edge fallback, which webPolygonModeFallback() reports).
+// edge fallback, which webPolygonModeFallback() reports). Either holds one mode for both faces.
 void webPolygonMode(GLenum face, GLenum mode);
 // Triangles and triangle strips drawn in line mode without the extension: the edges of the
 // triangles drawn, each once, from an index buffer of lines kept for each element buffer and
