@@ -16,8 +16,31 @@ const types = {
   '.toml': 'text/plain; charset=utf-8',
 };
 
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+// The path of a request's address, decoded; null when it is no address's path: a malformed
+// escape (/%), or a byte no file name holds (/a%00.toml).
+function requestedName(url) {
+  try {
+    const name = decodeURIComponent(new URL(url, 'http://localhost').pathname);
+    return name.includes('\0') ? null : name;
+  } catch {
+    return null;
+  }
+}
+
+// Headers as large as a page address that holds a whole state file: the page reads up to 64 KiB
+// from ?state=data:..., which percent-encoded twice (in the data: address, then in the query)
+// takes up to 5 bytes for each byte of the state. The default, 16 KiB, would answer such an
+// address with 431 before the page could say anything.
+const kMaxHeaderBytes = 1 << 20;
+
+const server = http.createServer({maxHeaderSize: kMaxHeaderBytes}, (request, response) => {
+  // Any page open in the browser can send this server a request: a malformed one is answered
+  // and the server goes on.
+  const name = requestedName(request.url);
+  if (name === null) {
+    response.writeHead(400).end();
+    return;
+  }
   const file = path.join(folder, name === '/' ? 'index.html' : name);
   if (!file.startsWith(folder + path.sep) || !types[path.extname(file)]) {
     response.writeHead(404).end();

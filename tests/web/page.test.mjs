@@ -13,6 +13,7 @@ import {test, describe, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -773,6 +774,59 @@ describe('the page against the desktop program, its downloads and its mouse', ()
       assert.deepEqual(page.pageErrors, []);
       await page.close();
     }
+  });
+
+  test('a state of 64 KiB as a data: address, percent-encoded in it and in the query, is read',
+       async () => {
+    // The largest state the program reads, almost all a comment of characters that each take
+    // five bytes in the query.
+    const head = 'version = 1\n[switches]\nfill = true\n#';
+    const text = head + '#'.repeat(65536 - head.length - 1) + '\n';
+    assert.equal(text.length, 65536);
+    const query = '?keys=r&state=' + encodeURIComponent('data:,' + encodeURIComponent(text));
+    assert.ok(query.length > 300 * 1024, `${query.length} bytes`);
+    const page = await open(served.browser, served.address, query);
+    assert.equal(await consoleErrors(page), '');
+    const drawn = await capture(page);
+    await page.close();
+    const keyed = await open(served.browser, served.address, '?keys=rw');
+    assert.equal(differingPixels(drawn, await capture(keyed)), 0, 'the state is filled');
+    await keyed.close();
+  });
+});
+
+describe('the page\'s server', () => {
+  const served = {};
+  before(async () => Object.assign(served, await startServer()));
+  after(() => served.server?.kill());
+
+  // The status of a GET of the path, sent as it is.
+  const statusOf = (requestPath) => new Promise((resolve, reject) => {
+    const request = http.get(served.address.replace(/\/$/, '') + requestPath, (response) => {
+      response.resume();
+      resolve(response.statusCode);
+    });
+    request.on('error', reject);
+  });
+
+  test('answers a malformed request with 400 and goes on serving', async () => {
+    const cases = [
+      {path: '/%', status: 400},
+      {path: '/a%00.toml', status: 400},
+      {path: '/%E0%A4%A', status: 400},
+      {path: '/index.js%00', status: 400},
+      {path: '/missing.toml', status: 404},
+      {path: '/..%2F..%2Fetc%2Fpasswd', status: 404},
+    ];
+    for (const c of cases) {
+      assert.equal(await statusOf(c.path), c.status, c.path);
+      assert.equal(await statusOf('/'), 200, `after ${c.path}`);
+    }
+    assert.equal(served.server.exitCode, null);
+  });
+
+  test('takes an address as long as a 64 KiB state makes it', async () => {
+    assert.equal(await statusOf('/?state=' + '%2523'.repeat(65536)), 200);
   });
 });
 
