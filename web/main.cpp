@@ -62,6 +62,11 @@ EM_JS(void, pageWireframeFallback, (int inUse), {
         Module.onWireframeFallback(inUse);
 });
 
+EM_JS(void, pageStateRefused, (), {
+    if (Module.onStateRefused)
+        Module.onStateRefused();
+});
+
 // The window's probe: each new answer (another pixel, or other values there) goes to the page as
 // the report's text.
 EM_JS(void, pageProbed, (const char* text), {
@@ -159,9 +164,12 @@ int main(int argc, char* argv[]) {
     run = std::make_unique<CommandLineRun>(options);
     std::string refusal;
     if (!run->readState(refusal)) {
+        // The desktop ends here with status 2; the page says so and goes on without the
+        // state, from the start state, as the panel's load goes on after a refused file.
         fprintf(stderr, "%s\n", refusal.c_str());
-        pageEnded(2);
-        return 2;
+        pageStateRefused();
+        commandLine.options.state.clear();
+        run = std::make_unique<CommandLineRun>(options);
     }
 
     // The canvas keeps the size asked for in the page's units; its backing store has the

@@ -1,7 +1,8 @@
 // Measures the web page in the distribution's Chromium, headless on SwiftShader: the gzipped
 // size of what the page loads, the time from the start of the page's navigation to its first
 // frame, and the frame rate in a few states, the live probe among them, and wireframe also with
-// the edge fallback (the browser paces frames at 60 a second at most).
+// the edge fallback (the browser paces frames at 60 a second at most), with the part of each
+// frame spent in the program's own call.
 // Usage: node bench/web/page-timing.mjs [BUILD_WEB] (default build-web); uses the page tests'
 // npm driver (tests/web, `npm ci` there).
 import {spawn, execFileSync} from 'node:child_process';
@@ -54,12 +55,24 @@ for (const query of ['', '?keys=wp', '?keys=wpM' + 'M'.repeat(35), '?keys=wM' + 
   const page = await browser.newPage();
   await page.goto(address + query);
   await page.waitForFunction(() => window.Phong && Phong.frames > 30, {timeout: kDeadline});
-  const [frames, ms] = await page.evaluate(() => new Promise((resolve) => {
+  // The program's own part of each frame: the main loop's call, from the hook before it to the
+  // hook after it (the drawing itself goes on in the browser's GPU process).
+  const [frames, ms, own] = await page.evaluate(() => new Promise((resolve) => {
+    let called = 0;
+    let inFrames = 0;
+    Module.preMainLoop = () => {
+      called = performance.now();
+    };
+    Module.postMainLoop = () => {
+      inFrames += performance.now() - called;
+    };
     const start = [Phong.frames, performance.now()];
-    setTimeout(() => resolve([Phong.frames - start[0], performance.now() - start[1]]), 5000);
+    setTimeout(() => resolve([Phong.frames - start[0], performance.now() - start[1], inFrames]),
+               5000);
   }));
   console.log(`${query || '(start)'}: ${(frames * 1000 / ms).toFixed(1)} frames a second, ` +
-              `${(ms / frames).toFixed(1)} ms a frame`);
+              `${(ms / frames).toFixed(1)} ms a frame, ${(own / frames).toFixed(2)} ms of it ` +
+              'in the program');
   await page.close();
 }
 await browser.close();

@@ -3,8 +3,10 @@
 // the address's query and the panel as the desktop program does, with the floor checked against
 // the lighting model's values (web_floor_reference), and has the screen's pixels at a device
 // pixel ratio of 2. The pixel probe, from the query and from a Control click (at either ratio),
-// reports the model's values on the floor and, in Gouraud mode, a blend of three vertices. Every
-// wait is for a condition, with a deadline.
+// reports the model's values on the floor and, in Gouraud mode, a blend of three vertices. A
+// state the program refuses, from the address or the panel, is said in the page with the
+// desktop's message, and the scene goes on; the server answers a malformed request with 400
+// and goes on. Every wait is for a condition, with a deadline.
 //
 // PHONG_WEB_PAGE: the built page's folder; PHONG_FLOOR_REFERENCE: the reference program;
 // PHONG_DEMO: the desktop program, run on the display the tests have, for pictures to compare.
@@ -588,6 +590,29 @@ function queryOf(options) {
   return '?' + query.toString().replace(/=(&|$)/g, '$1');
 }
 
+// Shows the panel with its state row (the switches folded, the steps open); returns where the
+// canvas is, the points of the row's save and load buttons, and a click at such a point with
+// the frames that show the pointer over it and take the click.
+async function openPanelStateRow(page) {
+  const origin = await page.$eval('#canvas', (canvas) => {
+    const rect = canvas.getBoundingClientRect();
+    return {x: rect.left, y: rect.top};
+  });
+  const [switches, steps, save, load] = execFileSync(floorReference, ['--panel-state-row'])
+    .toString().trim().split('\n').map((line) => line.split(' ').map(Number));
+  const clickAt = async ([x, y]) => {
+    await page.mouse.move(origin.x + x, origin.y + y);
+    await framesLater(page, 2);
+    await page.mouse.click(origin.x + x, origin.y + y);
+    await framesLater(page, 2);
+  };
+  await page.focus('#canvas');
+  await press(page, 'F1');
+  await framesLater(page, 2);
+  for (const point of [switches, steps]) await clickAt(point);
+  return {origin, save, load, clickAt};
+}
+
 async function consoleErrors(page) {
   return page.$$eval('#console .error', (lines) => lines.map((line) => line.textContent).join(''));
 }
@@ -602,6 +627,10 @@ describe('the page against the desktop program, its downloads and its mouse', ()
     fs.copyFileSync(path.join(here, '../../docs/gallery/rw_Mx36_Rightx35_Upx20.toml'),
                     path.join(folder, 'moved.toml'));
     fs.writeFileSync(path.join(folder, 'huge.toml'), '#'.repeat(2 << 20));
+    // A learner's typos: a TOML syntax error, and a byte of another encoding in a comment.
+    fs.writeFileSync(path.join(folder, 'typo.toml'), 'version = 1\n[switches]\nfill = tru\n');
+    fs.writeFileSync(path.join(folder, 'latin1.toml'),
+                     Buffer.from('version = 1\n# caf\xe9\n[switches]\nfill = true\n', 'latin1'));
     return folder;
   });
 
@@ -688,22 +717,8 @@ describe('the page against the desktop program, its downloads and its mouse', ()
     await page.goto(served.address + '?keys=rw');
     await page.waitForFunction(() => window.Phong && Phong.frames > 2, {timeout: kDeadline});
     const before = await capture(page);
-    const origin = await page.$eval('#canvas', (canvas) => {
-      const rect = canvas.getBoundingClientRect();
-      return {x: rect.left, y: rect.top};
-    });
-    const [switches, steps, save, load] = execFileSync(floorReference, ['--panel-state-row'])
-      .toString().trim().split('\n').map((line) => line.split(' ').map(Number));
-    const clickAt = async ([x, y]) => {
-      await page.mouse.move(origin.x + x, origin.y + y);
-      await framesLater(page, 2);
-      await page.mouse.click(origin.x + x, origin.y + y);
-      await framesLater(page, 2);
-    };
-    await page.focus('#canvas');
-    await press(page, 'F1');
-    await framesLater(page, 2);
-    for (const point of [switches, steps, save]) await clickAt(point);
+    const {origin, save, load, clickAt} = await openPanelStateRow(page);
+    await clickAt(save);
     const saved = (await downloaded(page.downloads, 'phong-demo-state.toml')).toString();
     assert.match(saved, /^fill = true /m);
     // Other keys, then the saved state loaded over them.
@@ -756,24 +771,68 @@ describe('the page against the desktop program, its downloads and its mouse', ()
     await page.close();
   });
 
-  test('a state that cannot be fetched or read is refused before the program starts',
-       async () => {
+  test('a state that cannot be fetched or read is refused with the desktop\'s message, and the ' +
+       'page says so and draws the start state', async () => {
+    // The animation held still (r, pressed after the state), so that the start state's picture
+    // is one picture.
+    const startPage = await open(served.browser, served.address, '?keys=r');
+    const start = await capture(startPage);
+    await startPage.close();
     const cases = [
       {state: 'missing.toml', says: /could not fetch the state missing\.toml: the server answered 404/},
       {state: 'http://example.invalid/moved.toml', says: /only from beside itself/},
       {state: 'data:,version = 1%0A[view]%0Azoom = 99%0A', says: /--state 'states\/state\.toml': .*zoom/},
       // Beyond what the page holds (it keeps the start, which the program refuses as too large).
       {state: 'huge.toml', says: /--state 'states\/huge\.toml': it is larger than 65536 bytes/},
+      {state: 'typo.toml', says: /--state 'states\/typo\.toml': line 3: .*boolean/},
+      {state: 'latin1.toml', says: /--state 'states\/latin1\.toml': line 2: .*utf-8/},
+      {state: 'data:,fill = tru%0A', says: /--state 'states\/state\.toml': line 1: /},
     ];
     for (const c of cases) {
-      const page = await open(served.browser, served.address, '?state=' + encodeURIComponent(c.state));
-      await page.waitForFunction(() => Phong.ended !== null, {timeout: kDeadline});
-      assert.equal(await page.evaluate(() => Phong.ended), 2, c.state.slice(0, 40));
-      assert.equal(await page.evaluate(() => Phong.frames), 0);
-      assert.match(await consoleErrors(page), c.says);
-      assert.deepEqual(page.pageErrors, []);
+      const what = c.state.slice(0, 40);
+      const page = await open(served.browser, served.address,
+                              '?state=' + encodeURIComponent(c.state) + '&keys=r');
+      await framesLater(page, 2);
+      assert.equal(await page.evaluate(() => Phong.ended), null, what);
+      assert.match(await consoleErrors(page), c.says, what);
+      assert.match(await page.$eval('#notice', (n) => n.textContent), /state .*was refused/, what);
+      assert.equal(await page.evaluate(() => Phong.stateRefused), true, what);
+      assert.equal(differingPixels(start, await capture(page)), 0, `${what}: the start state`);
+      assert.deepEqual(page.pageErrors, [], what);
       await page.close();
     }
+    // A state that is read says nothing of the kind.
+    const page = await open(served.browser, served.address, '?state=moved.toml');
+    assert.equal(await page.evaluate(() => Phong.stateRefused), false);
+    assert.equal(await page.$eval('#notice', (n) => n.textContent), '');
+    await page.close();
+  });
+
+  test('the panel\'s load of a faulty state says why in the console and the scene goes on',
+       async () => {
+    const page = await open(served.browser, served.address, '?keys=rw');
+    const before = await capture(page);
+    const {origin, load, clickAt} = await openPanelStateRow(page);
+    const cases = [
+      {text: 'version = 1\n[switches]\nfill = tru\n', says: /line 3: .*boolean/},
+      {text: Buffer.from('version = 1\n# caf\xe9\n', 'latin1'), says: /line 2: .*utf-8/},
+    ];
+    for (const c of cases) {
+      // Where the panel's state field points at the start.
+      await page.evaluate((bytes) => FS.writeFile('phong-demo-state.toml', Uint8Array.from(bytes)),
+                          [...Buffer.from(c.text)]);
+      await page.evaluate(() => document.getElementById('console').replaceChildren());
+      await clickAt(load);
+      await consoleShows(page, new RegExp('phong-demo: Cannot load phong-demo-state\\.toml: ' +
+                                          c.says.source));
+    }
+    await press(page, 'F1');
+    await page.mouse.move(origin.x + 790, origin.y + 590);
+    await framesLater(page, 3);
+    assert.equal(await page.evaluate(() => Phong.ended), null);
+    assert.equal(differingPixels(before, await capture(page)), 0, 'the scene is as it was');
+    assert.deepEqual(page.pageErrors, []);
+    await page.close();
   });
 
   test('a state of 64 KiB as a data: address, percent-encoded in it and in the query, is read',
