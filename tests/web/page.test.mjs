@@ -5,8 +5,9 @@
 // pixel ratio of 2. The pixel probe, from the query and from a Control click (at either ratio),
 // reports the model's values on the floor and, in Gouraud mode, a blend of three vertices. A
 // state the program refuses, from the address or the panel, is said in the page with the
-// desktop's message, and the scene goes on; the server answers a malformed request with 400
-// and goes on. Every wait is for a condition, with a deadline.
+// desktop's message, and the scene goes on; downloads are named by what they hold; the server
+// answers a malformed request with 400 and goes on. Every wait is for a condition, with a
+// deadline.
 //
 // PHONG_WEB_PAGE: the built page's folder; PHONG_FLOOR_REFERENCE: the reference program;
 // PHONG_DEMO: the desktop program, run on the display the tests have, for pictures to compare.
@@ -833,6 +834,33 @@ describe('the page against the desktop program, its downloads and its mouse', ()
     assert.equal(differingPixels(before, await capture(page)), 0, 'the scene is as it was');
     assert.deepEqual(page.pageErrors, []);
     await page.close();
+  });
+
+  test('a download is named as what it holds: the address\'s names keep the extension of ' +
+       'their kind or get it', async () => {
+    const cases = [
+      {query: '?keys=r&frames=2&save-state=setup.exe', offered: {'setup.toml': 'state'}},
+      {query: '?keys=r&frames=2&screenshot=invoice.pdf.exe', offered: {'invoice.png': 'png'}},
+      {query: '?keys=r&frames=2&screenshot=my.scene.png&save-state=my.scene.toml',
+       offered: {'my.scene.png': 'png', 'my.scene.toml': 'state'}},
+    ];
+    for (const c of cases) {
+      const page = await pageWithDownloads(served.browser);
+      await page.goto(served.address + c.query);
+      await page.waitForFunction(() => window.Phong && Phong.ended !== null, {timeout: kDeadline});
+      assert.equal(await page.evaluate(() => Phong.ended), 0, c.query);
+      for (const [name, kind] of Object.entries(c.offered)) {
+        const bytes = await downloaded(page.downloads, name);
+        if (kind === 'png') {
+          assert.ok(litPixels(await decodedPng(page, bytes)) > 1000, `${c.query}: ${name}`);
+        } else {
+          assert.match(bytes.toString(), /^version = 1$/m, `${c.query}: ${name}`);
+        }
+      }
+      assert.deepEqual(fs.readdirSync(page.downloads).sort(), Object.keys(c.offered).sort(),
+                       c.query);
+      await page.done();
+    }
   });
 
   test('a state of 64 KiB as a data: address, percent-encoded in it and in the query, is read',
