@@ -154,6 +154,26 @@ async function edit(page, text) {
   }, text);
 }
 
+// A page whose animation is held still, with its picture and the text of its shader file, for
+// edits of the file.
+async function pageForShaderEdits(served) {
+  const page = await open(served.browser, served.address, '?keys=wpr');
+  await framesLater(page, 2);
+  return {page, good: await capture(page),
+          original: await page.$eval('#shader', (area) => area.value)};
+}
+
+// Puts the file's good text back: the shaders are reloaded and the good picture comes back,
+// with no page error on the way; then closes the page.
+async function editBackToGood(page, original, good) {
+  await edit(page, original);
+  await consoleShows(page, /Reloaded the shaders from Lumora\.glsl\./);
+  await framesLater(page, 2);
+  assert.equal(differingPixels(good, await capture(page)), 0);
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+}
+
 async function consoleShows(page, pattern) {
   await page.waitForFunction((source) =>
     new RegExp(source).test(document.getElementById('console').textContent),
@@ -292,10 +312,7 @@ describe('the page at a device pixel ratio of 1', () => {
 
   test('a broken edit of the shader file shows the error view over the last good picture, ' +
        'and a good edit brings the picture back', async () => {
-    const page = await open(served.browser, served.address, '?keys=wpr');
-    await framesLater(page, 2);
-    const good = await capture(page);
-    const original = await page.$eval('#shader', (area) => area.value);
+    const {page, good, original} = await pageForShaderEdits(served);
     const lines = original.split('\n');
     const block = lines.findIndex((line) => line.startsWith('#beginglsl codeblock calcPhongLighting'));
     assert.ok(block >= 0);
@@ -311,12 +328,27 @@ describe('the page at a device pixel ratio of 1', () => {
     assert.equal(differingPixels(good, refused, (x, y) => !inView(x, y)), 0,
                  'the picture around the view stays');
 
-    await edit(page, original);
-    await consoleShows(page, /Reloaded the shaders from Lumora\.glsl\./);
-    await framesLater(page, 2);
-    assert.equal(differingPixels(good, await capture(page)), 0);
-    assert.deepEqual(page.pageErrors, []);
-    await page.close();
+    await editBackToGood(page, original, good);
+  });
+
+  test('a shader file the reader refuses is named at its line as on the desktop, and the ' +
+       'scene goes on with the previous shaders', async () => {
+    const {page, good, original} = await pageForShaderEdits(served);
+    const cases = [
+      {text: '', says: /File contained no #beginglsl line!\n +Error on line 1 of Lumora\.glsl\./},
+      {text: original + '#beginglsl codeblock unended\n',
+       says: /missing #endglsl\.\n +Error on line \d+ of Lumora\.glsl\./},
+      {text: original + original, says: /Duplicated shader code block name/},
+    ];
+    for (const c of cases) {
+      await page.evaluate(() => document.getElementById('console').replaceChildren());
+      await edit(page, c.text);
+      await consoleShows(page, /Lumora\.glsl was not reloaded; the previous shaders stay in use/);
+      assert.match(await consoleText(page), c.says);
+      await framesLater(page, 2);
+      assert.equal(await page.evaluate(() => Phong.ended), null);
+    }
+    await editBackToGood(page, original, good);
   });
 });
 
