@@ -2,8 +2,8 @@
 // laid out for them in use, with every record, the projection and the model-view location
 // loaded again as the keys left them, and the objects they replace deleted; a file that fails
 // at any step changes nothing at all, leaves no object behind and raises no OpenGL error. In
-// the split view the shaders a reload replaces can be kept for its left side until let go. Each
-// case ends with the shipped file reloaded.
+// the split view the shaders a reload replaces can be kept for its left side until let go, and
+// the probe explains that side with them. Each case ends with the shipped file reloaded.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,10 @@
 #include "GlTestContext.h"
 #include "LightingTestPrograms.h"
 #include "OutputCapture.h"
+#include "ScenePixels.h"
 #include "SceneSetUp.h"
 #include "TempFolder.h"
+#include "VectorExpect.h"
 #include "app/App.h"
 #include "app/WindowEvents.h"
 #include "camera/Camera.h"
@@ -22,6 +24,7 @@
 #include "lighting/phLighting.h"
 #include "scene/SceneLights.h"
 #include "shader_reload/ShaderReload.h"
+#include "split/SplitProbe.h"
 #include "split/SplitView.h"
 
 #include <unistd.h>
@@ -252,6 +255,50 @@ TEST_F(ShaderReload, AFileThatFailsAtAnyStepChangesNothing) {
         EXPECT_EQ(ObjectCounts::now(), objectsBefore) << "nothing left behind";
     }
     press(GLFW_KEY_S);
+}
+
+TEST_F(ShaderReload, TheProbeExplainsTheLeftSideWithTheShadersFromBeforeTheEdit) {
+    std::string out, errors;
+    // Filled and paused; both sides show the normal as a colour.
+    press(GLFW_KEY_W);
+    press(GLFW_KEY_R);
+    currentView = phView::Normal;
+    press(GLFW_KEY_B);
+    press(GLFW_KEY_K);
+    // The edit leaves out the views' blocks: the new shaders draw the lit colour in the view's
+    // place, the kept ones still draw the view.
+    const std::string shipped = shippedShaderFile();
+    const size_t views = shipped.find("#beginglsl vertexshader vertexShader_ViewGouraud");
+    ASSERT_NE(views, std::string::npos);
+    ASSERT_TRUE(reloadShadersFrom(shipped.substr(0, views), out, errors)) << errors;
+    ASSERT_TRUE(leftHasShadersBeforeEdit());
+    captureStderr([] { drawFrame(); });
+
+    const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    float projection[16];
+    projMatrix.dumpByColumns(projection);
+    const struct {
+        Vector3 worldPoint;
+        const char* side;
+        phView view;
+    } pixels[] = {
+        {{-1.0, 0.0, 2.5}, "left", phView::Normal},
+        {{2.0, 0.0, 3.0}, "right", phView::LitColour},
+    };
+    for (const auto& pixel : pixels) {
+        SCOPED_TRACE(pixel.side);
+        int x = 0, y = 0;
+        camera.pixelOf(pixel.worldPoint, x, y);
+        const ProbeAnswer answer = probeFrame(x, y, viewport[2], viewport[3], projection);
+        EXPECT_EQ(answer.report.side, pixel.side);
+        EXPECT_TRUE(answer.report.hit);
+        EXPECT_EQ(answer.report.view, pixel.view);
+        expectWithin(answer.report.drawn, answer.report.computed, 2.0 / 255.0, pixel.side);
+    }
+    EXPECT_TRUE(leftHasShadersBeforeEdit());
+    currentView = phView::LitColour;
 }
 
 TEST_F(ShaderReload, KeptShadersDrawBesideTheNewOnesUntilLetGo) {
