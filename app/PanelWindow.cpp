@@ -1,15 +1,10 @@
 #include "app/PanelWindow.h"
 
-#include "files/WholeFile.h"
 #include "panel/Panel.h"
-#include "shader_reload/ShaderReload.h"
 
 #include <backends/imgui_impl_glfw.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -68,21 +63,6 @@ bool panelHasMouse(double x, double y) {
         return false;
     }
     return panelCovers(x, y) || panelWantsMouse();
-}
-
-void writeErrorViewIfAsked() {
-    static const char* const path = std::getenv("PHONG_DEMO_ERROR_VIEW_FILE");
-    static int writtenVersion = -1;
-    if (path == nullptr || shaderErrorView().version == writtenVersion) {
-        return;
-    }
-    writtenVersion = shaderErrorView().version;
-    const ShaderErrorView& view = shaderErrorView();
-    std::string error;
-    if (!writeWholeFile(path, view.shown ? view.text.whole() : std::string(), error)) {
-        fprintf(stderr, "phong-demo: cannot write the error view to %s: %s\n", path,
-                error.c_str());
-    }
 }
 
 void releasePanel() {

@@ -18,9 +18,5 @@ bool panelHasKeyboard();
 // coordinates, in screen units): the point is asked too, because a press can come before the
 // frame that would have seen the pointer arrive over the panel.
 bool panelHasMouse(double x, double y);
-// The tests' window into the error view: when the environment names a file in
-// PHONG_DEMO_ERROR_VIEW_FILE, the view's whole text is written there each time it changes
-// (an empty file while no view is shown). main calls it after each frame.
-void writeErrorViewIfAsked();
 // Releases the library and its OpenGL objects; main calls it while the context exists.
 void releasePanel();

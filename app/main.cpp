@@ -95,7 +95,6 @@ int main(int argc, char* argv[]) {
         inspectFrame();
         drawPanel(window);
         resizeWindowIfAsked(window);
-        writeErrorViewIfAsked();
         run.frameDrawn(window);
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);

@@ -1,10 +1,9 @@
-// The error view on the real window, read through the program's test hook (the view's whole
-// text written to a file at every change): for each kind of fault in "Lumora.glsl", at start-up
-// and saved over a running program, the first fault with the file's full path, its line, the
-// source line and a caret under the column; a reload that would draw nothing refused with the
-// missing name on standard error; the picture kept around the view, and exactly the picture of
-// before once a good file is saved again and the view has gone; the view's text, selected, takes
-// the keys until Escape leaves it.
+// The error view on the real window, its whole text copied as a learner copies it: for each
+// kind of fault in "Lumora.glsl", at start-up and saved over a running program, the first fault
+// with the file's full path, its line, the source line and a caret under the column; a reload
+// that would draw nothing refused with the missing name on standard error; the picture kept
+// around the view, and exactly the picture of before once a good file is saved again and the
+// view has gone; the view's text, selected, takes the keys until Escape leaves it.
 
 #include <gtest/gtest.h>
 
@@ -108,16 +107,65 @@ const FaultCase kFaults[] = {
      "nothing feeds (0 to 8 are fed).\n"},
 };
 
+// The error view's whole text as a learner takes it: its first fault selected and copied
+// (Control+A, Control+C), then its "Copy all" button, found below the first fault's lines and
+// the header of the further messages when there are any; the clipboard read as a paste reads
+// it. The view stands at its start place in an 800 by 600 window, the panel hidden.
+std::string copiedErrorView(DemoProcess& demo) {
+    // Does what copies, until the clipboard holds something other than `before` or the deadline
+    // passes: a press that reaches the library while its view is still being placed can miss.
+    const auto copy = [&demo](const std::function<bool()>& act, const std::string& before) {
+        std::string text;
+        waitUntil([&] {
+            if (!act()) {
+                return false;
+            }
+            return waitUntil(
+                [&] {
+                    text = demo.clipboardText(1.0);
+                    return !text.empty() && text != before;
+                },
+                3.0);
+        });
+        return text;
+    };
+    // At scale 1: the title bar (19 units), the padding (8), the headline's one line (13) and
+    // the spacing below an item (4); a text box is 13 a line and 3 above and below it, a button
+    // or a header 19 high.
+    const PanelRect view = errorViewStartPlace(1.0f, 800.0f, 600.0f, false);
+    const int boxTop = static_cast<int>(view.y) + 19 + 8 + 13 + 4;
+    const std::string firstFault = copy(
+        [&] {
+            return demo.movePointer(400, boxTop + 9) && demo.waitUntilDrawn(2) && demo.click() &&
+                   demo.waitUntilDrawn(2) && demo.pressKey("ctrl+a") && demo.pressKey("ctrl+c");
+        },
+        "");
+    EXPECT_FALSE(firstFault.empty()) << "the first fault was not copied";
+    const int lines = static_cast<int>(std::count(firstFault.begin(), firstFault.end(), '\n')) +
+                      (firstFault.empty() || firstFault.back() != '\n' ? 1 : 0);
+    int row = boxTop + 13 * lines + 6 + 4 + 9;
+    // The header of the further messages spans the view; the button is a word wide.
+    const Rgb wide = demo.grabNextFrame().at(static_cast<int>(view.x + view.width / 2), row);
+    if (wide.b > wide.r + 40) {
+        row += 19 + 4;
+    }
+    const std::string whole =
+        firstFault.empty()
+            ? std::string()
+            : copy(
+                  [&] {
+                      return demo.movePointer(static_cast<int>(view.x) + 8 + 12, row) &&
+                             demo.waitUntilDrawn(2) && demo.click();
+                  },
+                  firstFault);
+    EXPECT_FALSE(whole.empty()) << "Copy all, at row " << row << ", copied nothing";
+    demo.movePointer(400, 590);
+    demo.waitUntilDrawn(2);
+    return whole;
+}
+
 class ErrorViewFault : public ::testing::TestWithParam<FaultCase> {
 protected:
-    // What the view says about the file in the folder, as the hook wrote it.
-    std::string view(const TempFolder& folder) const {
-        return readWholeFile(folder.file("view.txt"));
-    }
-    std::vector<std::string> hook(const TempFolder& folder) const {
-        return {"PHONG_DEMO_ERROR_VIEW_FILE=" + folder.file("view.txt")};
-    }
-
     // Expects the view's first fault to point at the mark in the file.
     void expectPointsAt(const std::string& text, const std::string& file, const FaultCase& c,
                         const std::string& path) {
@@ -148,13 +196,13 @@ TEST_P(ErrorViewFault, AtStartUpPointsAtTheFaultsLineAndColumn) {
     ASSERT_TRUE(folder.ok());
     const std::string file = c.file();
     const std::string path = folder.write("Lumora.glsl", file);
-    DemoProcess demo(display.name(), folder.path(), hook(folder), {"--frames", "3"});
-    ASSERT_TRUE(demo.waitForExit());
-    EXPECT_EQ(demo.exitStatus(), 0);
-    const std::string text = view(folder);
+    DemoProcess demo(display.name(), folder.path());
+    ASSERT_TRUE(demo.waitForWindow());
+    const std::string text = copiedErrorView(demo);
     expectPointsAt(text, file, c, path);
     // At start-up the designed console stays: nothing is refused there.
     EXPECT_EQ(demo.stderrText().find("reloadShaders:"), std::string::npos);
+    EXPECT_EQ(demo.stop(), 0);
 }
 
 TEST_P(ErrorViewFault, SavedOverARunningProgramKeepsThePictureAndGoesAtTheNextGoodSave) {
@@ -163,18 +211,22 @@ TEST_P(ErrorViewFault, SavedOverARunningProgramKeepsThePictureAndGoesAtTheNextGo
     TempFolder folder("phong-error-view");
     ASSERT_TRUE(folder.ok());
     const std::string path = folder.write("Lumora.glsl", shippedShaderFile());
-    DemoProcess demo(display.name(), folder.path(), hook(folder));
+    DemoProcess demo(display.name(), folder.path());
     ASSERT_TRUE(demo.waitForWindow());
     ASSERT_TRUE(demo.pressKey("r"));  // a still picture
     const Image before = demo.grabNextFrame();
-    EXPECT_EQ(view(folder), "") << "no view while the file is good";
 
     const std::string file = c.file();
     folder.write("incoming", file);
     ASSERT_EQ(std::rename(folder.file("incoming").c_str(), path.c_str()), 0);
     ASSERT_TRUE(demo.waitForStderr(kShadersKeptMessage)) << demo.stderrText();
-    ASSERT_TRUE(waitUntil([&] { return !view(folder).empty(); }));
-    const std::string text = view(folder);
+    ASSERT_GT(differingPixels(demo.grabWhen([&](const Image& frame) {
+                  return differingPixels(frame, before) > 0;
+              }),
+                              before),
+              0)
+        << "the view came";
+    const std::string text = copiedErrorView(demo);
     expectPointsAt(text, file, c, path);
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "This version of the shader file is not in use: the picture is drawn with the "
@@ -193,8 +245,8 @@ TEST_P(ErrorViewFault, SavedOverARunningProgramKeepsThePictureAndGoesAtTheNextGo
     folder.write("incoming", shippedShaderFile());
     ASSERT_EQ(std::rename(folder.file("incoming").c_str(), path.c_str()), 0);
     ASSERT_TRUE(demo.waitForStdout(kShadersReloadedMessage));
-    ASSERT_TRUE(waitUntil([&] { return view(folder).empty(); })) << view(folder);
-    EXPECT_EQ(demo.grabNextFrame(), before) << "the view has gone, the picture is as before";
+    EXPECT_EQ(demo.grabWhen([&](const Image& frame) { return frame == before; }), before)
+        << "the view has gone, the picture is as before";
     EXPECT_EQ(demo.stop(), 0);
 }
 
@@ -206,14 +258,11 @@ INSTANTIATE_TEST_SUITE_P(, ErrorViewFault, ::testing::ValuesIn(kFaults),
 TEST(ErrorViewMissingFile, NamesTheWorkingFolderAndHowToStartTheProgram) {
     VirtualDisplay display;
     ASSERT_TRUE(display.ok());
-    TempFolder folder("phong-error-view");
-    ASSERT_TRUE(folder.ok());
     TempFolder work("phong-no-shaders");
     ASSERT_TRUE(work.ok());
-    DemoProcess demo(display.name(), work.path(),
-                     {"PHONG_DEMO_ERROR_VIEW_FILE=" + folder.file("view.txt")}, {"--frames", "3"});
-    ASSERT_TRUE(demo.waitForExit());
-    const std::string text = readWholeFile(folder.file("view.txt"));
+    DemoProcess demo(display.name(), work.path());
+    ASSERT_TRUE(demo.waitForWindow());
+    const std::string text = copiedErrorView(demo);
     EXPECT_EQ(text.substr(0, text.find("\nFurther")),
               "No shaders could be built: the scene is drawn with none.\n\n"
               "There is no Lumora.glsl in the working folder " +
@@ -228,6 +277,7 @@ TEST(ErrorViewMissingFile, NamesTheWorkingFolderAndHowToStartTheProgram) {
                         "has no block named vertexShader_PhongGouraud.\n"),
               std::string::npos)
         << text;
+    EXPECT_EQ(demo.stop(), 0);
 }
 
 // The error view's text, selected to be copied, takes the keys as a text field of the panel

@@ -359,6 +359,46 @@ public:
         return image;
     }
 
+    // The text of the clipboard, asked of the program that holds it as UTF-8, as a paste
+    // asks; empty when nobody answers by the deadline.
+    std::string clipboard(Clock::time_point deadline, const std::function<bool()>& alive) {
+        if (requestor == 0) {
+            requestor =
+                XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        }
+        const Atom selection = XInternAtom(display, "CLIPBOARD", False);
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        const Atom property = XInternAtom(display, "PHONG_TEST_PASTE", False);
+        XConvertSelection(display, selection, utf8, property, requestor, CurrentTime);
+        XFlush(display);
+        Atom answer = None;
+        const bool answered = waitForEvent(
+            [&](const XEvent& event) {
+                if (event.type != SelectionNotify || event.xselection.requestor != requestor) {
+                    return false;
+                }
+                answer = event.xselection.property;
+                return true;
+            },
+            deadline, alive);
+        std::string text;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        if (answered && answer != None &&
+            XGetWindowProperty(display, requestor, property, 0, 1 << 20, True, AnyPropertyType,
+                               &type, &format, &items, &left, &data) == Success &&
+            data != nullptr) {
+            text.assign(reinterpret_cast<const char*>(data), items);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return text;
+    }
+
 private:
     // One colour channel of a true-colour pixel, scaled to 0..255.
     struct Channel {
@@ -398,6 +438,7 @@ private:
     }
 
     Display* display = nullptr;
+    Window requestor = 0;  // the window a paste asks the clipboard's text into
     int damageEventBase = 0;
     Atom wmProtocols = 0;
     Atom wmPing = 0;
@@ -586,6 +627,16 @@ bool DemoProcess::waitUntilDrawn(int frames, double timeoutSeconds) {
         }
     }
     return true;
+}
+
+std::string DemoProcess::clipboardText(double timeoutSeconds) {
+    if (!connection) {
+        return "";
+    }
+    const Clock::time_point deadline =
+        Clock::now() +
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+    return connection->clipboard(deadline, [this] { return running(); });
 }
 
 Image DemoProcess::grab() const {

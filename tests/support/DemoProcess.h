@@ -127,6 +127,8 @@ public:
     // last one grabbed when the deadline passes first.
     Image grabWhen(const std::function<bool(const Image&)>& condition,
                    double timeoutSeconds = kDeadlineSeconds);
+    // The clipboard's text as a paste on the display gets it from the program that copied it.
+    std::string clipboardText(double timeoutSeconds = kDeadlineSeconds);
     // Window geometry as the X server reports it.
     bool windowSize(int& width, int& height) const;
     bool resize(int width, int height);
