@@ -43,6 +43,8 @@ enum class Capture { None, Frame, Scene };
 Capture captureWanted = Capture::None;
 RgbPixels captured;
 bool fallbackNoticed = false;
+// Whether the address's state was refused: the page goes on from the start state.
+bool stateRefused = false;
 
 // The page's hooks; each is optional, so the program runs on any page.
 EM_JS(void, pageFrameDrawn, (int width, int height), {
@@ -88,6 +90,11 @@ void tellPageOfProbe() {
 }
 
 void end(int status) {
+    // A run of the address whose state was refused ends as the desktop's would have: with
+    // status 2, once its frames are drawn from the start state.
+    if (status == 0 && stateRefused) {
+        status = 2;
+    }
     emscripten_cancel_main_loop();
     releasePanel();
     releaseInspection();
@@ -168,6 +175,7 @@ int main(int argc, char* argv[]) {
         // state, from the start state, as the panel's load goes on after a refused file.
         fprintf(stderr, "%s\n", refusal.c_str());
         pageStateRefused();
+        stateRefused = true;
         commandLine.options.state.clear();
         run = std::make_unique<CommandLineRun>(options);
     }

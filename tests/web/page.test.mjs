@@ -834,6 +834,12 @@ describe('the page against the desktop program, its downloads and its mouse', ()
       assert.deepEqual(page.pageErrors, [], what);
       await page.close();
     }
+    // A run of a number of frames ends as the desktop's does for such a state: status 2.
+    const run = await open(served.browser, served.address, '?state=typo.toml&keys=r&frames=2');
+    await run.waitForFunction(() => Phong.ended !== null, {timeout: kDeadline});
+    assert.equal(await run.evaluate(() => Phong.ended), 2);
+    assert.ok(await run.evaluate(() => Phong.frames) >= 2, 'its frames are drawn first');
+    await run.close();
     // A state that is read says nothing of the kind.
     const page = await open(served.browser, served.address, '?state=moved.toml');
     assert.equal(await page.evaluate(() => Phong.stateRefused), false);
