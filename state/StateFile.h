@@ -138,7 +138,8 @@ struct StateReading {
 // finite or out of range refuses the whole text.
 StateReading parseState(const std::string& text, const DemoState& base, const StateLimits& limits);
 // Whether the text is a state file as a write tells one before it replaces it: a TOML text
-// that parseState would take up (its size, its characters, its syntax), whatever its values.
+// that parseState would take up (its size, its characters, its syntax), whatever its values,
+// or a state that a typo or another encoding spoils, whose every line reads as a state file's.
 bool isStateFileText(const std::string& text);
 // The state as a text that parseState reads back to the same record, bit for bit.
 std::string stateText(const DemoState& state, const StateLimits& limits);

@@ -10,6 +10,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -350,15 +351,61 @@ StateReading parseText(const std::string& text, const DemoState& base, const Sta
 
 }  // namespace
 
+namespace {
+
+// Whether a line reads as a line of a state file, right or wrong: blank, a comment, a table's
+// header, a field ("name = ..." with a name of letters, digits, dots, quotes, '_' or '-') or
+// the rest of an array written over several lines.
+bool readsAsStateLine(const std::string& line) {
+    const size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos) {
+        return true;
+    }
+    const char first = line[start];
+    if (std::string("#[]0123456789+-.,\"'").find(first) != std::string::npos) {
+        return true;
+    }
+    size_t end = start;
+    while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) != 0 ||
+                                 std::string("._-\"'").find(line[end]) != std::string::npos)) {
+        ++end;
+    }
+    const size_t equals = line.find_first_not_of(" \t", end);
+    return end > start && equals != std::string::npos && line[equals] == '=';
+}
+
+// A state file that a learner's typo or another editor's encoding keeps from being read is
+// still a state file, which a save may mend: text of a state file's size without a NUL byte,
+// every line of which reads as a state file's line.
+bool readsAsDamagedState(const std::string& text) {
+    if (text.size() > kMaxStateFileBytes || text.find('\0') != std::string::npos) {
+        return false;
+    }
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        if (!readsAsStateLine(text.substr(begin, end - begin))) {
+            return false;
+        }
+        begin = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool isStateFileText(const std::string& text) {
     if (text.size() > kMaxStateFileBytes || !prescanFault(text).empty()) {
-        return false;
+        return readsAsDamagedState(text);
     }
     try {
         const toml::table parsed = toml::parse(text);
         static_cast<void>(parsed);
     } catch (const toml::parse_error&) {
-        return false;
+        return readsAsDamagedState(text);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -556,8 +556,15 @@ TEST(StateFile, KindIsToldByTheTextThatTheReaderTakesUp) {
         {"an empty text", "", true},
         {"the shader file", shader, false},
         {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
-        {"a TOML syntax error", "[switches]\nfill = tru\n", false},
-        {"text the reader refuses before parsing", "fill = \"f\xc3\xbcr\"\n", false},
+        // A learner's typo or another editor's encoding: a state that a save may mend.
+        {"a TOML syntax error", "[switches]\nfill = tru\n", true},
+        {"a byte of another encoding in a comment", "# caf\xe9\n[switches]\nfill = true\n", true},
+        {"an array over several lines", "[light1]\nposition = [\n  1.0,\n  2.0, 3.0 ]\n", true},
+        {"text the reader refuses before parsing", "fill = \"f\xc3\xbcr\"\n", true},
+        {"notes in prose", "Remember: the spot light looks best at 30 degrees.\n", false},
+        {"a line of code among fields", "[switches]\nfill = true\nvoid main() {}\n", false},
+        {"a NUL byte among fields",
+         std::string("[switches]\nfill = true\n") + std::string(1, '\0'), false},
         {"larger than a state file", std::string(kMaxStateFileBytes + 1, '#'), false},
     };
     ASSERT_FALSE(shader.empty());
