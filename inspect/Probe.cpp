@@ -1,11 +1,13 @@
 #include "inspect/Probe.h"
 
+#include "inspect/ShaderTerms.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneObjects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,9 @@ std::string resultLine(int x, int y, const std::string& side, const Vector3& dra
            (side.empty() ? "" : " " + side) + " drawn " + spaced(drawn) + " computed " +
            spaced(computed);
 }
+
+// Defined below, beside the comparison of the shader with the textbook.
+void explainWithRunningShader(ProbeReport& report);
 
 const Vector3 kLightHues[kNumLights] = {
     {1.0, 1.0, 1.0},
@@ -127,6 +132,7 @@ ProbeReport evaluateProbe(const ProbeSample& sample, int x, int y, bool gouraud,
     report.lighting =
         phEvaluateLighting(sample.P, unit(sample.N), sample.material, global, lights, lightCount);
     report.computed = phViewColour(view, report.lighting, viewLight);
+    report.textbook = report.lighting;
     if (gouraud) {
         // The vertex shader lights each vertex; the rasteriser blends their colours.
         report.computed = Vector3();
@@ -138,9 +144,12 @@ ProbeReport evaluateProbe(const ProbeSample& sample, int x, int y, bool gouraud,
             const phLightingResult lit = phEvaluateLighting(vertex.P, vertex.N, sample.material,
                                                             global, lights, lightCount);
             vertex.colour = phViewColour(view, lit, viewLight);
+            vertex.lighting = lit;
+            vertex.textbookColour = vertex.colour;
             report.computed = report.computed + vertex.weight * vertex.colour;
         }
     }
+    report.textbookComputed = report.computed;
     return report;
 }
 
@@ -250,6 +259,12 @@ std::vector<ProbeReportLine> probeReportLines(const ProbeReport& report) {
     if (report.hit) {
         add(line("drawn - computed", triple(report.difference())));
     }
+    const std::string compared = probeShaderText(report);
+    for (size_t at = 0, end = 0; (end = compared.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+        add(textLine(compared.substr(at, end - at)));
+    }
+    add(textLine(probeTextbookLine(report)));
     add(textLine(probeResultLine(report)));
     return lines;
 }
@@ -313,5 +328,154 @@ ProbeReport probeScenePixel(int x, int y, int width, int height, const float pro
         report.object =
             "outside the framebuffer of " + std::to_string(width) + "x" + std::to_string(height);
     }
+    explainWithRunningShader(report);
     return report;
+}
+
+bool probeShadersKept = false;
+
+namespace {
+
+double largestDifference(const Vector3& a, const Vector3& b) {
+    return std::max({std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z)});
+}
+
+// One value of the shader beside the textbook's, under the report's name for it.
+struct Compared {
+    std::string name;
+    Vector3 shader, textbook;
+    bool vector;  // shown as a triple; a factor otherwise
+};
+
+std::vector<Compared> comparedValues(const ProbeReport& report) {
+    const phLightingResult& s = report.lighting;
+    const phLightingResult& t = report.textbook;
+    const auto factor = [](double value) { return Vector3(value, value, value); };
+    std::vector<Compared> values = {{"V", s.V, t.V, true}};
+    for (int i = 0; i < t.lightCount; ++i) {
+        const phLightTerms& a = s.lights[i];
+        const phLightTerms& b = t.lights[i];
+        if (!b.used) {
+            continue;
+        }
+        const std::string light = " of light " + std::to_string(i + 1);
+        const std::vector<Compared> terms = {
+            {"L", a.L, b.L, true},
+            report.halfway ? Compared{"H", a.H, b.H, true} : Compared{"R", a.R, b.R, true},
+            {"NdotL", factor(a.NdotL), factor(b.NdotL), false},
+            {"k", factor(a.k), factor(b.k), false},
+            {"powOrOne(k, n)", factor(a.highlight), factor(b.highlight), false},
+            {"F", a.F, b.F, true},
+            {"spot", factor(a.spot), factor(b.spot), false},
+            {"att", factor(a.att), factor(b.att), false},
+            {"f", factor(a.f), factor(b.f), false},
+            {"ambient a", a.a, b.a, true},
+            {"diffuse", a.diffuse, b.diffuse, true},
+            {"specular s", a.s, b.s, true},
+            {"f * (a + diffuse + s)", a.contribution, b.contribution, true},
+        };
+        for (const Compared& term : terms) {
+            values.push_back({term.name + light, term.shader, term.textbook, term.vector});
+        }
+    }
+    values.push_back({"lit colour", s.colour, t.colour, true});
+    return values;
+}
+
+// Runs the lighting code in use at the report's point (and vertices) and takes its values; the
+// report keeps the textbook's where it cannot run.
+void explainWithRunningShader(ProbeReport& report) {
+    report.shadersKept = probeShadersKept;
+    if (!report.hit) {
+        return;
+    }
+    phLightingResult atPixel;
+    if (!evaluateShaderTerms(&report.lighting.P, &report.lighting.N, 1, report.material,
+                             &report.textbook, &atPixel)) {
+        return;
+    }
+    phLightingResult atVertices[3];
+    if (report.gouraud) {
+        Vector3 P[3], N[3];
+        phLightingResult textbook[3];
+        for (int k = 0; k < 3; ++k) {
+            P[k] = report.vertices[k].P;
+            N[k] = report.vertices[k].N;
+            textbook[k] = report.vertices[k].lighting;
+        }
+        if (!evaluateShaderTerms(P, N, 3, report.material, textbook, atVertices)) {
+            return;
+        }
+    }
+    takeShaderValues(report, atPixel, atVertices);
+}
+
+Vector3 clamped(const Vector3& v) {
+    const auto unit = [](double c) { return std::min(1.0, std::max(0.0, c)); };
+    return {unit(v.x), unit(v.y), unit(v.z)};
+}
+
+}  // namespace
+
+void takeShaderValues(ProbeReport& report, const phLightingResult& atPixel,
+                      const phLightingResult* atVertices) {
+    report.shaderRan = true;
+    report.lighting = atPixel;
+    report.computed = phViewColour(report.view, atPixel, report.viewLight);
+    if (report.gouraud) {
+        report.computed = Vector3();
+        for (int k = 0; k < 3; ++k) {
+            ProbeVertex& vertex = report.vertices[k];
+            vertex.lighting = atVertices[k];
+            vertex.colour = phViewColour(report.view, atVertices[k], report.viewLight);
+            report.computed = report.computed + vertex.weight * vertex.colour;
+        }
+    }
+}
+
+std::string probeShaderText(const ProbeReport& report) {
+    if (!report.hit) {
+        return report.shadersKept
+                   ? "  the last reload was refused: the shaders explained are those kept in use\n"
+                   : "";
+    }
+    std::string text;
+    if (report.shadersKept) {
+        text += "  the last reload was refused: the shaders explained are those kept in use\n";
+    }
+    if (!report.shaderRan) {
+        return text +
+               "  the running shader could not be evaluated here: the values are the "
+               "textbook's\n";
+    }
+    text += "  the values are the running shader's; the textbook's where they differ:\n";
+    int differing = 0;
+    for (const Compared& value : comparedValues(report)) {
+        if (largestDifference(value.shader, value.textbook) <= kProbeHalfStep) {
+            continue;
+        }
+        ++differing;
+        const auto shown = [&value](const Vector3& v) {
+            return value.vector ? triple(v) : number(v.x);
+        };
+        text += "  * your shader's " + value.name + " here is " + shown(value.shader) +
+                "; the textbook's is " + shown(value.textbook) + "\n";
+    }
+    // An edit outside the function of one light shows in the colour but in none of the terms.
+    const Vector3 beyond = report.lighting.colour - clamped(report.lighting.sum);
+    if (largestDifference(beyond, Vector3()) > kProbeHalfStep) {
+        ++differing;
+        text += "  * the shader adds something its terms do not show: its colour is " +
+                triple(beyond) + " more than its terms' sum, clamped\n";
+    }
+    if (differing == 0) {
+        text += "  (none: the shader and the textbook agree here)\n";
+    }
+    return text;
+}
+
+std::string probeTextbookLine(const ProbeReport& report) {
+    return "textbook " + std::to_string(report.x) + "," + std::to_string(report.y) + " " +
+           number(report.textbookComputed.x) + " " + number(report.textbookComputed.y) + " " +
+           number(report.textbookComputed.z);
 }

@@ -17,6 +17,8 @@ struct ProbeVertex {
     Vector3 N;
     Vector3 colour;  // what the view (the lit colour, by default) gives at this vertex
     double weight = 0.0;
+    phLightingResult lighting;  // the values at the vertex
+    Vector3 textbookColour;     // colour as the textbook formulas give it
 };
 
 struct ProbeReport {
@@ -35,6 +37,12 @@ struct ProbeReport {
     Vector3 computed;            // the model's colour for this pixel, mode and view
     Vector3 drawn;               // read back, 0..1
     Vector3 difference() const;  // drawn - computed
+    // The values above are the running shader's once it has been evaluated at the pixel
+    // (inspect/ProbeShader); until then, and where it cannot be, the textbook's.
+    bool shaderRan = false;
+    bool shadersKept = false;   // a refused reload left the previous shaders in use
+    phLightingResult textbook;  // the CPU model of the textbook formulas at the pixel
+    Vector3 textbookComputed;   // the textbook's colour for this pixel, mode and view
 };
 
 // What the probe's pass found, evaluated with the lighting records (eye coordinates) in the mode
@@ -107,3 +115,32 @@ ProbeReport probeScenePixel(int x, int y, int width, int height, const float pro
                             const unsigned char drawnRgb[3]);
 // The 8-bit colour of the framebuffer pixel (x, y), counted from the top left; black outside.
 void readFramePixel(int x, int y, int width, int height, unsigned char rgb[3]);
+
+// The probe explains the shader that runs: its values at the probed point come from the lighting
+// code in use, run on the GPU with the inputs that the fragment (Phong) or the three vertices
+// (Gouraud) had (inspect/ShaderTerms), and the textbook formulas of the CPU model stay beside
+// them. Where the two differ by more than half a step of an 8-bit channel the report says so in
+// words, and where the shader's colour is more than its terms sum to, by how much.
+
+// Half a step of 1/255: values further apart than this can show as different colours.
+constexpr double kProbeHalfStep = 0.5 / 255.0;
+
+// A refused reload left the shaders of before it in use: the probe explains those. The reload
+// (shader_reload/) sets it, and a reload that puts new shaders in use clears it.
+extern bool probeShadersKept;
+
+// Puts the shader's values into the report in place of the textbook's, which stay in
+// report.textbook: atPixel at the pixel's point, and in Gouraud mode atVertices at the three
+// vertices, whose blend is then the computed colour.
+void takeShaderValues(ProbeReport& report, const phLightingResult& atPixel,
+                      const phLightingResult* atVertices);
+
+// The lines that compare the shader with the textbook, each with its line feed: which values
+// the report shows, every value where they differ by more than half a step in words, and what
+// the shader's colour holds beyond its terms' sum; for a pixel without a surface only whether
+// the shaders are those kept after a refused reload.
+std::string probeShaderText(const ProbeReport& report);
+
+// "textbook X,Y R G B": the textbook's colour for the pixel, components 0..1 to four decimals,
+// no line feed.
+std::string probeTextbookLine(const ProbeReport& report);

@@ -6,6 +6,7 @@
 #include "console_text/ConsoleText.h"
 #include "draw_state/DrawState.h"
 #include "draw_state/GlErrors.h"
+#include "inspect/Probe.h"
 #include "inspect/ViewPrograms.h"
 #include "lighting/phLighting.h"
 #include "scene/SceneLights.h"
@@ -246,6 +247,7 @@ bool recordInterfaceFaults(const GLuint (&programs)[2]) {
 bool keepPrevious(std::vector<ShaderFault> faults) {
     fputs(kShadersKeptMessage, stderr);
     lastOutcome = ShaderReloadOutcome::Kept;
+    probeShadersKept = true;
     showFaults(std::move(faults), pictureWithProgramsInUse(true), builtProgramName());
     return false;
 }
@@ -378,6 +380,7 @@ bool reloadShaders() {
     reportGlErrors();
     fputs(kShadersReloadedMessage, stdout);
     lastOutcome = ShaderReloadOutcome::Reloaded;
+    probeShadersKept = false;
     return true;
 }
 

@@ -63,6 +63,14 @@ Frame readFrame() {
     return frame;
 }
 
+// Reloads the shipped shader file when the test that edits it ends, however it ends.
+struct ShippedFileAtTheEnd {
+    ~ShippedFileAtTheEnd() {
+        std::string out, errors;
+        EXPECT_TRUE(reloadShadersFrom(shippedShaderFile(), out, errors)) << errors;
+    }
+};
+
 size_t differingBytes(const Frame& a, const Frame& b) {
     size_t count = 0;
     for (size_t i = 0; i < std::min(a.rgb.size(), b.rgb.size()); ++i) {
@@ -359,12 +367,7 @@ TEST_F(Inspection, AnEditOfOneLightsFormulasChangesTheLitColourAndTheViewsAlike)
     // contribution, which the view of the light alone shows: the same picture, edited or not,
     // when both come from one function of the file. The view of the edited value shows the
     // edited formula, evaluated here from the model's unedited terms.
-    struct Reload {
-        ~Reload() {
-            std::string out, errors;
-            EXPECT_TRUE(reloadShadersFrom(shippedShaderFile(), out, errors)) << errors;
-        }
-    } shippedAtTheEnd;
+    const ShippedFileAtTheEnd shippedAtTheEnd;
     const SceneLighting scene = startLighting(camera);
     const phLight& spotLight = scene.lights[kSpotLight];
     const struct {
@@ -435,5 +438,76 @@ TEST_F(Inspection, AnEditOfOneLightsFormulasChangesTheLitColourAndTheViewsAlike)
             }
         }
     }
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(Inspection, TheProbeExplainsTheShaderInUseWithTheTextbookBesideIt) {
+    const ShippedFileAtTheEnd shippedAtTheEnd;
+    const SceneLighting scene = startLighting(camera);
+    // Each file as a learner edits it, and what the probe says of it at every floor pixel.
+    const struct {
+        const char* what;
+        std::string file;
+        const char* said;
+    } files[] = {
+        {"the shipped file", shippedShaderFile(), "  (none: the shader and the textbook agree"},
+        {"half-Lambert diffuse",
+         replaced(shippedShaderFile(), "Md * max(t.NdotL, 0.0)", "Md * (0.5 * t.NdotL + 0.5)"),
+         "  * your shader's diffuse of light "},
+        {"a rim after the lights' sum",
+         replaced(shippedShaderFile(), "    return clamp(color, 0.0, 1.0);",
+                  "    return clamp(color + vec3(0.0, 0.0, 0.2), 0.0, 1.0);"),
+         "  * the shader adds something its terms do not show: its colour is (0.0000, 0.0000, "
+         "0.2000) more"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        std::string out, errors;
+        ASSERT_TRUE(reloadShadersFrom(file.file, out, errors)) << errors;
+        for (const bool gouraud : {false, true}) {
+            SCOPED_TRACE(gouraud ? "Gouraud" : "Phong");
+            useMode(gouraud);
+            drawFrame();
+            for (const FloorPixel& pixel : floorSamplePixels(camera)) {
+                const std::string where = std::to_string(pixel.x) + "," + std::to_string(pixel.y);
+                const ProbeReport report =
+                    probeFramePixel(pixel.x, pixel.y, kWidth, kHeight, projection(), gouraud,
+                                    phView::LitColour, viewLight);
+                ASSERT_TRUE(report.hit) << where;
+                EXPECT_TRUE(report.shaderRan) << where;
+                EXPECT_FALSE(report.shadersKept) << where;
+                expectWithin(report.drawn, report.computed, kTwoLevels, where + " the shader's");
+                const ReferenceColour lit =
+                    referenceColour(pixel.eyePoint, camera.floorNormal(), floorMaterial(),
+                                    scene.global, scene.lights, kNumLights);
+                // Gouraud blends the vertices, which the textbook of the pixel's point does not.
+                if (!gouraud) {
+                    expectWithin(report.textbookComputed, {lit.r, lit.g, lit.b}, 1e-4,
+                                 where + " the textbook's");
+                }
+                EXPECT_NE(probeReportText(report).find(file.said), std::string::npos)
+                    << where << "\n"
+                    << probeReportText(report);
+            }
+        }
+    }
+    // A refused reload: the probe explains the shaders kept in use, until a good one.
+    std::string out, errors;
+    EXPECT_FALSE(reloadShadersFrom(
+        replaced(shippedShaderFile(), "    return clamp(color, 0.0, 1.0);", "    return;"), out,
+        errors));
+    useMode(false);
+    drawFrame();
+    const FloorPixel pixel = floorSamplePixels(camera).front();
+    const std::string kept =
+        "  the last reload was refused: the shaders explained are those kept in use\n";
+    ProbeReport report = probeFramePixel(pixel.x, pixel.y, kWidth, kHeight, projection(), false,
+                                         phView::LitColour, viewLight);
+    EXPECT_TRUE(report.shadersKept);
+    EXPECT_NE(probeReportText(report).find(kept), std::string::npos);
+    ASSERT_TRUE(reloadShadersFrom(shippedShaderFile(), out, errors)) << errors;
+    report = probeFramePixel(pixel.x, pixel.y, kWidth, kHeight, projection(), false,
+                             phView::LitColour, viewLight);
+    EXPECT_EQ(probeReportText(report).find(kept), std::string::npos);
     EXPECT_EQ(drainGlErrors(), 0);
 }

@@ -1,6 +1,8 @@
 // The probe's evaluation of what its pass found (per fragment in Phong mode, blended from the
 // three vertices in Gouraud mode, in any view), its report and result line, the names of what
-// it found, its arrows and the spot light's cone outline. No OpenGL: samples are made by hand.
+// it found, its arrows and the spot light's cone outline, and the running shader's values taken
+// into it beside the textbook's, with what it says where they differ. No OpenGL: samples and the
+// shader's values are made by hand.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,8 @@
 #include "scene/SceneLights.h"
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -63,6 +67,16 @@ ProbeSample floorSample() {
 }
 
 const unsigned char kDrawn[3] = {1, 128, 255};
+
+std::string fixed4(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+std::string vectorText(const Vector3& v) {
+    return "(" + fixed4(v.x) + ", " + fixed4(v.y) + ", " + fixed4(v.z) + ")";
+}
 
 void expectNear(const Vector3& a, const Vector3& b, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, 1e-12) << what;
@@ -124,7 +138,7 @@ TEST(ProbeReport, ResultLineHasFourDecimalsAndNoNegativeZero) {
               "probe 12,340 drawn 0.0039 0.5000 1.0000 computed 0.0000 0.0000 0.1235");
 }
 
-TEST(ProbeReport, TextNamesTheTermsAsTheShaderFileDoesAndEndsWithTheResultLine) {
+TEST(ProbeReport, TextNamesTheTermsAsTheShaderFileDoesAndEndsWithTheTextbookAndResultLines) {
     Lighting l;
     l.lights[1].IsEnabled = false;
     ProbeSample s = floorSample();
@@ -159,7 +173,7 @@ TEST(ProbeReport, TextNamesTheTermsAsTheShaderFileDoesAndEndsWithTheResultLine) 
         for (const char* name : c.absent) {
             EXPECT_EQ(text.find(name), std::string::npos) << name;
         }
-        const std::string last = probeResultLine(report) + "\n";
+        const std::string last = probeTextbookLine(report) + "\n" + probeResultLine(report) + "\n";
         ASSERT_GE(text.size(), last.size());
         EXPECT_EQ(text.substr(text.size() - last.size()), last);
         EXPECT_EQ(text.find("probe 3,4: floor grid, Phong shading, view lit\n"), 0u);
@@ -182,6 +196,7 @@ TEST(ProbeReport, APixelWithoutASurfaceHasOnlyItsDrawnColour) {
     expectNear(report.computed, {}, "computed");
     EXPECT_EQ(probeReportText(report), "probe 5,6: nothing, Phong shading, view lit\n  drawn" +
                                            std::string(20, ' ') + "(0.0039, 0.5020, 1.0000)\n" +
+                                           probeTextbookLine(report) + "\n" +
                                            probeResultLine(report) + "\n");
     EXPECT_TRUE(probeArrows(report).empty());
 }
@@ -392,4 +407,114 @@ TEST(ProbeGuides, TheConeOutlineMeetsTheFloorAtTheConesAngle) {
         const double distance = (p - spot.Position).length();
         EXPECT_TRUE(distance < 1e-4 || std::fabs(distance - kConeReach) < 1e-3) << distance;
     }
+}
+
+TEST(ProbeShader, TheShadersValuesReplaceTheTextbooksWhichStayBesideThem) {
+    Lighting l;
+    const ProbeSample s = floorSample();
+    for (const bool gouraud : {false, true}) {
+        SCOPED_TRACE(gouraud ? "Gouraud" : "Phong");
+        ProbeReport report =
+            evaluateProbe(s, 3, 4, gouraud, phView::NdotL, 0, l.global, l.lights, 2, kDrawn);
+        const ProbeReport textbook = report;
+        // A shader whose N.L is half the textbook's, at the pixel and at each vertex.
+        const auto halved = [](phLightingResult r) {
+            r.lights[0].NdotL *= 0.5;
+            return r;
+        };
+        const phLightingResult atPixel = halved(report.lighting);
+        const phLightingResult atVertices[3] = {halved(report.vertices[0].lighting),
+                                                halved(report.vertices[1].lighting),
+                                                halved(report.vertices[2].lighting)};
+        takeShaderValues(report, atPixel, atVertices);
+        EXPECT_TRUE(report.shaderRan);
+        EXPECT_EQ(report.lighting.lights[0].NdotL, atPixel.lights[0].NdotL);
+        EXPECT_EQ(report.textbook.lights[0].NdotL, textbook.lighting.lights[0].NdotL);
+        expectNear(report.textbookComputed, textbook.computed, "the textbook's colour");
+        Vector3 expected = phViewColour(phView::NdotL, atPixel, 0);
+        if (gouraud) {
+            expected = Vector3();
+            for (int k = 0; k < 3; ++k) {
+                expected = expected + report.vertices[k].weight *
+                                          phViewColour(phView::NdotL, atVertices[k], 0);
+                expectNear(report.vertices[k].textbookColour, textbook.vertices[k].colour,
+                           "the textbook's vertex colour");
+            }
+        }
+        expectNear(report.computed, expected, "the shader's colour");
+        EXPECT_GT(std::fabs(report.computed.x - report.textbookComputed.x), 0.1);
+    }
+}
+
+TEST(ProbeShader, SaysInWordsWhereTheShaderAndTheTextbookDifferByMoreThanHalfAStep) {
+    Lighting l;
+    const ProbeReport textbook = evaluateProbe(floorSample(), 3, 4, false, phView::LitColour, 0,
+                                               l.global, l.lights, 2, kDrawn);
+    const phLightingResult& t = textbook.lighting;
+    const Vector3 moreDiffuse = t.lights[0].diffuse + Vector3(0.6 / 255.0, 0.0, 0.0);
+    const Vector3 moreBlue = t.colour + Vector3(0.0, 0.0, 0.25);
+    const struct {
+        const char* what;
+        std::function<void(phLightingResult&)> edit;
+        std::vector<std::string> said;  // lines of the comparison, after its first
+    } cases[] = {
+        {"the same values",
+         [](phLightingResult&) {},
+         {"  (none: the shader and the textbook agree here)"}},
+        {"diffuse 0.4 of a step apart",
+         [](phLightingResult& r) { r.lights[0].diffuse.x += 0.4 / 255.0; },
+         {"  (none: the shader and the textbook agree here)"}},
+        {"diffuse 0.6 of a step apart, N.L of light 2 a tenth",
+         [](phLightingResult& r) {
+             r.lights[0].diffuse.x += 0.6 / 255.0;
+             r.lights[1].NdotL += 0.1;
+         },
+         {"  * your shader's diffuse of light 1 here is " + vectorText(moreDiffuse) +
+              "; the textbook's is " + vectorText(t.lights[0].diffuse),
+          "  * your shader's NdotL of light 2 here is " + fixed4(t.lights[1].NdotL + 0.1) +
+              "; the textbook's is " + fixed4(t.lights[1].NdotL)}},
+        {"a colour beyond its terms' sum",
+         [](phLightingResult& r) { r.colour.z += 0.25; },
+         {"  * your shader's lit colour here is " + vectorText(moreBlue) + "; the textbook's is " +
+              vectorText(t.colour),
+          "  * the shader adds something its terms do not show: its colour is (0.0000, 0.0000, "
+          "0.2500) more than its terms' sum, clamped"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProbeReport report = textbook;
+        phLightingResult shader = report.lighting;
+        c.edit(shader);
+        takeShaderValues(report, shader, nullptr);
+        std::string expected =
+            "  the values are the running shader's; the textbook's where they differ:\n";
+        for (const std::string& line : c.said) {
+            expected += line + "\n";
+        }
+        EXPECT_EQ(probeShaderText(report), expected);
+        const std::string text = probeReportText(report);
+        EXPECT_NE(text.find(expected + "textbook 3,4 "), std::string::npos) << text;
+    }
+}
+
+TEST(ProbeShader, SaysWhenItExplainsTheTextbookOrTheShadersKeptAfterARefusedReload) {
+    Lighting l;
+    ProbeReport report = evaluateProbe(floorSample(), 3, 4, false, phView::LitColour, 0, l.global,
+                                       l.lights, 2, kDrawn);
+    const std::string notRun =
+        "  the running shader could not be evaluated here: the values are the textbook's\n";
+    const std::string kept =
+        "  the last reload was refused: the shaders explained are those kept in use\n";
+    EXPECT_EQ(probeShaderText(report), notRun);
+    report.shadersKept = true;
+    EXPECT_EQ(probeShaderText(report), kept + notRun);
+    ProbeSample nothing;
+    ProbeReport missed =
+        evaluateProbe(nothing, 5, 6, false, phView::LitColour, 0, l.global, l.lights, 2, kDrawn);
+    EXPECT_EQ(probeShaderText(missed), "");
+    missed.shadersKept = true;
+    EXPECT_EQ(probeShaderText(missed), kept);
+    const Vector3& c = report.computed;
+    EXPECT_EQ(probeTextbookLine(report),
+              "textbook 3,4 " + fixed4(c.x) + " " + fixed4(c.y) + " " + fixed4(c.z));
 }
