@@ -13,7 +13,8 @@ set(PHONG_GRAPH_END "<!-- End of the module graph. -->")
 # The name a linked target is written with: a module by its folder, a library by its own name.
 function(phong_graph_name item out)
     set(names "GLEW::GLEW=GLEW" "OpenGL::GL=OpenGL" "PkgConfig::STB=stb" "ImGui::ImGui=ImGui"
-        "glfw=GLFW" "phong_glfw_key_codes=GLFW's key codes")
+        "glfw=GLFW" "phong_glfw_key_codes=GLFW's key codes"
+        "tinyobjloader::tinyobjloader=tinyobjloader")
     foreach(pair IN LISTS names)
         string(REPLACE "=" ";" pair "${pair}")
         list(GET pair 0 target)

@@ -5,7 +5,7 @@ PHONG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # How many compilers and tests run at once; PHONG_JOBS lowers it on a shared machine.
 PHONG_JOBS=${PHONG_JOBS:-$(nproc)}
 PHONG_BUILD_PACKAGES=(g++ make cmake pkg-config libglfw3-dev libglew-dev libimgui-dev libstb-dev
-    libtomlplusplus-dev)
+    libtomlplusplus-dev libtinyobjloader-dev)
 # A virtual display and the driver; scripts/virtual-display asks xdotool whether the display is up.
 PHONG_DISPLAY_PACKAGES=(xvfb xauth xdotool libgl1-mesa-dri)
 # libFuzzer and its sanitizers come with clang: the test suite fuzzes the shader file reader. The
@@ -19,9 +19,11 @@ PHONG_WAYLAND_PACKAGES=(weston libegl1 libegl-mesa0 libwayland-client0 libwaylan
 # The reference GLSL compiler checks the shader file beyond what the local driver accepts. The
 # end-to-end harness watches the program's window through Xlib and the Damage extension and
 # reads its pixels with ImageMagick. The format check runs the distribution's clang-format and
-# release 19, Debian 13's, which Debian 12 has too: a source that one accepts the other does.
+# release 19, Debian 13's, which Debian 12 has too: a source that one accepts the other does. The
+# model reader's tests load a few of the freely licensed OBJ models of assimp-testmodels.
 PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format clang-format-19 libx11-dev
-    libxdamage-dev imagemagick "${PHONG_FUZZ_PACKAGES[@]}" "${PHONG_WAYLAND_PACKAGES[@]}" glslang-tools)
+    libxdamage-dev imagemagick "${PHONG_FUZZ_PACKAGES[@]}" "${PHONG_WAYLAND_PACKAGES[@]}" glslang-tools
+    assimp-testmodels)
 # The replay comparison of scripts/bench: the OpenGL call tracer and its replayer, and the
 # instruction counter.
 PHONG_BENCH_PACKAGES=(apitrace apitrace-tracers valgrind)
