@@ -73,8 +73,11 @@ public:
         std::string why;
         const FileLookup lookup = read_(path, text, why);
         if (lookup == FileLookup::Missing) {
-            notes.push_back(where + ": the material file " + path +
-                            " is missing; the model is drawn without it");
+            // Named again, it is still missing: one note says so.
+            if (missing_.insert(path).second) {
+                notes.push_back(where + ": the material file " + path +
+                                " is missing; the model is drawn without it");
+            }
             return false;
         }
         if (lookup == FileLookup::Refused) {
@@ -108,6 +111,7 @@ private:
     const std::string& folder_;
     const ObjTextScan& scan_;
     const MaterialFileReader& read_;
+    std::set<std::string> missing_;
 };
 
 // The parser's warnings that the checks before it have already answered: a material file that

@@ -246,6 +246,13 @@ bool scanObjText(std::string& text, ObjTextScan& scan, std::string& error) {
     while (statements.next(keyword, words)) {
         const size_t line = statements.line();
         std::string why;
+        if ((keyword == "g" || keyword == "o" || keyword == "mtllib" || keyword == "usemtl") &&
+            ++scan.groups > kMaxModelGroups) {
+            return faultAt(line,
+                           "more than " + std::to_string(kMaxModelGroups) +
+                               " groups, objects, material files and changes of material",
+                           error);
+        }
         if (keyword == "v") {
             if (++kinds[0].count > 3 * kMaxModelTriangles ||
                 !readNumbers(words, 3, 7, "a vertex", why)) {

@@ -20,6 +20,7 @@ struct ObjTextScan {
     size_t texcoords = 0;
     size_t faces = 0;
     size_t triangles = 0;                    // faces as fans of triangles
+    size_t groups = 0;                       // g, o, mtllib and usemtl lines
     std::vector<ObjTextName> materialFiles;  // each name of every mtllib line
     std::vector<ObjTextName> materialUses;   // every usemtl line
 };

@@ -175,6 +175,11 @@ TEST(ModelFile, WhatIsMissingIsNotedAndTheModelDrawnWithoutIt) {
          {},
          "model.obj, line 1: the material file gone.mtl is missing; the model is drawn "
          "without it"},
+        {"a material file named twice",
+         "mtllib gone.mtl\n" + kTriangle + "mtllib gone.mtl\nf 1 2 3\n",
+         {},
+         "model.obj, line 1: the material file gone.mtl is missing; the model is drawn "
+         "without it"},
         {"a material",
          "mtllib m.mtl\n" + kTriangle + "usemtl gone\nf 1 2 3\n",
          {{"m.mtl", "newmtl other\nKd 1 1 1\n"}},
@@ -331,6 +336,21 @@ TEST(ModelFile, MoreThanTenMillionTrianglesAreRefusedAtTheFaceThatPassesThem) {
     EXPECT_EQ(error, "model.obj, line " + std::to_string(3 + faces) +
                          ": more than 10000000 "
                          "triangles");
+}
+
+TEST(ModelFile, MoreGroupsThanTheLimitAreRefusedBeforeTheParserMakesTheirParts) {
+    std::string obj = kTriangle + "f 1 2 3\n";
+    for (size_t group = 0; group < kMaxModelGroups; ++group) {
+        obj += group % 2 == 0 ? "usemtl a\n" : "g b\n";
+    }
+    ObjModel model;
+    std::string error;
+    ASSERT_TRUE(parse(obj, {}, model, error)) << error;
+    obj += "o c\nf 1 2 3\n";
+    EXPECT_FALSE(parse(obj, {}, model, error));
+    EXPECT_EQ(error, "model.obj, line " + std::to_string(5 + kMaxModelGroups) +
+                         ": more than 100000 groups, objects, material files and changes of "
+                         "material");
 }
 
 TEST(ModelFile, EveryCutOfAFileIsReadWholeOrRefusedWithItsLine) {
