@@ -33,6 +33,20 @@ ProbeReportLine line(const std::string& label, const std::string& value,
     return {tag, light, text + value};
 }
 
+// The line with a mark when the shader's value and the textbook's differ by more than half a
+// step of 1/255; the lines after the values say by how much, in words.
+ProbeReportLine marked(ProbeReportLine line, const Vector3& shader, const Vector3& textbook) {
+    const Vector3 d = shader - textbook;
+    if (std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}) > kProbeHalfStep) {
+        line.text += "  *";
+    }
+    return line;
+}
+
+ProbeReportLine marked(const ProbeReportLine& line, double shader, double textbook) {
+    return marked(line, Vector3(shader, shader, shader), Vector3(textbook, textbook, textbook));
+}
+
 ProbeReportLine textLine(const std::string& text) {
     return {ProbeLineTag::Text, -1, text};
 }
@@ -204,6 +218,7 @@ std::vector<ProbeReportLine> probeReportLines(const ProbeReport& report) {
     if (report.hit) {
         const phMaterial& m = report.material;
         const phLightingResult& r = report.lighting;
+        const phLightingResult& tr = report.textbook;
         add(line("Me emissive", triple(m.EmissiveColor)));
         add(line("Ma ambient", triple(m.AmbientColor)));
         add(line("Md diffuse", triple(m.DiffuseColor)));
@@ -212,48 +227,57 @@ std::vector<ProbeReportLine> probeReportLines(const ProbeReport& report) {
         add(line("useFresnel", m.UseFresnel ? "1" : "0"));
         add(line("P eye position", triple(r.P)));
         add(line("N eye normal", triple(r.N), ProbeLineTag::Normal));
-        add(line("V to the viewer", triple(r.V), ProbeLineTag::Viewer));
+        add(marked(line("V to the viewer", triple(r.V), ProbeLineTag::Viewer), r.V, tr.V));
         add(line("E emissive", triple(r.E)));
         add(line("A global ambient", triple(r.A)));
         for (int i = 0; i < r.lightCount; ++i) {
             const phLightTerms& t = r.lights[i];
+            const phLightTerms& tt = tr.lights[i];
             const std::string name = "light " + std::to_string(i + 1);
             if (!t.used) {
                 add(textLine("  " + name + ": off"));
                 continue;
             }
             add(textLine("  " + name + ":"));
-            add(line("  L to the light", triple(t.L), ProbeLineTag::ToLight, i));
+            add(marked(line("  L to the light", triple(t.L), ProbeLineTag::ToLight, i), t.L,
+                       tt.L));
             add(report.halfway
-                    ? line("  H halfway", triple(t.H), ProbeLineTag::HalfwayOrReflected, i)
-                    : line("  R reflected", triple(t.R), ProbeLineTag::HalfwayOrReflected, i));
-            add(line("  NdotL", number(t.NdotL)));
-            add(line(report.halfway ? "  k = max(N.H, 0)" : "  k = max(R.V, 0)", number(t.k)));
-            add(line("  powOrOne(k, n)", number(t.highlight)));
+                    ? marked(line("  H halfway", triple(t.H), ProbeLineTag::HalfwayOrReflected, i),
+                             t.H, tt.H)
+                    : marked(
+                          line("  R reflected", triple(t.R), ProbeLineTag::HalfwayOrReflected, i),
+                          t.R, tt.R));
+            add(marked(line("  NdotL", number(t.NdotL)), t.NdotL, tt.NdotL));
+            add(marked(
+                line(report.halfway ? "  k = max(N.H, 0)" : "  k = max(R.V, 0)", number(t.k)), t.k,
+                tt.k));
+            add(marked(line("  powOrOne(k, n)", number(t.highlight)), t.highlight, tt.highlight));
             if (m.UseFresnel) {
-                add(line("  F Schlick-Fresnel", triple(t.F)));
+                add(marked(line("  F Schlick-Fresnel", triple(t.F)), t.F, tt.F));
             }
-            add(line("  spot", number(t.spot)));
-            add(line("  att", number(t.att)));
-            add(line("  f = att * spot", number(t.f)));
-            add(line("  a ambient", triple(t.a)));
-            add(line("  diffuse", triple(t.diffuse)));
-            add(line("  s specular", triple(t.s)));
-            add(line("  f * (a + diffuse + s)", triple(t.contribution)));
+            add(marked(line("  spot", number(t.spot)), t.spot, tt.spot));
+            add(marked(line("  att", number(t.att)), t.att, tt.att));
+            add(marked(line("  f = att * spot", number(t.f)), t.f, tt.f));
+            add(marked(line("  a ambient", triple(t.a)), t.a, tt.a));
+            add(marked(line("  diffuse", triple(t.diffuse)), t.diffuse, tt.diffuse));
+            add(marked(line("  s specular", triple(t.s)), t.s, tt.s));
+            add(marked(line("  f * (a + diffuse + s)", triple(t.contribution)), t.contribution,
+                       tt.contribution));
         }
-        add(line("sum", triple(r.sum)));
-        add(line("lit colour (clamped)", triple(r.colour)));
+        add(marked(line("sum", triple(r.sum)), r.sum, tr.sum));
+        add(marked(line("lit colour (clamped)", triple(r.colour)), r.colour, tr.colour));
         if (report.gouraud) {
             for (int k = 0; k < 3; ++k) {
                 const ProbeVertex& v = report.vertices[k];
                 add(textLine("  vertex " + std::to_string(k + 1) + ":"));
                 add(line("  P", triple(v.P)));
                 add(line("  N", triple(v.N)));
-                add(line("  colour", triple(v.colour)));
+                add(marked(line("  colour", triple(v.colour)), v.colour, v.textbookColour));
                 add(line("  weight", number(v.weight)));
             }
         }
-        add(line("computed", triple(report.computed)));
+        add(marked(line("computed", triple(report.computed)), report.computed,
+                   report.textbookComputed));
     }
     add(line("drawn", triple(report.drawn)));
     if (report.hit) {
@@ -448,7 +472,7 @@ std::string probeShaderText(const ProbeReport& report) {
                "  the running shader could not be evaluated here: the values are the "
                "textbook's\n";
     }
-    text += "  the values are the running shader's; the textbook's where they differ:\n";
+    text += "  the values are the running shader's; the textbook's where they differ (*):\n";
     int differing = 0;
     for (const Compared& value : comparedValues(report)) {
         if (largestDifference(value.shader, value.textbook) <= kProbeHalfStep) {

@@ -456,14 +456,17 @@ TEST(ProbeShader, SaysInWordsWhereTheShaderAndTheTextbookDifferByMoreThanHalfASt
     const struct {
         const char* what;
         std::function<void(phLightingResult&)> edit;
-        std::vector<std::string> said;  // lines of the comparison, after its first
+        std::vector<std::string> said;    // lines of the comparison, after its first
+        std::vector<std::string> marked;  // the lines of values that carry the mark
     } cases[] = {
         {"the same values",
          [](phLightingResult&) {},
-         {"  (none: the shader and the textbook agree here)"}},
+         {"  (none: the shader and the textbook agree here)"},
+         {}},
         {"diffuse 0.4 of a step apart",
          [](phLightingResult& r) { r.lights[0].diffuse.x += 0.4 / 255.0; },
-         {"  (none: the shader and the textbook agree here)"}},
+         {"  (none: the shader and the textbook agree here)"},
+         {}},
         {"diffuse 0.6 of a step apart, N.L of light 2 a tenth",
          [](phLightingResult& r) {
              r.lights[0].diffuse.x += 0.6 / 255.0;
@@ -472,13 +475,17 @@ TEST(ProbeShader, SaysInWordsWhereTheShaderAndTheTextbookDifferByMoreThanHalfASt
          {"  * your shader's diffuse of light 1 here is " + vectorText(moreDiffuse) +
               "; the textbook's is " + vectorText(t.lights[0].diffuse),
           "  * your shader's NdotL of light 2 here is " + fixed4(t.lights[1].NdotL + 0.1) +
-              "; the textbook's is " + fixed4(t.lights[1].NdotL)}},
+              "; the textbook's is " + fixed4(t.lights[1].NdotL)},
+         {"    diffuse                " + vectorText(moreDiffuse) + "  *",
+          "    NdotL                  " + fixed4(t.lights[1].NdotL + 0.1) + "  *"}},
         {"a colour beyond its terms' sum",
          [](phLightingResult& r) { r.colour.z += 0.25; },
          {"  * your shader's lit colour here is " + vectorText(moreBlue) + "; the textbook's is " +
               vectorText(t.colour),
           "  * the shader adds something its terms do not show: its colour is (0.0000, 0.0000, "
-          "0.2500) more than its terms' sum, clamped"}},
+          "0.2500) more than its terms' sum, clamped"},
+         {"  lit colour (clamped)     " + vectorText(moreBlue) + "  *",
+          "  computed                 " + vectorText(moreBlue) + "  *"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -487,13 +494,20 @@ TEST(ProbeShader, SaysInWordsWhereTheShaderAndTheTextbookDifferByMoreThanHalfASt
         c.edit(shader);
         takeShaderValues(report, shader, nullptr);
         std::string expected =
-            "  the values are the running shader's; the textbook's where they differ:\n";
+            "  the values are the running shader's; the textbook's where they differ (*):\n";
         for (const std::string& line : c.said) {
             expected += line + "\n";
         }
         EXPECT_EQ(probeShaderText(report), expected);
         const std::string text = probeReportText(report);
         EXPECT_NE(text.find(expected + "textbook 3,4 "), std::string::npos) << text;
+        std::vector<std::string> marked;
+        for (const ProbeReportLine& line : probeReportLines(report)) {
+            if (line.text.size() > 3 && line.text.compare(line.text.size() - 3, 3, "  *") == 0) {
+                marked.push_back(line.text);
+            }
+        }
+        EXPECT_EQ(marked, c.marked);
     }
 }
 

@@ -419,7 +419,7 @@ async function probedRun(browser, address, query) {
   // The page runs the shader's own code for the probe (WebGL 2's transform feedback), and the
   // shipped file's values are the textbook's.
   const hits = text.split('\n').filter((line) => /^probe \d+,\d+: (?!nothing)/.test(line));
-  const agreeing = text.match(/the values are the running shader's; the textbook's where they differ:\n  \(none: the shader and the textbook agree here\)\ntextbook \d+,\d+ /g) || [];
+  const agreeing = text.match(/the values are the running shader's; the textbook's where they differ \(\*\):\n  \(none: the shader and the textbook agree here\)\ntextbook \d+,\d+ /g) || [];
   assert.equal(agreeing.length, hits.length, text);
   await page.close();
   return reports;
