@@ -1,8 +1,8 @@
 // What the inspection tools cost. With the probe, the arrows, the cone and the views off, the
 // step after each frame must cost nothing ("ratio" of the frame with it over the frame alone);
 // a probe must answer within a frame ("probe_ms" against "frame_ms"), its search of a mesh on
-// the CPU in Gouraud mode included; each view of the terms must cost no more than the lit
-// colour at the highest mesh resolution.
+// the CPU in Gouraud mode and the running shader's evaluation included; each view of the terms
+// must cost no more than the lit colour at the highest mesh resolution.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +12,11 @@
 #include "draw_state/DrawState.h"
 #include "inspect/Inspection.h"
 #include "inspect/ProbePass.h"
+#include "inspect/ShaderTerms.h"
 #include "inspect/ViewPrograms.h"
 #include "scene/GroundMeshes.h"
+#include "scene/SceneLights.h"
+#include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
 
 namespace {
@@ -94,6 +97,31 @@ void BM_ProbeTriangleSearch(benchmark::State& state) {
     applyMeshResolution();
 }
 
+// The running shader's own values on their own: the lighting code in use run by transform
+// feedback at one point (a Phong probe) or three (the vertices of a Gouraud probe), read back.
+// Argument: the number of points.
+void BM_ShaderEvaluation(benchmark::State& state) {
+    GLFWwindow* window = nullptr;
+    if (!prepare(state, window, false, 4)) {
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    const Vector3 P[3] = {{-0.53, -4.09, -27.15}, {0.5, -4.1, -26.0}, {0.0, -4.0, -25.0}};
+    const Vector3 N[3] = {{0.0, 0.9689, 0.2474}, {0.0, 0.9689, 0.2474}, {0.0, 0.9689, 0.2474}};
+    phLightingResult textbook[3], shader[3];
+    for (int k = 0; k < 3; ++k) {
+        textbook[k] =
+            phEvaluateLighting(P[k], N[k], materialRed, theGlobalLighting, theLights, kNumLights);
+    }
+    if (!evaluateShaderTerms(P, N, count, materialRed, textbook, shader)) {
+        state.SkipWithError("the lighting code in use cannot be evaluated");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluateShaderTerms(P, N, count, materialRed, textbook, shader));
+    }
+}
+
 // Arguments: the view (an index into phViews), Gouraud (1) or Phong (0), mesh resolution.
 void BM_ViewOverLitColour(benchmark::State& state) {
     GLFWwindow* window = nullptr;
@@ -127,6 +155,12 @@ BENCHMARK(BM_FrameWithLiveProbe)
 BENCHMARK(BM_ProbeTriangleSearch)
     ->ArgNames({"group", "res"})
     ->ArgsProduct({{0, 2}, {4, 80}})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ShaderEvaluation)
+    ->ArgNames({"points"})
+    ->Arg(1)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ViewOverLitColour)
