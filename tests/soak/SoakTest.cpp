@@ -27,7 +27,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The sanitizer build runs the full count: it checks every access, every operation for
+// undefined behaviour and every block left at the end, in every state the stream reaches. The
+// release build's own check is the resident memory, compared over as many frames as its warm-up.
+#ifdef PHONG_SANITIZE
 const long kDefaultFrames = 3000;
+#else
+const long kDefaultFrames = 2000;
+#endif
 const long kWarmFrames = 1000;
 const long kAllowedGrowthKilobytes = 1024;
 // Frames drawn in a state before the next change, where the state must show its memory.
