@@ -33,12 +33,13 @@ ProbeReportLine line(const std::string& label, const std::string& value,
     return {tag, light, text + value};
 }
 
-// The line with a mark when the shader's value and the textbook's differ by more than half a
-// step of 1/255; the lines after the values say by how much, in words.
+// The line with a mark in its first column, where a narrow probe window still shows it, when the
+// shader's value and the textbook's differ by more than half a step of 1/255; the lines after
+// the values say by how much, in words. Every line of a value begins with two blanks.
 ProbeReportLine marked(ProbeReportLine line, const Vector3& shader, const Vector3& textbook) {
     const Vector3 d = shader - textbook;
     if (std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}) > kProbeHalfStep) {
-        line.text += "  *";
+        line.text[0] = '*';
     }
     return line;
 }

@@ -476,16 +476,16 @@ TEST(ProbeShader, SaysInWordsWhereTheShaderAndTheTextbookDifferByMoreThanHalfASt
               "; the textbook's is " + vectorText(t.lights[0].diffuse),
           "  * your shader's NdotL of light 2 here is " + fixed4(t.lights[1].NdotL + 0.1) +
               "; the textbook's is " + fixed4(t.lights[1].NdotL)},
-         {"    diffuse                " + vectorText(moreDiffuse) + "  *",
-          "    NdotL                  " + fixed4(t.lights[1].NdotL + 0.1) + "  *"}},
+         {"*   diffuse                " + vectorText(moreDiffuse),
+          "*   NdotL                  " + fixed4(t.lights[1].NdotL + 0.1)}},
         {"a colour beyond its terms' sum",
          [](phLightingResult& r) { r.colour.z += 0.25; },
          {"  * your shader's lit colour here is " + vectorText(moreBlue) + "; the textbook's is " +
               vectorText(t.colour),
           "  * the shader adds something its terms do not show: its colour is (0.0000, 0.0000, "
           "0.2500) more than its terms' sum, clamped"},
-         {"  lit colour (clamped)     " + vectorText(moreBlue) + "  *",
-          "  computed                 " + vectorText(moreBlue) + "  *"}},
+         {"* lit colour (clamped)     " + vectorText(moreBlue),
+          "* computed                 " + vectorText(moreBlue)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -503,7 +503,7 @@ TEST(ProbeShader, SaysInWordsWhereTheShaderAndTheTextbookDifferByMoreThanHalfASt
         EXPECT_NE(text.find(expected + "textbook 3,4 "), std::string::npos) << text;
         std::vector<std::string> marked;
         for (const ProbeReportLine& line : probeReportLines(report)) {
-            if (line.text.size() > 3 && line.text.compare(line.text.size() - 3, 3, "  *") == 0) {
+            if (line.text.rfind('*', 0) == 0) {
                 marked.push_back(line.text);
             }
         }
