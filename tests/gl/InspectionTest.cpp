@@ -485,6 +485,11 @@ TEST_F(Inspection, TheProbeExplainsTheShaderInUseWithTheTextbookBesideIt) {
                     expectWithin(report.textbookComputed, {lit.r, lit.g, lit.b}, 1e-4,
                                  where + " the textbook's");
                 }
+                if (&file == &files[0]) {
+                    // Unedited, the result line and the textbook's agree to four decimals.
+                    expectWithin(report.computed, report.textbookComputed, 5e-5,
+                                 where + " the shader's and the textbook's");
+                }
                 EXPECT_NE(probeReportText(report).find(file.said), std::string::npos)
                     << where << "\n"
                     << probeReportText(report);
