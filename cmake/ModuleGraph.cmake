@@ -73,9 +73,15 @@ function(phong_module_graph file)
     endforeach()
     # What each node links, split into the project's modules and the libraries outside it.
     foreach(node IN LISTS nodes)
-        get_target_property(links ${node} LINK_LIBRARIES)
+        get_target_property(type ${node} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY")
+            # A header-only module's links are those its users get.
+            get_target_property(links ${node} INTERFACE_LINK_LIBRARIES)
+        else()
+            get_target_property(links ${node} LINK_LIBRARIES)
+        endif()
         if(NOT links)
-            set(links "")  # a header-only module links nothing
+            set(links "")  # a module that links nothing
         endif()
         set(inner_${node})
         set(outer_${node})

@@ -2,6 +2,8 @@
 // text that is refused says why on one line that starts with where; and a text that is read
 // writes out as one that reads back to the same state, with no warning.
 
+#include "runstate/RunTimeState.h"
+#include "sides/SideSwitches.h"
 #include "state/StateFile.h"
 
 #include <cstdint>
@@ -25,9 +27,9 @@ const StateLimits kLimits = [] {
     limits.minMeshRes = 3;
     limits.maxMeshRes = 80;
     limits.viewNames = {"lit", "normal", "ndotl", "spot"};
-    limits.maxProbePixel = 65535;
-    limits.maxDifference = 255;
-    limits.maxWindowSide = 16384;
+    limits.maxProbePixel = kMaxFramebufferSide - 1;
+    limits.maxDifference = kMaxDifferenceAmplification;
+    limits.maxWindowSide = kMaxWindowSide;
     return limits;
 }();
 

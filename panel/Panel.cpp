@@ -73,7 +73,7 @@ struct MaterialEntry {
     phMaterial* material;
     bool showsFresnel;  // the ripple surface's Fresnel flag, which is F's switch
 };
-const MaterialEntry kMaterials[kPanelMaterialCount] = {
+const MaterialEntry kMaterials[kNumMaterials] = {
     {"Red: floor and ring", &materialRed, false},
     {"Yellow: ripple surface", &materialYellow, true},
     {"Green: crossed bars", &materialGreen, false},
@@ -452,7 +452,7 @@ void materialParameters(float scale) {
     // Materials reach the shaders at each draw: a change needs no upload. Each row is on the
     // grid while the rows above it are closed.
     bool onGrid = true;
-    for (int i = 0; i < kPanelMaterialCount; ++i) {
+    for (int i = 0; i < kNumMaterials; ++i) {
         const MaterialEntry& entry = kMaterials[i];
         if (onGrid) {
             toItem(PanelGridItem::FirstMaterial, kPanelLayout.keyColumnX, scale, i);

@@ -124,8 +124,7 @@ int panelGridRow(PanelGridItem item, const PanelOpenSections& open) {
         {Item::LightsHeader, true, 1},
         {Item::GlobalAmbient, open.lights, 0},
         {Item::MaterialsHeader, !open.lights, 1},
-        {Item::FirstMaterial, !open.lights && open.materials,
-         open.materials ? kPanelMaterialCount : 0},
+        {Item::FirstMaterial, !open.lights && open.materials, open.materials ? kNumMaterials : 0},
         {Item::InspectHeader, !open.lights && !open.materials, 1},
     };
     int row = 0;

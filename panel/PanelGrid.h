@@ -4,6 +4,7 @@
 // builds itself on them, and the tests find its controls by them.
 
 #include "input/Keyboard.h"
+#include "lights/LightCount.h"
 
 // The panel's grid: rows at a fixed pitch from the top of its window, at scale 1, in screen
 // units from the window's top left while the panel is where it first appears. Everything down
@@ -53,6 +54,3 @@ const char* panelSwitchName(int index);
 const KeyCommand& panelSwitchCommand(int index);
 bool panelSwitchShows(int index);
 void clickPanelSwitch(int index);
-
-// The materials' section: one row for each material of the scene.
-constexpr int kPanelMaterialCount = 4;

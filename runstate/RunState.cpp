@@ -18,7 +18,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -30,47 +29,8 @@ std::string snapshotMessage;
 bool writeFailed = false;
 
 // The scene's materials in the order of the file's material slots.
-phMaterial* const kStateMaterialRecords[kStateMaterials] = {&materialRed, &materialYellow,
-                                                            &materialGreen, &materialPurple};
-
-// The on/off switches of a split view's side, the file's record beside the split's.
-using SettingFlag = bool SideSetting::*;
-using SwitchFlag = bool SideSwitches::*;
-const struct {
-    SettingFlag setting;
-    SwitchFlag switches;
-} kSideSwitches[] = {
-    {&SideSetting::gouraud, &SideSwitches::useGouraud},
-    {&SideSetting::emissive, &SideSwitches::emissive},
-    {&SideSetting::ambient, &SideSwitches::ambient},
-    {&SideSetting::diffuse, &SideSwitches::diffuse},
-    {&SideSetting::specular, &SideSwitches::specular},
-    {&SideSetting::localViewer, &SideSwitches::localViewer},
-    {&SideSetting::halfway, &SideSwitches::halfway},
-    {&SideSetting::fresnel, &SideSwitches::fresnel},
-};
-
-SideSetting sideSetting(const SideSwitches& switches) {
-    SideSetting side;
-    for (const auto& flag : kSideSwitches) {
-        side.*flag.setting = switches.*flag.switches;
-    }
-    std::copy(switches.lightsOn, switches.lightsOn + kNumLights, side.lightsOn);
-    side.view = static_cast<int>(switches.view);
-    side.viewLight = switches.viewLight;
-    return side;
-}
-
-SideSwitches sideSwitchesOf(const SideSetting& side) {
-    SideSwitches switches;
-    for (const auto& flag : kSideSwitches) {
-        switches.*flag.switches = side.*flag.setting;
-    }
-    std::copy(side.lightsOn, side.lightsOn + kNumLights, switches.lightsOn);
-    switches.view = phViews[side.view].view;
-    switches.viewLight = side.viewLight;
-    return switches;
-}
+phMaterial* const kStateMaterialRecords[kNumMaterials] = {&materialRed, &materialYellow,
+                                                          &materialGreen, &materialPurple};
 
 }  // namespace
 
@@ -130,7 +90,7 @@ DemoState captureDemoState() {
         setting.quadraticAttenuation = light.QuadraticAttenuation;
     }
     s.spotMarker = showSpotMarker;
-    for (int m = 0; m < kStateMaterials; ++m) {
+    for (int m = 0; m < kNumMaterials; ++m) {
         const phMaterial& material = *kStateMaterialRecords[m];
         MaterialSetting& setting = s.materials[m];
         setting.emissive = material.EmissiveColor;
@@ -153,8 +113,8 @@ DemoState captureDemoState() {
     s.selectedSide = selectedSide() == SplitSide::Left ? kStateLeft : kStateRight;
     s.difference = differenceAmplification();
     if (s.split) {
-        s.sides[kStateLeft] = sideSetting(sideSwitches(SplitSide::Left));
-        s.sides[kStateRight] = sideSetting(sideSwitches(SplitSide::Right));
+        s.sides[kStateLeft] = sideSwitches(SplitSide::Left);
+        s.sides[kStateRight] = sideSwitches(SplitSide::Right);
     } else {
         splitSidesFromScene(s);
     }
@@ -190,7 +150,7 @@ void applyDemoState(const DemoState& s) {
     animPhase = s.animPhase;
     holdAnimPhaseOnce = true;
 
-    for (int m = 0; m < kStateMaterials; ++m) {
+    for (int m = 0; m < kNumMaterials; ++m) {
         phMaterial& material = *kStateMaterialRecords[m];
         const MaterialSetting& setting = s.materials[m];
         material.EmissiveColor = setting.emissive;
@@ -232,8 +192,7 @@ void applyDemoState(const DemoState& s) {
 
     // The scene's switches are the selected side's already.
     setSplitView(s.split, s.selectedSide == kStateLeft ? SplitSide::Left : SplitSide::Right,
-                 s.divider, sideSwitchesOf(s.sides[kStateLeft]),
-                 sideSwitchesOf(s.sides[kStateRight]));
+                 s.divider, s.sides[kStateLeft], s.sides[kStateRight]);
     setDifferenceView(s.difference);
 
     showPanel = s.panel;

@@ -79,12 +79,6 @@ void scissorColumns(int first, int end, int height) {
 
 }  // namespace
 
-bool SideSwitches::operator==(const SideSwitches& other) const {
-    return useGouraud == other.useGouraud && fresnel == other.fresnel && view == other.view &&
-           viewLight == other.viewLight && sameGlobalSwitches(*this, other) &&
-           sameLights(*this, other);
-}
-
 DividerColumns dividerColumns(int width, double dividerAt) {
     if (width < kDividerWidth + 2) {
         // Too narrow for a divider between two sides: each side keeps a column if it can.
@@ -103,7 +97,7 @@ SideSwitches currentSideSwitches() {
         switches.*field.side = theGlobalLighting.*field.global;
     }
     switches.fresnel = useFresnel;
-    switches.view = currentView;
+    switches.view = static_cast<int>(currentView);
     switches.viewLight = viewLight;
     for (int light = 0; light < kNumLights; ++light) {
         switches.lightsOn[light] = theLights[light].IsEnabled;
@@ -133,7 +127,7 @@ void applySideSwitches(const SideSwitches& switches) {
         applyFresnelSwitch();
     }
     // The frame picks the view's programs as it draws.
-    currentView = switches.view;
+    currentView = phViews[switches.view].view;
     viewLight = switches.viewLight;
     if (now.useGouraud != switches.useGouraud) {
         useGouraud = switches.useGouraud;
@@ -196,9 +190,10 @@ std::string sideDifferences(const SideSwitches& side, const SideSwitches& other)
             add("light " + std::to_string(light + 1) + onOff(side.lightsOn[light]));
         }
     }
-    const bool oneLight = side.view != phView::LitColour && side.view != phView::Normal;
+    const phView shown = phViews[side.view].view;
+    const bool oneLight = shown != phView::LitColour && shown != phView::Normal;
     if (side.view != other.view || (oneLight && side.viewLight != other.viewLight)) {
-        std::string view = phViewOf(side.view).label;
+        std::string view = phViews[side.view].label;
         if (oneLight) {
             view += " (light " + std::to_string(side.viewLight + 1) + ")";
         }

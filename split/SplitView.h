@@ -8,28 +8,10 @@
 
 #include "lighting/phLightingModel.h"
 #include "scene/SceneLights.h"
+#include "sides/SideSwitches.h"
 
 #include <cstddef>
 #include <string>
-
-// The lighting switches and the view of the terms that each side has of its own. Everything else
-// (camera, animation, mesh resolution, fill mode, culling, colours) is shared by both sides.
-struct SideSwitches {
-    bool useGouraud = true;
-    bool localViewer = false;
-    bool emissive = true;
-    bool ambient = true;
-    bool diffuse = true;
-    bool specular = true;
-    bool halfway = false;
-    bool fresnel = false;
-    bool lightsOn[kNumLights] = {true, true, true, true};
-    phView view = phView::LitColour;  // what the shaders output
-    int viewLight = kSpotLight;       // the light of the views of one light
-
-    bool operator==(const SideSwitches& other) const;
-    bool operator!=(const SideSwitches& other) const { return !(*this == other); }
-};
 
 enum class SplitSide { Left = 0, Right = 1 };
 
@@ -92,8 +74,6 @@ bool leftHasShadersBeforeEdit();
 
 // The difference view: instead of the two sides, |left - right| of their whole pictures per
 // pixel and channel, times the amplification; 0 is off.
-// The largest amplification of the difference view: beyond it every difference is white.
-constexpr int kMaxDifferenceAmplification = 255;
 void setDifferenceView(int amplification);
 int differenceAmplification();
 // The largest difference of a channel between the sides' pictures in the last difference

@@ -106,14 +106,14 @@ private:
 
 const SideFlag kSideFlags[] = {
     {"gouraud", "lighting per vertex; false lights each fragment", &DemoState::gouraud,
-     &SideSetting::gouraud},
-    {"emissive", "", &DemoState::emissive, &SideSetting::emissive},
-    {"ambient", "", &DemoState::ambient, &SideSetting::ambient},
-    {"diffuse", "", &DemoState::diffuse, &SideSetting::diffuse},
-    {"specular", "", &DemoState::specular, &SideSetting::specular},
-    {"local_viewer", "", &DemoState::localViewer, &SideSetting::localViewer},
-    {"halfway", "", &DemoState::halfway, &SideSetting::halfway},
-    {"fresnel", "", &DemoState::fresnel, &SideSetting::fresnel},
+     &SideSwitches::useGouraud},
+    {"emissive", "", &DemoState::emissive, &SideSwitches::emissive},
+    {"ambient", "", &DemoState::ambient, &SideSwitches::ambient},
+    {"diffuse", "", &DemoState::diffuse, &SideSwitches::diffuse},
+    {"specular", "", &DemoState::specular, &SideSwitches::specular},
+    {"local_viewer", "", &DemoState::localViewer, &SideSwitches::localViewer},
+    {"halfway", "", &DemoState::halfway, &SideSwitches::halfway},
+    {"fresnel", "", &DemoState::fresnel, &SideSwitches::fresnel},
 };
 
 std::string limitText(double value) {
@@ -203,7 +203,7 @@ std::vector<Field> stateFields(const StateLimits& limits) {
         list.attenuation(table, i);
     }
 
-    for (int m = 0; m < kStateMaterials; ++m) {
+    for (int m = 0; m < kNumMaterials; ++m) {
         const std::string table = std::string("materials.") + kStateMaterialNames[m];
         list.triple(table, "emissive", Kind::Colour, 0, 1, "",
                     [m](DemoState& s) { return &s.materials[m].emissive; });
@@ -269,7 +269,7 @@ std::vector<Field> stateFields(const StateLimits& limits) {
     return list.fields;
 }
 
-void copySideSwitches(DemoState& state, SideSetting& side, bool toSide) {
+void copySideSwitches(DemoState& state, SideSwitches& side, bool toSide) {
     const auto copy = [toSide](auto& scene, auto& own) {
         if (toSide) {
             own = scene;
@@ -291,13 +291,13 @@ void copySideSwitches(DemoState& state, SideSetting& side, bool toSide) {
 
 using namespace state_fields;
 
-const char* const kStateMaterialNames[kStateMaterials] = {"floor_and_ring", "ripple", "bars",
-                                                          "ellipsoid"};
+const char* const kStateMaterialNames[kNumMaterials] = {"floor_and_ring", "ripple", "bars",
+                                                        "ellipsoid"};
 
 void splitSidesFromScene(DemoState& state) {
     for (const int side : {kStateLeft, kStateRight}) {
         copySideSwitches(state, state.sides[side], true);
-        state.sides[side].gouraud = side == kStateLeft;
+        state.sides[side].useGouraud = side == kStateLeft;
     }
 }
 

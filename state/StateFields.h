@@ -11,7 +11,7 @@
 #include <vector>
 
 struct DemoState;
-struct SideSetting;
+struct SideSwitches;
 struct StateLimits;
 class Vector3;
 
@@ -91,7 +91,7 @@ std::string rangeText(const Field& field);
 // table, the scene's switch and the side's.
 struct SideFlag {
     using SceneSwitch = bool DemoState::*;
-    using SideSwitch = bool SideSetting::*;
+    using SideSwitch = bool SideSwitches::*;
     const char* key;
     const char* note;
     SceneSwitch scene;
@@ -101,7 +101,7 @@ constexpr int kSideFlagCount = 8;
 extern const SideFlag kSideFlags[kSideFlagCount];
 
 // Copies the switches that a side has of its own from the scene to the side, or back.
-void copySideSwitches(DemoState& state, SideSetting& side, bool toSide);
+void copySideSwitches(DemoState& state, SideSwitches& side, bool toSide);
 
 // Every field of the file, in the order it is written.
 std::vector<Field> stateFields(const StateLimits& limits);

@@ -6,13 +6,13 @@
 
 #include "lights/LightCount.h"
 #include "math/Vector3.h"
+#include "sides/SideSwitches.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 constexpr int kStateVersion = 1;  // the version this program writes and reads
-constexpr int kStateMaterials = 4;
 // A state file is a few kilobytes; anything much larger is not one.
 constexpr size_t kMaxStateFileBytes = 64 * 1024;
 
@@ -39,21 +39,6 @@ struct MaterialSetting {
     float exponent = 0.0f;
 };
 
-// The lighting switches and the view of the terms that a side of the split view has of its own.
-struct SideSetting {
-    bool gouraud = true;
-    bool emissive = true;
-    bool ambient = true;
-    bool diffuse = true;
-    bool specular = true;
-    bool localViewer = false;
-    bool halfway = false;
-    bool fresnel = false;
-    bool lightsOn[kNumLights] = {true, true, true, true};
-    int view = 0;                // an index into StateLimits::viewNames
-    int viewLight = kSpotLight;  // the light of the views of one light, 0 to 3
-};
-
 enum StateSide { kStateLeft = 0, kStateRight = 1 };
 
 // One value of each piece of run-time state that a picture depends on.
@@ -78,7 +63,7 @@ struct DemoState {
     Vector3 globalAmbient;
     LightSetting lights[kNumLights];  // the file's light1 to light4 are the scene's lights 0 to 3
     bool spotMarker = false;
-    MaterialSetting materials[kStateMaterials];  // floor and ring, ripple, bars, ellipsoid
+    MaterialSetting materials[kNumMaterials];  // floor and ring, ripple, bars, ellipsoid
 
     // The inspection tools.
     int view = 0;                // what the shaders output: an index into viewNames
@@ -93,8 +78,8 @@ struct DemoState {
     bool split = false;
     double divider = 0.5;  // as a fraction of the width
     int selectedSide = kStateLeft;
-    int difference = 0;  // the difference view's amplification; 0 is off
-    SideSetting sides[2];
+    int difference = 0;     // the difference view's amplification; 0 is off
+    SideSwitches sides[2];  // their views are indices into viewNames
 
     // The window, in screen units, and the control panel over it.
     bool panel = false;
@@ -149,4 +134,4 @@ void splitSidesFromScene(DemoState& state);
 // The scene's switches set to the selected side's.
 void sceneFromSplitSide(DemoState& state);
 // The names of the four material slots in the file, in the record's order.
-extern const char* const kStateMaterialNames[kStateMaterials];
+extern const char* const kStateMaterialNames[kNumMaterials];

@@ -97,16 +97,17 @@ TEST(SplitLabels, EachSideSaysWhatItDoesDifferently) {
          start, "local viewer on, halfway on, Fresnel on"},
         {start, with([](SideSwitches& s) { s.emissive = s.ambient = s.diffuse = false; }),
          "emissive on, ambient on, diffuse on"},
-        {with([](SideSwitches& s) { s.view = phView::NdotL; }), start,
+        {with([](SideSwitches& s) { s.view = static_cast<int>(phView::NdotL); }), start,
          "N.L of one light (light 4)"},
-        {with([](SideSwitches& s) { s.view = phView::Normal; }), start, "normal N as a colour"},
+        {with([](SideSwitches& s) { s.view = static_cast<int>(phView::Normal); }), start,
+         "normal N as a colour"},
         // The light of the views of one light matters only to those views.
         {with([](SideSwitches& s) { s.viewLight = 0; }), start, "same switches"},
         {with([](SideSwitches& s) {
-             s.view = phView::Spot;
+             s.view = static_cast<int>(phView::Spot);
              s.viewLight = 0;
          }),
-         with([](SideSwitches& s) { s.view = phView::Spot; }),
+         with([](SideSwitches& s) { s.view = static_cast<int>(phView::Spot); }),
          "spot factor of one light (light 1)"},
     };
     for (const auto& c : cases) {

@@ -66,7 +66,7 @@ DemoState distinctState() {
         light.linearAttenuation = 0.125f * i;
         light.quadraticAttenuation = 0.01f * i;
     }
-    for (int m = 0; m < kStateMaterials; ++m) {
+    for (int m = 0; m < kNumMaterials; ++m) {
         MaterialSetting& material = s.materials[m];
         const double d = 0.001 * m;
         material.emissive = Vector3(d, 0.0, 0.0);
@@ -182,7 +182,7 @@ TEST(StateFile, SinglePrecisionValuesReadBackToTheSameBits) {
     for (int i = 0; i < 2000; ++i) {
         float& cutoff = state.lights[kSpotLight].spotCosCutoff;
         cutoff = unit(random);
-        state.materials[i % kStateMaterials].exponent = 1000.0f * unit(random);
+        state.materials[i % kNumMaterials].exponent = 1000.0f * unit(random);
         state.lights[i % kNumLights].linearAttenuation = 1000.0f * unit(random);
         const StateReading reading = parseState(stateText(state, kLimits), {}, kLimits);
         ASSERT_TRUE(reading.ok) << reading.fault;
@@ -296,7 +296,7 @@ TEST(StateFile, SplitSideLeftOutTakesTheScenesSwitchesAndTheSelectedSideIsTheSce
          [](DemoState& s) {
              s.gouraud = true;
              s.lights[0].enabled = false;
-             s.sides[kStateRight].gouraud = true;
+             s.sides[kStateRight].useGouraud = true;
              s.sides[kStateRight].lightsOn[0] = false;
          }},
         {"over a split: the other side selected brings its switches into the scene", split,
