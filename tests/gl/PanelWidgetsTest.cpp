@@ -181,8 +181,9 @@ TEST_F(PanelAsAUser, EachLightsControlChangesTheNextFrame) {
          [&] { return now.AmbientColor.x > spot.AmbientColor.x; }},
         {"diffuse", kLightTips[kLightDiffuseTip], 40.0f,
          [&] { return now.DiffuseColor.x > spot.DiffuseColor.x; }},
-        // A click on the left of the slider: a larger exponent.
-        {"spot exponent", kLightTips[kLightSpotExponentTip], 0.0f,
+        // From an exponent of 1, near the slider's left end, a drag to the right: where a
+        // click alone lands depends on the library's slider geometry.
+        {"spot exponent", kLightTips[kLightSpotExponentTip], 40.0f,
          [&] { return now.SpotExponent > spot.SpotExponent; }},
         {"constant attenuation while not attenuated", kLightTips[kLightAttenuationTip], 30.0f,
          [&] { return now.ConstantAttenuation > spot.ConstantAttenuation; }, false},
