@@ -7,6 +7,8 @@
 
 void drawFrameAndSnapshot() {
     drawFrame();
+    // The probe and its arrows and the cone are part of what the window shows, and of its picture.
+    inspectFrame();
     if (!snapshotRequested) {
         return;
     }

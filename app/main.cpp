@@ -92,7 +92,6 @@ int main(int argc, char* argv[]) {
     while (!glfwWindowShouldClose(window)) {
         reloadShadersIfSaved(glfwGetTime());
         drawFrameAndSnapshot();
-        inspectFrame();
         drawPanel(window);
         resizeWindowIfAsked(window);
         run.frameDrawn(window);

@@ -120,7 +120,6 @@ void frame() {
     if (captureWanted == Capture::Scene) {
         handOver();
     }
-    inspectFrame();
     tellPageOfProbe();
     drawPanel(window);
     run->frameDrawn(window);

@@ -1,7 +1,8 @@
 // State files on the real program: a state saved at the end of a run and loaded by another gives
 // the same picture and the same state again, in a table of states; a snapshot (F12) writes a
-// picture under a fresh name with its state beside it, and that state draws the picture again;
-// every state file that cannot be read or is refused ends the program before a window opens.
+// picture under a fresh name with its state beside it, the probe's arrows and the cone in it as
+// the window shows them, and that state draws the picture again; every state file that cannot be
+// read or is refused ends the program before a window opens.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,15 @@
 #include "ScenePixels.h"
 #include "TempFolder.h"
 #include "commandline/CommandLine.h"
+#include "inspect/Probe.h"
+#include "inspect/SceneGuides.h"
 #include "runstate/RunState.h"
 #include "PanelPoints.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -391,6 +395,19 @@ protected:
         return kKeyCommands[0];
     }
 
+    // The two ways of asking for a picture and its state.
+    struct PictureWay {
+        const char* name;
+        std::function<void()> ask;
+    };
+    std::vector<PictureWay> pictureWays(DemoProcess& demo) {
+        return {
+            {"F12", [&demo] { EXPECT_TRUE(demo.pressKey("F12")); }},
+            {"the panel's picture button",
+             [this, &demo] { clickOnPanel(demo, panelButtonPoint(pictureCommand(), 1.0f)); }},
+        };
+    }
+
     bool stepsOpen = false;
 };
 
@@ -467,6 +484,50 @@ TEST_F(StateFileFromThePanel, PictureButtonWritesAStateWithoutThePanelThatDrawsT
     EXPECT_EQ(differingPixels(snapshot, loadPng(files.file("again.png"))), 0);
 }
 
+TEST_F(StateFileFromThePanel, PicturesKeepTheProbesArrowsAndTheConeAsTheWindowShowsThem) {
+    const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth);
+    const Vector3 floorPoint{-1.0, 0.0, 2.5};
+    int x = 0, y = 0;
+    camera.pixelOf(floorPoint, x, y);
+    const std::string probed = std::to_string(x) + "," + std::to_string(y);
+    // A point of the normal's arrow, which stands straight up from the floor, away from the
+    // lights' arrows.
+    int arrowX = 0, arrowY = 0;
+    camera.pixelOf(floorPoint + Vector3(0.0, 0.8 * kArrowLength, 0.0), arrowX, arrowY);
+    const Vector3 normalColour = probeNormalColour();
+
+    const auto plain = runDemoToEnd(display.name(), {"--keys", "rwp", "--frames", "1",
+                                                     "--screenshot", files.file("plain.png")});
+    ASSERT_EQ(plain->exitStatus(), 0);
+    const Image withoutGuides = loadPng(files.file("plain.png"));
+    const auto demo = startStill({"--probe", probed, "--arrows", "--cone"});
+    const Image window = demo->grabNextFrame();
+    int number = 0;
+    for (const PictureWay& way : pictureWays(*demo)) {
+        SCOPED_TRACE(way.name);
+        const std::string name = files.file("phong-demo-00" + std::to_string(++number));
+        way.ask();
+        ASSERT_TRUE(demo->waitForStdout("Saved the picture " + name + ".png"))
+            << demo->stdoutText();
+        const Image picture = loadPng(name + ".png");
+        ASSERT_EQ(picture.width, 800);
+        EXPECT_EQ(differingPixels(picture, window), 0);
+        EXPECT_GT(differingPixels(picture, withoutGuides), 200);
+        const Rgb arrow = picture.at(arrowX, arrowY);
+        EXPECT_NEAR(arrow.r, std::lround(normalColour.x * 255), 2) << arrowX << "," << arrowY;
+        EXPECT_NEAR(arrow.g, std::lround(normalColour.y * 255), 2);
+        EXPECT_NEAR(arrow.b, std::lround(normalColour.z * 255), 2);
+        // Its state draws the same picture again.
+        const auto rebuilt = runDemoToEnd(
+            display.name(),
+            {"--state", name + ".toml", "--frames", "1", "--screenshot", files.file("again.png")});
+        ASSERT_EQ(rebuilt->exitStatus(), 0);
+        EXPECT_EQ(differingPixels(picture, loadPng(files.file("again.png"))), 0);
+    }
+    EXPECT_EQ(demo->stop(), 0);
+    EXPECT_EQ(demo->stderrText(), "");
+}
+
 TEST_F(StateFileFromThePanel, PicturesOfAWindowOfOddWidthAreTheWindowsPixels) {
     // Rows of 801 pixels of 3 bytes are not a whole number of 4-byte words: a read-back that
     // pads them shears the picture.
@@ -474,16 +535,8 @@ TEST_F(StateFileFromThePanel, PicturesOfAWindowOfOddWidthAreTheWindowsPixels) {
     const Image window = demo->grabNextFrame();
     ASSERT_EQ(window.width, 801);
     ASSERT_EQ(window.height, 601);
-    const struct {
-        const char* name;
-        std::function<void()> ask;
-    } ways[] = {
-        {"F12", [&] { ASSERT_TRUE(demo->pressKey("F12")); }},
-        {"the panel's picture button",
-         [&] { clickOnPanel(*demo, panelButtonPoint(pictureCommand(), 1.0f)); }},
-    };
     int number = 0;
-    for (const auto& way : ways) {
+    for (const PictureWay& way : pictureWays(*demo)) {
         SCOPED_TRACE(way.name);
         const std::string png = files.file("phong-demo-00" + std::to_string(++number) + ".png");
         way.ask();
