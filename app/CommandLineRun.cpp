@@ -9,10 +9,12 @@
 #include "inspect/ViewPrograms.h"
 #include "runstate/RunState.h"
 #include "runstate/RunTimeState.h"
+#include "scene/SceneModel.h"
 #include "split/SplitProbe.h"
 #include "split/SplitView.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,6 +77,30 @@ bool CommandLineRun::readState(std::string& refusal) {
         windowSize[1] = reading.state.windowHeight;
     }
     return true;
+}
+
+bool CommandLineRun::readModel(std::string& refusal) {
+    if (options.model.empty()) {
+        return true;
+    }
+    const std::string named = "--model " + quotedArgument(options.model);
+    std::string error;
+    if (!readSceneModel(options.model, model, error)) {
+        refusal = refusalLine(named + ": " + error);
+        return false;
+    }
+    for (const std::string& note : model.notes) {
+        fprintf(stderr, "phong-demo: %s: %s\n", named.c_str(), note.c_str());
+    }
+    modelPath = options.model;
+    return true;
+}
+
+void CommandLineRun::showModel() {
+    if (!modelPath.empty()) {
+        std::string message;
+        showSceneModel(std::move(model), modelPath, message);
+    }
 }
 
 void CommandLineRun::loadState() const {

@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 
 #include "commandline/CommandLine.h"
+#include "model/ObjModel.h"
 #include "screenshot/Screenshot.h"
 
 #include <string>
@@ -25,6 +26,12 @@ public:
     // false, with the one line that refuses the command line, when it cannot be read or is
     // refused. Prints a warning for each field it does not know on standard error.
     bool readState(std::string& refusal);
+    // Before anything starts: reads the model of --model, if one is given; false, with the one
+    // line that refuses the command line, when it is refused. Prints what it lacks (a material
+    // file, a texture) on standard error.
+    bool readModel(std::string& refusal);
+    // After the state is in place: shows the model read before in place of the animated group.
+    void showModel();
     // The window's size: the state file's when it gives one and --size is not given.
     int windowWidth() const { return windowSize[0]; }
     int windowHeight() const { return windowSize[1]; }
@@ -54,5 +61,7 @@ private:
     const CommandLine& options;
     long long framesDrawn = 0;
     std::string stateText;  // the state file as read before the window opened
+    std::string modelPath;  // the model to show, read before the window opened; empty for none
+    ObjModel model;
     int windowSize[2] = {options.windowWidth, options.windowHeight};
 };

@@ -63,7 +63,7 @@ int main(int argc, char* argv[]) {
     }
     CommandLineRun run(options);
     std::string refusal;
-    if (!run.readState(refusal)) {
+    if (!run.readState(refusal) || !run.readModel(refusal)) {
         fprintf(stderr, "%s\n", refusal.c_str());
         return 2;
     }
@@ -84,6 +84,7 @@ int main(int argc, char* argv[]) {
     startShaderWatch();
     setUpDemo(window);
     run.loadState();
+    run.showModel();
     run.setUpInspection();
     run.pressKeys(window);
 

@@ -24,13 +24,13 @@ namespace {
 const char* const kUsage =
     "usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] [--difference N]"
     " [--frames N] [--screenshot FILE] [--save-state FILE] [--size WxH] [--probe X,Y]..."
-    " [--view NAME[:LIGHT]] [--arrows] [--cone] | phong-demo --help";
+    " [--view NAME[:LIGHT]] [--arrows] [--cone] [--model FILE] | phong-demo --help";
 
 const char* const kHelp =
     "usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] [--difference N]\n"
     "                  [--frames N] [--screenshot FILE] [--save-state FILE] [--size WxH]\n"
     "                  [--probe X,Y]... [--view NAME[:LIGHT]]\n"
-    "                  [--arrows] [--cone]\n"
+    "                  [--arrows] [--cone] [--model FILE]\n"
     "       phong-demo --help\n"
     "\n"
     "Without options the demo runs until Escape or the window's close button.\n"
@@ -38,6 +38,8 @@ const char* const kHelp =
     "                     by --save-state, the panel or F12); a field it leaves out keeps its\n"
     "                     start value, and --size, --view, --arrows, --cone and --probe win\n"
     "                     over the file's\n"
+    "  --model FILE       put the OBJ model FILE (with its MTL files and PNG textures) on the\n"
+    "                     floor in place of the animated group; it wins over a state file's\n"
     "  --keys KEYS        press these key commands in order before the first frame: a letter\n"
     "                     or digit as typed (an upper-case letter is the key with Shift),\n"
     "                     <Up>, <Down>, <Left>, <Right> for the arrow keys, <F1> for the\n"
@@ -239,7 +241,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine& options = result.options;
     bool seenKeys = false, seenFrames = false, seenScreenshot = false, seenSize = false;
     bool seenView = false, seenArrows = false, seenCone = false, probeSeen = false;
-    bool seenState = false, seenSaveState = false;
+    bool seenState = false, seenSaveState = false, seenModel = false;
     bool& seenSplit = options.split;
     bool seenDifference = false;
     for (size_t index = 0; index < arguments.size(); ++index) {
@@ -271,6 +273,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                      : option == "--probe"      ? &probeSeen
                      : option == "--state"      ? &seenState
                      : option == "--save-state" ? &seenSaveState
+                     : option == "--model"      ? &seenModel
                                                 : nullptr;
         if (seen == nullptr) {
             return refused(option.rfind("-", 0) == 0
@@ -327,6 +330,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             options.state = value;
         } else if (option == "--save-state") {
             options.saveState = value;
+        } else if (option == "--model") {
+            options.model = value;
         } else if (!parseSize(value, options.windowWidth, options.windowHeight)) {
             return refused("--size needs WIDTHxHEIGHT, each from 1 to " +
                            std::to_string(kMaxWindowSide) + ", not " + quotedArgument(value));

@@ -35,6 +35,7 @@ struct CommandLine {
     std::string screenshot;  // PNG written after the last frame; empty for none
     std::string state;       // state file loaded after set-up, before the keys; empty for none
     std::string saveState;   // state file written at the end ("-": standard output)
+    std::string model;       // OBJ file shown in place of the animated group; empty for none
     int windowWidth = 800;   // screen units
     int windowHeight = 600;
     bool sizeGiven = false;  // --size was given: it wins over a state file's window size

@@ -4,6 +4,7 @@
 #include "math/Angles.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneMaterials.h"
+#include "scene/SceneModel.h"
 
 #include <cmath>
 
@@ -29,10 +30,7 @@ namespace {
 
 constexpr double kSixthOfPi = 0.5235987755982988;
 
-// The group stands on the vertical line through (-2.5, 0, -2.5), centred 2 above the floor.
-constexpr double kGroupX = -2.5;
 constexpr double kGroupHeight = 2.0;
-constexpr double kGroupZ = -2.5;
 
 // Each bar is pushed this far in front of or behind the centre, so that the two cross.
 constexpr double kBarOffset = 0.3;
@@ -74,6 +72,10 @@ void stepAnimation() {
 }
 
 void drawSceneObjects() {
+    if (sceneModelShown()) {
+        drawSceneModel(animPhase);
+        return;
+    }
     Matrix4 group = viewMatrix;
     group.translate(kGroupX, kGroupHeight, kGroupZ);
 
@@ -99,6 +101,7 @@ void drawSceneObjects() {
 }
 
 void releaseSceneObjects() {
+    releaseSceneModel();
     theSphere.releaseBuffers();
     theCylinder.releaseBuffers();
     theTorus.releaseBuffers();

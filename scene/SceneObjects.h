@@ -8,6 +8,11 @@
 #include "geometry/GlGeomSphere.h"
 #include "geometry/GlGeomTorus.h"
 
+// The group stands on the vertical line through (kGroupX, 0, kGroupZ), centred 2 above the
+// floor; a learner's model stands in its place (scene/ModelPlacement).
+constexpr double kGroupX = -2.5;
+constexpr double kGroupZ = -2.5;
+
 extern GlGeomSphere theSphere;
 extern GlGeomCylinder theCylinder;
 extern GlGeomTorus theTorus;
@@ -33,12 +38,14 @@ void applyMeshResolution();
 // a state was put in place. The frame calls it once before it draws; a frame drawn again for the
 // same moment (the screenshot's, the probe's) does not.
 void stepAnimation();
-// Draws the group at the animation's phase.
+// Draws the group at the animation's phase, or the learner's model in its place while one is
+// shown (scene/SceneModel).
 void drawSceneObjects();
 // What drawSceneObjects draws, in the order it sends their model-view matrices.
 constexpr int kSceneObjectCount = 4;
 extern const char* const kSceneObjectNames[kSceneObjectCount];
 // The primitive that each of those draws, in the same order; null for a number past the last.
 GlGeomBase* sceneObjectPrimitive(int draw);
-// Deletes the primitives' OpenGL objects; called at shutdown while the context is current.
+// Deletes the primitives' and the model's OpenGL objects; called at shutdown while the context is
+// current.
 void releaseSceneObjects();

@@ -46,3 +46,21 @@ if(NOT EXISTS ${CMAKE_BINARY_DIR}/toml-include/toml++)
     file(CREATE_LINK ${PHONG_WEB_TOML_HEADERS} ${CMAKE_BINARY_DIR}/toml-include/toml++ SYMBOLIC)
 endif()
 set(PHONG_TOML_INCLUDE ${CMAKE_BINARY_DIR}/toml-include CACHE PATH "toml++" FORCE)
+
+# The model reader's OBJ parser, the distribution's header-only tinyobjloader, through a folder
+# that holds it alone; compiled with stb_image's decoder in ModelParsers.cpp.
+find_file(PHONG_WEB_TINYOBJ_HEADER tiny_obj_loader.h PATHS /usr/include NO_DEFAULT_PATH
+    NO_CMAKE_FIND_ROOT_PATH)
+if(NOT PHONG_WEB_TINYOBJ_HEADER)
+    message(FATAL_ERROR "tiny_obj_loader.h is missing: install libtinyobjloader-dev")
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tinyobj-include)
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/tinyobj-include/tiny_obj_loader.h)
+    file(CREATE_LINK ${PHONG_WEB_TINYOBJ_HEADER} ${CMAKE_BINARY_DIR}/tinyobj-include/tiny_obj_loader.h
+        SYMBOLIC)
+endif()
+add_library(phong_model_parsers STATIC ${CMAKE_CURRENT_LIST_DIR}/ModelParsers.cpp)
+target_include_directories(phong_model_parsers SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/tinyobj-include
+    ${PHONG_STB_INCLUDE_DIR})
+target_compile_options(phong_model_parsers PRIVATE -fexceptions)
+add_library(tinyobjloader::tinyobjloader ALIAS phong_model_parsers)

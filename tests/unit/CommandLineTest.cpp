@@ -112,13 +112,13 @@ TEST(CommandLine, HelpAlone) {
     EXPECT_EQ(help.rfind("usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] "
                          "[--difference N]\n                  [--frames N] [--screenshot FILE] "
                          "[--save-state FILE] [--size WxH]\n                  [--probe X,Y]... "
-                         "[--view NAME[:LIGHT]]\n                  [--arrows] [--cone]\n"
-                         "       phong-demo --help\n",
+                         "[--view NAME[:LIGHT]]\n                  [--arrows] [--cone] "
+                         "[--model FILE]\n       phong-demo --help\n",
                          0),
               0u);
     for (const char* option :
          {"--keys", "--frames", "--screenshot", "--size", "<Up>", "--probe", "--view", "--arrows",
-          "--cone", "--state", "--save-state", "--split", "--difference"}) {
+          "--cone", "--state", "--save-state", "--split", "--difference", "--model"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Every view by its name, each on a line of its own with what it shows.
