@@ -2,6 +2,7 @@
 
 #include "inspect/ShaderTerms.h"
 #include "scene/SceneLights.h"
+#include "scene/SceneModel.h"
 #include "scene/SceneObjects.h"
 
 #include <algorithm>
@@ -110,6 +111,12 @@ std::string probeObjectName(const ProbeSample& sample) {
         case 1:
             return "ripple surface";
         case 2:
+            if (sceneModelShown()) {
+                return sample.drawInGroup < static_cast<int>(sceneModelMaterials().size())
+                           ? "model " + sceneModelName() + ", material " +
+                                 sceneModelMaterials()[sample.drawInGroup].name
+                           : "model " + sceneModelName();
+            }
             return sample.drawInGroup < kSceneObjectCount ? kSceneObjectNames[sample.drawInGroup]
                                                           : "animated group";
         default:
@@ -124,6 +131,15 @@ std::string probeObjectName(const ProbeSample& sample) {
     }
     return "light marker";
 }
+
+namespace {
+// applyTextureMap multiplies the lit colour by the texel; the views show their values alone.
+void texturedColour(ProbeReport& report) {
+    if (report.texel.used && report.view == phView::LitColour) {
+        report.computed = times(report.computed, report.texel.colour);
+    }
+}
+}  // namespace
 
 ProbeReport evaluateProbe(const ProbeSample& sample, int x, int y, bool gouraud, phView view,
                           int viewLight, const phGlobalLighting& global, const phLight* lights,
@@ -164,6 +180,8 @@ ProbeReport evaluateProbe(const ProbeSample& sample, int x, int y, bool gouraud,
             report.computed = report.computed + vertex.weight * vertex.colour;
         }
     }
+    report.texel = sample.texel;
+    texturedColour(report);
     report.textbookComputed = report.computed;
     return report;
 }
@@ -276,6 +294,11 @@ std::vector<ProbeReportLine> probeReportLines(const ProbeReport& report) {
                 add(marked(line("  colour", triple(v.colour)), v.colour, v.textbookColour));
                 add(line("  weight", number(v.weight)));
             }
+        }
+        if (report.texel.used) {
+            add(line("texel " + std::to_string(report.texel.column) + "," +
+                         std::to_string(report.texel.row) + " of " + report.texel.texture,
+                     triple(report.texel.colour)));
         }
         add(marked(line("computed", triple(report.computed)), report.computed,
                    report.textbookComputed));
@@ -456,6 +479,7 @@ void takeShaderValues(ProbeReport& report, const phLightingResult& atPixel,
             report.computed = report.computed + vertex.weight * vertex.colour;
         }
     }
+    texturedColour(report);
 }
 
 std::string probeShaderText(const ProbeReport& report) {

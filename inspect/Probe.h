@@ -43,6 +43,9 @@ struct ProbeReport {
     bool shadersKept = false;   // a refused reload left the previous shaders in use
     phLightingResult textbook;  // the CPU model of the textbook formulas at the pixel
     Vector3 textbookComputed;   // the textbook's colour for this pixel, mode and view
+    // On a learner's textured model: the texel, by which applyTextureMap multiplies the lit
+    // colour (the computed colours above include it in the lit view).
+    ProbeTexel texel;
 };
 
 // What the probe's pass found, evaluated with the lighting records (eye coordinates) in the mode

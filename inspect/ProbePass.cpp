@@ -6,6 +6,8 @@
 #include "lighting/ShaderInterface.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
+#include "scene/ModelPlacement.h"
+#include "scene/SceneModel.h"
 #include "scene/SceneObjects.h"
 
 #include <string>
@@ -85,8 +87,10 @@ void main()
 
 constexpr int kAttachments = 6;
 // Draw numbers are written as floats: group * kDrawsPerGroup + the draw within the group, plus
-// one, so that 0 means that nothing was drawn.
-constexpr int kDrawsPerGroup = 64;
+// one, so that 0 means that nothing was drawn. A learner's model draws once per material, up
+// to the reader's limit of groups; every draw number stays below 2^24, where floats are exact.
+constexpr int kDrawsPerGroup = 1 << 20;
+static_assert(kMaxModelGroups < kDrawsPerGroup, "a draw for each of a model's materials");
 
 GLuint program = 0;
 GLint projectionLocation = -1;
@@ -193,6 +197,50 @@ ProbeMesh groundMesh(const GroundMeshData& ground, int floatsPerVertex, int stri
     return mesh;
 }
 
+// The triangles drawn with one of the shown model's materials, over all its vertices.
+ProbeMesh modelMesh(int material) {
+    const std::vector<SceneModelMaterial>& materials = sceneModelMaterials();
+    if (material < 0 || material >= static_cast<int>(materials.size())) {
+        return ProbeMesh();
+    }
+    const ObjModel& data = sceneModelData();
+    ProbeMesh mesh = probeMeshVertices(data.positions, 3, -1, Vector3());
+    for (size_t v = 0; v < mesh.normals.size(); ++v) {
+        mesh.normals[v] = {data.normals[3 * v], data.normals[3 * v + 1], data.normals[3 * v + 2]};
+    }
+    for (int p : materials[static_cast<size_t>(material)].parts) {
+        const ModelPart& part = data.parts[static_cast<size_t>(p)];
+        addProbeTriangles(mesh, &data.indices[part.firstIndex], static_cast<int>(part.indexCount));
+    }
+    return mesh;
+}
+
+// The model's material of a sample, when it is textured; null otherwise.
+const SceneModelMaterial* texturedModelMaterial(const ProbeSample& sample) {
+    if (!sample.hit || sample.group != 2 || !sceneModelShown() ||
+        sample.drawInGroup >= static_cast<int>(sceneModelMaterials().size())) {
+        return nullptr;
+    }
+    const SceneModelMaterial& material = sceneModelMaterials()[sample.drawInGroup];
+    return material.texture >= 0 ? &material : nullptr;
+}
+
+// The texel at the texture coordinates that the triangle's weights blend at the point.
+ProbeTexel modelTexelAt(const SceneModelMaterial& material, const ProbeTriangle& triangle) {
+    const ObjModel& data = sceneModelData();
+    double u = 0.0, v = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        u += triangle.weights[k] * data.texcoords[2 * size_t(triangle.vertices[k])];
+        v += triangle.weights[k] * data.texcoords[2 * size_t(triangle.vertices[k]) + 1];
+    }
+    ProbeTexel texel;
+    texel.used = true;
+    texel.texture = material.textureName;
+    texel.colour = modelTexel(data.textures[static_cast<size_t>(material.texture)], u, v,
+                              texel.column, texel.row);
+    return texel;
+}
+
 ProbeMesh primitiveMesh(GlGeomBase* primitive) {
     if (primitive == nullptr) {
         return ProbeMesh();
@@ -215,7 +263,8 @@ ProbeMesh probeDrawMesh(int group, int drawInGroup) {
             return groundMesh(generateRippleMesh(meshRes), kRippleFloatsPerVertex,
                               rippleStripLength(meshRes));
         case 2:
-            return primitiveMesh(sceneObjectPrimitive(drawInGroup));
+            return sceneModelShown() ? modelMesh(drawInGroup)
+                                     : primitiveMesh(sceneObjectPrimitive(drawInGroup));
         case 3:
             return primitiveMesh(&lightMarkerPrimitive());
         default:
@@ -258,7 +307,8 @@ ProbeSample runProbePass(int x, int y, int width, int height, const float projec
         sample.material.DiffuseColor = vectorOf(values[4]);
         sample.material.SpecularColor = vectorOf(values[5]);
     }
-    if (sample.hit && withTriangle) {
+    const SceneModelMaterial* textured = texturedModelMaterial(sample);
+    if (sample.hit && (withTriangle || textured != nullptr)) {
         for (const auto& entry : drawModelviews) {
             if (entry.first != draw) {
                 continue;
@@ -269,6 +319,9 @@ ProbeSample runProbePass(int x, int y, int width, int height, const float projec
                 sample.weights[k] = triangle.weights[k];
                 sample.vertexP[k] = triangle.P[k];
                 sample.vertexN[k] = triangle.N[k];
+            }
+            if (textured != nullptr && triangle.found) {
+                sample.texel = modelTexelAt(*textured, triangle);
             }
             break;
         }

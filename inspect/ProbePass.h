@@ -14,6 +14,17 @@
 #include "lighting/phMaterial.h"
 #include "math/Vector3.h"
 
+#include <string>
+
+// The texel under the probed point of a learner's model where its material is textured.
+struct ProbeTexel {
+    bool used = false;
+    std::string texture;  // the image file's name
+    int column = 0;       // from the image's top left, as the file stores it
+    int row = 0;
+    Vector3 colour;  // 0 to 1, as stored
+};
+
 struct ProbeSample {
     bool hit = false;      // a surface of the scene covers the pixel
     int group = -1;        // 0 floor, 1 ripple surface, 2 the animated group, 3 the light markers
@@ -24,6 +35,7 @@ struct ProbeSample {
     Vector3 vertexP[3];  // the triangle's vertices in eye space, as the vertex shader made them
     Vector3 vertexN[3];  // their unit normals
     double weights[3] = {0.0, 0.0, 0.0};  // how the pixel blends what the vertices carry
+    ProbeTexel texel;                     // what the texture gives there, on a textured model
 };
 
 constexpr int kProbeGroupCount = 4;

@@ -147,6 +147,7 @@ ProbeTriangle findProbeTriangle(const ProbeMesh& mesh, const Matrix4& modelview,
     if (found.found) {
         for (int k = 0; k < 3; ++k) {
             const unsigned int corner = mesh.corners[nearestAt + k];
+            found.vertices[k] = corner;
             found.P[k] = eye[corner];
             found.N[k] = transformNormal(modelview, mesh.normals[corner]);
         }

@@ -30,7 +30,8 @@ struct ProbeTriangle {
     bool found = false;
     Vector3 P[3];  // the vertices in eye space, as the vertex shader makes them
     Vector3 N[3];  // their unit normals, through the inverse transpose of the model-view
-    double weights[3] = {0.0, 0.0, 0.0};  // of the point nearest to eyePoint on the triangle
+    double weights[3] = {0.0, 0.0, 0.0};   // of the point nearest to eyePoint on the triangle
+    unsigned int vertices[3] = {0, 0, 0};  // the mesh's vertices at its corners
 };
 
 // The triangle of the mesh, drawn with the model-view matrix, nearest to the eye-space point;

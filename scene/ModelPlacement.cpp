@@ -6,6 +6,7 @@
 #include "scene/SceneObjects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 const char* const kDefaultModelMaterialName = "silver";
@@ -63,4 +64,24 @@ phMaterial defaultModelMaterial() {
         }
     }
     return material;
+}
+
+namespace {
+// The texel index of a coordinate wrapped into [0, 1), as the sampler's repeat and nearest
+// filter take it.
+int wrappedTexel(double coordinate, int size) {
+    const double fraction = coordinate - std::floor(coordinate);
+    return std::min(size - 1, static_cast<int>(fraction * size));
+}
+}  // namespace
+
+Vector3 modelTexel(const ModelImage& image, double u, double v, int& column, int& row) {
+    column = row = 0;
+    if (image.width <= 0 || image.height <= 0 || !std::isfinite(u) || !std::isfinite(v)) {
+        return Vector3();
+    }
+    column = wrappedTexel(u, image.width);
+    row = image.height - 1 - wrappedTexel(v, image.height);
+    const size_t at = (static_cast<size_t>(row) * image.width + column) * 4;
+    return (1.0 / 255.0) * Vector3(image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]);
 }

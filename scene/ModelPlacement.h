@@ -10,6 +10,7 @@
 
 #include <vector>
 
+struct ModelImage;
 struct ModelMaterial;
 
 // The largest side of the model's box in the scene: the height of the group's crossed bars.
@@ -37,3 +38,8 @@ phMaterial sceneMaterialOf(const ModelMaterial& material);
 phMaterial defaultModelMaterial();
 // The preset's name, for the panel and the probe.
 extern const char* const kDefaultModelMaterialName;
+
+// The texel that a nearest-texel lookup with repeat takes at the texture coordinates (u, v), v
+// growing upwards from the image's last row; column and row count from the image's top left,
+// as the file stores it. The colour is the texel's, 0 to 1, as stored.
+Vector3 modelTexel(const ModelImage& image, double u, double v, int& column, int& row);

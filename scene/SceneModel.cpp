@@ -100,6 +100,11 @@ void deleteObjects() {
     model.textures.clear();
 }
 
+std::string fileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The materials that the parts use, in the file's order, then the preset for parts that name
 // none; a material is textured only where the model has texture coordinates.
 std::vector<SceneModelMaterial> materialsOf(const ObjModel& data) {
@@ -114,6 +119,7 @@ std::vector<SceneModelMaterial> materialsOf(const ObjModel& data) {
                 slot.name = data.materials[m].name;
                 slot.material = sceneMaterialOf(data.materials[m]);
                 slot.texture = data.texcoords.empty() ? -1 : data.materials[m].texture;
+                slot.textureName = fileNameOf(data.materials[m].diffuseTexture);
                 materials.push_back(slot);
                 break;
             }
@@ -138,11 +144,6 @@ std::vector<SceneModelMaterial> materialsOf(const ObjModel& data) {
         materials[static_cast<size_t>(slot)].parts.push_back(static_cast<int>(p));
     }
     return materials;
-}
-
-std::string fileNameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string counted(size_t count, const char* one, const char* many) {

@@ -18,8 +18,9 @@
 struct SceneModelMaterial {
     std::string name;
     phMaterial material;
-    int texture = -1;        // into the model's textures, or -1: drawn without one
-    std::vector<int> parts;  // into the model's parts
+    int texture = -1;         // into the model's textures, or -1: drawn without one
+    std::string textureName;  // its file's name without the folder
+    std::vector<int> parts;   // into the model's parts
 };
 
 // Reads the model's files without OpenGL: false, with the one line that refuses it (the file

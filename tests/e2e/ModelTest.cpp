@@ -14,6 +14,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,18 @@ const std::string kSpider = "/usr/share/assimp/models/OBJ/spider.obj";
 // centre line on the group's, x from -4.5 to -0.5, at z = -2.5; the animation paused at phase 0.
 Vector3 quadPoint(double u, double v) {
     return {-4.5 + 4.0 * u, 4.0 * v, -2.5};
+}
+
+// The lines of the output that start with the text.
+std::vector<std::string> linesStartingWith(const std::string& out, const std::string& start) {
+    std::vector<std::string> found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(start, 0) == 0) {
+            found.push_back(line);
+        }
+    }
+    return found;
 }
 
 class ModelOnDisplay : public ::testing::Test {
@@ -141,5 +157,66 @@ TEST(ModelRefusal, BadModelIsOneLineOnStandardErrorAndStatusTwo) {
         EXPECT_EQ(demo.stdoutText(), "");
         EXPECT_EQ(demo.stderrText(),
                   "phong-demo: --model '" + c.path + "': " + c.fault + "; " + usageLine() + "\n");
+    }
+}
+
+TEST_F(ModelOnDisplay, ProbeNamesTheMaterialAndTheTexelAndComputesTheTexturedColour) {
+    const struct {
+        const char* what;
+        Arguments arguments;
+        const char* mode;
+    } runs[] = {
+        {"Phong", {"--keys", "rwp"}, "Phong shading, view lit"},
+        {"Gouraud", {"--keys", "rw"}, "Gouraud shading, view lit"},
+        {"split, its left side",
+         {"--keys", "rw", "--split", "p"},
+         "Gouraud shading, view lit, left side"},
+    };
+    const struct {
+        double u, v;
+        const char* texel;
+    } quarters[] = {
+        {0.25, 0.75, "texel 0,0 of checker.png (1.0000, 0.0000, 0.0000)"},
+        {0.75, 0.75, "texel 1,0 of checker.png (0.0000, 1.0000, 0.0000)"},
+        {0.25, 0.25, "texel 0,1 of checker.png (0.0000, 0.0000, 1.0000)"},
+        {0.75, 0.25, "texel 1,1 of checker.png (1.0000, 1.0000, 1.0000)"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        Arguments arguments = run.arguments;
+        arguments.insert(arguments.end(), {"--model", kQuad, "--frames", "2"});
+        for (const auto& quarter : quarters) {
+            int x = 0, y = 0;
+            camera.pixelOf(quadPoint(quarter.u, quarter.v), x, y);
+            arguments.insert(arguments.end(),
+                             {"--probe", std::to_string(x) + "," + std::to_string(y)});
+        }
+        const auto demo = runDemoToEnd(display.name(), arguments);
+        ASSERT_EQ(demo->exitStatus(), 0) << demo->stderrText();
+        const std::string out = demo->stdoutText();
+        const std::vector<std::string> heads = linesStartingWith(out, "probe ");
+        const std::vector<std::string> texels = linesStartingWith(out, "  texel ");
+        ASSERT_EQ(heads.size(), 8u) << out;
+        ASSERT_EQ(texels.size(), 4u) << out;
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(quarters[i].texel);
+            EXPECT_NE(
+                heads[2 * i].find(": model quad.obj, material checker, " + std::string(run.mode)),
+                std::string::npos)
+                << heads[2 * i];
+            EXPECT_EQ(texels[i], std::string("  ") + quarters[i].texel);
+            // The drawn colour is the lit colour times the texel, as the probe computes it.
+            double drawn[3], computed[3];
+            ASSERT_EQ(
+                std::sscanf(heads[2 * i + 1].c_str(),
+                            "probe %*d,%*d drawn %lf %lf %lf computed %lf %lf %lf", &drawn[0],
+                            &drawn[1], &drawn[2], &computed[0], &computed[1], &computed[2]),
+                6)
+                << heads[2 * i + 1];
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_LE(std::fabs(drawn[c] - computed[c]), 2.0 / 255.0) << heads[2 * i + 1];
+            }
+            EXPECT_GT(*std::max_element(computed, computed + 3), 0.05) << "lit, not black";
+        }
     }
 }

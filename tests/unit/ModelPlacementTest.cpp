@@ -10,6 +10,7 @@
 #include "scene/ModelPlacement.h"
 #include "scene/SceneObjects.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -87,4 +88,36 @@ TEST(ModelMaterials, MtlValuesBecomeTheLightingModelsAndTheDefaultIsAPreset) {
     }
     EXPECT_TRUE(found) << kDefaultModelMaterialName << " is one of the presets";
     EXPECT_GT(fallback.DiffuseColor.x, 0.0);
+}
+
+TEST(ModelTexel, NearestTexelWithRepeatCountingRowsFromTheTopAsStored) {
+    // Stored from the top: red, green over blue, white; 3 by 2, the last column grey.
+    ModelImage image;
+    image.width = 3;
+    image.height = 2;
+    image.rgba = {255, 0, 0,   255, 0,   255, 0,   255, 51,  51,  51,  255,
+                  0,   0, 255, 255, 255, 255, 255, 255, 102, 102, 102, 255};
+    const struct {
+        double u, v;
+        int column, row;
+        Vector3 colour;
+    } cases[] = {
+        {0.1, 0.9, 0, 0, {1, 0, 0}},  // v grows upwards: the top row
+        {0.5, 0.9, 1, 0, {0, 1, 0}},        {0.1, 0.1, 0, 1, {0, 0, 1}},
+        {0.9, 0.1, 2, 1, {0.4, 0.4, 0.4}},  {0.0, 0.0, 0, 1, {0, 0, 1}},  // the bottom left corner
+        {1.0, 1.0, 0, 1, {0, 0, 1}},                                      // repeats to it
+        {1.5, -0.25, 1, 0, {0, 1, 0}},                                    // wraps both ways
+        {-0.1, 2.6, 2, 0, {0.2, 0.2, 0.2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.u) + "," + std::to_string(c.v));
+        int column = -1, row = -1;
+        expectWithin(modelTexel(image, c.u, c.v, column, row), c.colour, 1e-12, "colour");
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(row, c.row);
+    }
+    int column = -1, row = -1;
+    expectWithin(modelTexel(image, std::nan(""), 0.5, column, row), Vector3(), 0.0, "not finite");
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(row, 0);
 }
