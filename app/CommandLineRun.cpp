@@ -6,6 +6,7 @@
 #include "draw_state/DrawState.h"
 #include "files/WholeFile.h"
 #include "inspect/Inspection.h"
+#include "inspect/Plot.h"
 #include "inspect/ViewPrograms.h"
 #include "runstate/RunState.h"
 #include "runstate/RunTimeState.h"
@@ -177,7 +178,7 @@ bool CommandLineRun::finish(GLFWwindow* window) {
 }
 
 bool CommandLineRun::writeScreenshot(GLFWwindow* window) {
-    if (options.screenshot.empty() && options.probes.empty()) {
+    if (options.screenshot.empty() && options.probes.empty() && options.plots.empty()) {
         return true;
     }
     // The last frame is drawn again, with the animation held still, until one is drawn at a
@@ -186,6 +187,7 @@ bool CommandLineRun::writeScreenshot(GLFWwindow* window) {
     // compositor has taken the one before, so the scale's resize event is in by the next wait.
     RgbPixels picture;
     std::vector<ProbeAnswer> answers;
+    std::vector<PlotTable> tables;
     for (int redraw = 0; redraw == 0 || (redraw < kMaxRedraws && sizeChangedSince(picture));
          ++redraw) {
         drawFrame(AnimationStep::Hold);
@@ -197,6 +199,12 @@ bool CommandLineRun::writeScreenshot(GLFWwindow* window) {
             answers.push_back(probeFrame(pixel.x, pixel.y, viewport[2], viewport[3],
                                          projMatrix.dumpByColumns(projection)));
         }
+        tables.clear();
+        for (const PixelLine& line : options.plots) {
+            tables.push_back(plotFrameLine(
+                line.from.x, line.from.y, line.to.x, line.to.y, viewport[2], viewport[3],
+                projMatrix.dumpByColumns(projection), useGouraud, currentView, viewLight));
+        }
         inspectFrame();
         // The control panel and the error view are part of the picture when they are shown.
         drawPanel(window);
@@ -207,6 +215,9 @@ bool CommandLineRun::writeScreenshot(GLFWwindow* window) {
 
     for (const ProbeAnswer& answer : answers) {
         fputs(probeReportText(answer).c_str(), stdout);
+    }
+    for (const PlotTable& table : tables) {
+        fputs(plotTableText(table).c_str(), stdout);
     }
     if (options.screenshot.empty()) {
         return true;

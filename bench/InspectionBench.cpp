@@ -11,6 +11,7 @@
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
 #include "inspect/Inspection.h"
+#include "inspect/Plot.h"
 #include "inspect/ProbePass.h"
 #include "inspect/ShaderTerms.h"
 #include "inspect/ViewPrograms.h"
@@ -18,6 +19,8 @@
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -122,6 +125,55 @@ void BM_ShaderEvaluation(benchmark::State& state) {
     }
 }
 
+// Gives the window a framebuffer of that size, through the resize handler as a resize by the
+// window system does; false when the window system does not give it.
+bool resizeSceneWindow(GLFWwindow* window, int width, int height) {
+    glfwSetWindowSize(window, width, height);
+    int w = 0, h = 0;
+    for (int wait = 0; wait < 200 && (w != width || h != height); ++wait) {
+        glfwWaitEventsTimeout(0.01);
+        glfwGetFramebufferSize(window, &w, &h);
+    }
+    resizeFramebuffer(w, h);
+    return w == width && h == height;
+}
+
+// The plot of a line of 1,000 pixels over the frame just drawn, in a window of 1200 by 900: the
+// pass in pieces, the shader at every point at once (and at the three vertices of each in
+// Gouraud mode), the drawn colours read back. Arguments: Gouraud (1) or Phong (0), mesh
+// resolution, and whether the line runs across the window (0) or corner to corner (1), where
+// its bounding box is larger and needs more pieces.
+void BM_PlotOfALine(benchmark::State& state) {
+    GLFWwindow* window = nullptr;
+    const bool gouraud = state.range(0) != 0;
+    if (!prepare(state, window, gouraud, static_cast<int>(state.range(1)))) {
+        return;
+    }
+    constexpr int kWidth = 1200, kHeight = 900;
+    if (!resizeSceneWindow(window, kWidth, kHeight)) {
+        resizeSceneWindow(window, 800, 600);
+        state.SkipWithError("the window system did not resize the window");
+        return;
+    }
+    // 1,000 pixels each, through the floor, the objects and the ripple surface: the longer side
+    // has 999 steps.
+    const int lines[2][4] = {{100, 640, 1099, 640}, {100, 899, 1099, 0}};
+    const int* ends = lines[state.range(2)];
+    drawFrame();
+    float projection[16];
+    projMatrix.dumpByColumns(projection);
+    size_t hits = 0;
+    for (auto _ : state) {
+        const PlotTable table = plotFrameLine(ends[0], ends[1], ends[2], ends[3], kWidth, kHeight,
+                                              projection, gouraud, phView::LitColour, viewLight);
+        hits = static_cast<size_t>(std::count_if(table.rows.begin(), table.rows.end(),
+                                                 [](const PlotRow& row) { return row.hit; }));
+        benchmark::DoNotOptimize(table.rows.data());
+    }
+    state.counters["surface_pixels"] = static_cast<double>(hits);
+    resizeSceneWindow(window, 800, 600);
+}
+
 // Arguments: the view (an index into phViews), Gouraud (1) or Phong (0), mesh resolution.
 void BM_ViewOverLitColour(benchmark::State& state) {
     GLFWwindow* window = nullptr;
@@ -161,6 +213,11 @@ BENCHMARK(BM_ShaderEvaluation)
     ->ArgNames({"points"})
     ->Arg(1)
     ->Arg(3)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_PlotOfALine)
+    ->ArgNames({"gouraud", "res", "diagonal"})
+    ->ArgsProduct({{1, 0}, {4, 80}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ViewOverLitColour)

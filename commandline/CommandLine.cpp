@@ -24,12 +24,13 @@ namespace {
 const char* const kUsage =
     "usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] [--difference N]"
     " [--frames N] [--screenshot FILE] [--save-state FILE] [--size WxH] [--probe X,Y]..."
-    " [--view NAME[:LIGHT]] [--arrows] [--cone] [--model FILE] | phong-demo --help";
+    " [--plot X1,Y1,X2,Y2]... [--view NAME[:LIGHT]] [--arrows] [--cone] [--model FILE]"
+    " | phong-demo --help";
 
 const char* const kHelp =
     "usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] [--difference N]\n"
     "                  [--frames N] [--screenshot FILE] [--save-state FILE] [--size WxH]\n"
-    "                  [--probe X,Y]... [--view NAME[:LIGHT]]\n"
+    "                  [--probe X,Y]... [--plot X1,Y1,X2,Y2]... [--view NAME[:LIGHT]]\n"
     "                  [--arrows] [--cone] [--model FILE]\n"
     "       phong-demo --help\n"
     "\n"
@@ -58,6 +59,10 @@ const char* const kHelp =
     "                     framebuffer pixel X,Y (from the top left) against the colour drawn\n"
     "                     there, ending with the line\n"
     "                     'probe X,Y drawn R G B computed R G B'; may be given several times\n"
+    "  --plot X1,Y1,X2,Y2 after the last frame and the probes, print a table of the same values\n"
+    "                     along the line between the two framebuffer pixels: a line saying\n"
+    "                     what it shows, a line naming the columns, then one line for each\n"
+    "                     pixel of the line; may be given several times\n"
     "  --view NAME[:LIGHT]\n"
     "                     what the shaders output (LIGHT 1 to 4 for the views of one light,\n"
     "                     4, the spot light, unless given):\n"
@@ -82,6 +87,12 @@ ParsedCommandLine refused(const std::string& fault) {
     ParsedCommandLine result;
     result.fault = refusalLine(fault);
     return result;
+}
+
+// The fault of a value that is not the framebuffer pixels that the option needs.
+ParsedCommandLine refusedPixels(const std::string& needs, const std::string& value) {
+    return refused(needs + ", each a whole number from 0 to " +
+                   std::to_string(kMaxFramebufferSide - 1) + ", not " + quotedArgument(value));
 }
 
 // A whole number of decimal digits only, from 1 to maxValue.
@@ -130,6 +141,14 @@ bool parsePixel(const std::string& text, PixelPosition& pixel) {
         return parseCount(part, kMaxFramebufferSide - 1, value);
     };
     return !x.empty() && !y.empty() && coordinate(x, pixel.x) && coordinate(y, pixel.y);
+}
+
+// X1,Y1,X2,Y2: two pixels as parsePixel reads them.
+bool parseLine(const std::string& text, PixelLine& line) {
+    size_t comma = text.find(',');
+    comma = comma == std::string::npos ? comma : text.find(',', comma + 1);
+    return comma != std::string::npos && parsePixel(text.substr(0, comma), line.from) &&
+           parsePixel(text.substr(comma + 1), line.to);
 }
 
 // NAME or NAME:LIGHT with a view of phViews and a light from 1 to 4.
@@ -241,6 +260,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine& options = result.options;
     bool seenKeys = false, seenFrames = false, seenScreenshot = false, seenSize = false;
     bool seenView = false, seenArrows = false, seenCone = false, probeSeen = false;
+    bool plotSeen = false;
     bool seenState = false, seenSaveState = false, seenModel = false;
     bool& seenSplit = options.split;
     bool seenDifference = false;
@@ -262,7 +282,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             (option == "--arrows" ? options.arrows : options.cone) = true;
             continue;
         }
-        // --probe may be given again for each pixel.
+        // --probe may be given again for each pixel, --plot for each line.
         bool* seen = option == "--keys"         ? &seenKeys
                      : option == "--split"      ? &seenSplit
                      : option == "--difference" ? &seenDifference
@@ -271,6 +291,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                      : option == "--size"       ? &seenSize
                      : option == "--view"       ? &seenView
                      : option == "--probe"      ? &probeSeen
+                     : option == "--plot"       ? &plotSeen
                      : option == "--state"      ? &seenState
                      : option == "--save-state" ? &seenSaveState
                      : option == "--model"      ? &seenModel
@@ -280,7 +301,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                                ? "unknown option " + quotedArgument(option)
                                : "unexpected argument " + quotedArgument(option));
         }
-        if (*seen && seen != &probeSeen) {
+        if (*seen && seen != &probeSeen && seen != &plotSeen) {
             return refused(option + " is given twice");
         }
         *seen = true;
@@ -316,11 +337,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (option == "--probe") {
             PixelPosition pixel;
             if (!parsePixel(value, pixel)) {
-                return refused("--probe needs X,Y, each a whole number from 0 to " +
-                               std::to_string(kMaxFramebufferSide - 1) + ", not " +
-                               quotedArgument(value));
+                return refusedPixels("--probe needs X,Y", value);
             }
             options.probes.push_back(pixel);
+        } else if (option == "--plot") {
+            PixelLine line;
+            if (!parseLine(value, line)) {
+                return refusedPixels("--plot needs X1,Y1,X2,Y2", value);
+            }
+            options.plots.push_back(line);
         } else if (option == "--view") {
             if (!parseView(value, options.view, options.viewLight)) {
                 return refused("--view needs one of " + viewNames() +

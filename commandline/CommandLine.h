@@ -25,6 +25,14 @@ struct PixelPosition {
     bool operator==(const PixelPosition& other) const { return x == other.x && y == other.y; }
 };
 
+// A line between two framebuffer pixels, each counted from the top left.
+struct PixelLine {
+    PixelPosition from;
+    PixelPosition to;
+
+    bool operator==(const PixelLine& other) const { return from == other.from && to == other.to; }
+};
+
 struct CommandLine {
     bool help = false;
     std::vector<KeyPress> keys;       // pressed in order after set-up, before the first frame
@@ -40,6 +48,7 @@ struct CommandLine {
     int windowHeight = 600;
     bool sizeGiven = false;  // --size was given: it wins over a state file's window size
     std::vector<PixelPosition> probes;  // pixels whose probe reports follow the last frame
+    std::vector<PixelLine> plots;       // lines whose tables follow the probe reports
     int view = 0;                       // index into phViews: what the shaders output
     int viewLight = -1;                 // the light of the views of one light; -1: the default
     bool viewGiven = false;             // --view was given: it wins over a state file's view

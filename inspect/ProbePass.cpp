@@ -10,6 +10,9 @@
 #include "scene/SceneModel.h"
 #include "scene/SceneObjects.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,8 +100,16 @@ GLint projectionLocation = -1;
 GLint modelviewLocation = -1;
 GLint drawLocation = -1;
 bool programTried = false;
-GLuint framebuffer = 0;
-GLuint targets[kAttachments + 1] = {};  // the colour attachments, then the depth buffer
+
+// A framebuffer of the pass: the colour attachments, then the depth buffer.
+struct PassTarget {
+    GLuint framebuffer = 0;
+    GLuint targets[kAttachments + 1] = {};
+    int columns = 0;
+    int rows = 0;
+};
+PassTarget pixelTarget;   // the probe's single pixel
+PassTarget regionTarget;  // a piece of the plot's line
 
 int currentGroup = 0;
 int drawsInGroup = 0;
@@ -115,7 +126,7 @@ void countDraw(const Matrix4& modelview) {
     ++drawsInGroup;
 }
 
-bool ready() {
+bool programReady() {
     if (!programTried) {
         programTried = true;
         program = buildGlProgram("probe", surfaceVertexSource().c_str(), kSurfaceFragmentSource);
@@ -125,29 +136,43 @@ bool ready() {
             drawLocation = glGetUniformLocation(program, "probeDraw");
         }
     }
-    if (program == 0) {
-        return false;
+    return program != 0;
+}
+
+// Binds the target, made or resized to columns by rows first.
+void bindTarget(PassTarget& target, int columns, int rows) {
+    if (target.framebuffer == 0) {
+        glGenFramebuffers(1, &target.framebuffer);
+        glGenRenderbuffers(kAttachments + 1, target.targets);
     }
-    if (framebuffer == 0) {
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glGenRenderbuffers(kAttachments + 1, targets);
-        GLenum buffers[kAttachments];
-        for (int i = 0; i < kAttachments; ++i) {
-            glBindRenderbuffer(GL_RENDERBUFFER, targets[i]);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA32F, 1, 1);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER,
-                                      targets[i]);
-            buffers[i] = GL_COLOR_ATTACHMENT0 + i;
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, targets[kAttachments]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1, 1);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  targets[kAttachments]);
-        glDrawBuffers(kAttachments, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    if (target.columns == columns && target.rows == rows) {
+        return;
     }
-    return true;
+    target.columns = columns;
+    target.rows = rows;
+    GLenum buffers[kAttachments];
+    for (int i = 0; i < kAttachments; ++i) {
+        glBindRenderbuffer(GL_RENDERBUFFER, target.targets[i]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA32F, columns, rows);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER,
+                                  target.targets[i]);
+        buffers[i] = GL_COLOR_ATTACHMENT0 + i;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, target.targets[kAttachments]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, columns, rows);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              target.targets[kAttachments]);
+    glDrawBuffers(kAttachments, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+void releaseTarget(PassTarget& target) {
+    if (target.framebuffer != 0) {
+        glDeleteFramebuffers(1, &target.framebuffer);
+        glDeleteRenderbuffers(kAttachments + 1, target.targets);
+    }
+    target = PassTarget();
 }
 
 void (*const kGroupDraws[kProbeGroupCount])() = {drawFloorMesh, drawRippleMesh, drawSceneObjects,
@@ -173,10 +198,14 @@ void drawPass(const float projection[16]) {
     }
 }
 
-void readAttachments(float values[kAttachments][4]) {
+// The values of the target's pixels in rows of `columns` from the bottom, attachment after
+// attachment.
+void readAttachments(int columns, int rows, std::vector<float>& values) {
+    const size_t floats = static_cast<size_t>(columns) * static_cast<size_t>(rows) * 4;
+    values.resize(floats * kAttachments);
     for (int i = 0; i < kAttachments; ++i) {
         glReadBuffer(GL_COLOR_ATTACHMENT0 + i);
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, values[i]);
+        glReadPixels(0, 0, columns, rows, GL_RGBA, GL_FLOAT, &values[floats * i]);
     }
 }
 
@@ -272,65 +301,240 @@ ProbeMesh probeDrawMesh(int group, int drawInGroup) {
     }
 }
 
-ProbeSample runProbePass(int x, int y, int width, int height, const float projection[16],
-                         bool withTriangle) {
+namespace {
+
+// What the pass wrote at the pixel `at` of values read by readAttachments, `floats` apart.
+ProbeSample sampleAt(const std::vector<float>& values, size_t at, size_t floats, int& draw) {
     ProbeSample sample;
-    if (x < 0 || y < 0 || x >= width || y >= height) {
-        return sample;
+    const float* v[kAttachments];
+    for (int i = 0; i < kAttachments; ++i) {
+        v[i] = &values[floats * i + 4 * at];
     }
-    GLint savedFramebuffer = 0;
-    GLint savedViewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedFramebuffer);
-    glGetIntegerv(GL_VIEWPORT, savedViewport);
-    if (!ready()) {
-        return sample;
-    }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    // Rows of the window count from the bottom; the probed pixel lands on the one pixel there is.
-    glViewport(-x, -(height - 1 - y), width, height);
-
-    float values[kAttachments][4];
-    drawPass(projection);
-    readAttachments(values);
-    const int draw = static_cast<int>(values[0][3] + 0.5f);
+    draw = static_cast<int>(v[0][3] + 0.5f);
     if (draw > 0) {
         sample.hit = true;
         sample.group = (draw - 1) / kDrawsPerGroup;
         sample.drawInGroup = (draw - 1) % kDrawsPerGroup;
-        sample.P = vectorOf(values[0]);
-        sample.N = vectorOf(values[1]);
-        sample.material.SpecularExponent = values[1][3];
-        sample.material.UseFresnel = values[2][3] == 1.0f;
-        sample.material.EmissiveColor = vectorOf(values[2]);
-        sample.material.AmbientColor = vectorOf(values[3]);
-        sample.material.DiffuseColor = vectorOf(values[4]);
-        sample.material.SpecularColor = vectorOf(values[5]);
+        sample.P = vectorOf(v[0]);
+        sample.N = vectorOf(v[1]);
+        sample.material.SpecularExponent = v[1][3];
+        sample.material.UseFresnel = v[2][3] == 1.0f;
+        sample.material.EmissiveColor = vectorOf(v[2]);
+        sample.material.AmbientColor = vectorOf(v[3]);
+        sample.material.DiffuseColor = vectorOf(v[4]);
+        sample.material.SpecularColor = vectorOf(v[5]);
+    }
+    return sample;
+}
+
+// Whether the sample needs the triangle under its point: in Gouraud mode, and on a textured
+// material of a learner's model for the texel there.
+bool needsTriangle(const ProbeSample& sample, bool withTriangle) {
+    return sample.hit && (withTriangle || texturedModelMaterial(sample) != nullptr);
+}
+
+void takeTriangle(ProbeSample& sample, const ProbeTriangle& triangle) {
+    for (int k = 0; k < 3; ++k) {
+        sample.weights[k] = triangle.weights[k];
+        sample.vertexP[k] = triangle.P[k];
+        sample.vertexN[k] = triangle.N[k];
     }
     const SceneModelMaterial* textured = texturedModelMaterial(sample);
-    if (sample.hit && (withTriangle || textured != nullptr)) {
-        for (const auto& entry : drawModelviews) {
-            if (entry.first != draw) {
-                continue;
-            }
-            const ProbeTriangle triangle = findProbeTriangle(
-                probeDrawMesh(sample.group, sample.drawInGroup), entry.second, sample.P);
-            for (int k = 0; k < 3; ++k) {
-                sample.weights[k] = triangle.weights[k];
-                sample.vertexP[k] = triangle.P[k];
-                sample.vertexN[k] = triangle.N[k];
-            }
-            if (textured != nullptr && triangle.found) {
-                sample.texel = modelTexelAt(*textured, triangle);
-            }
-            break;
+    if (textured != nullptr && triangle.found) {
+        sample.texel = modelTexelAt(*textured, triangle);
+    }
+}
+
+// The weights of the point in the triangle when it lies on the triangle's plane and well inside
+// its edges, where no other triangle of a mesh is as near; false otherwise, and then only a search
+// of the whole mesh can say.
+bool weightsWellInside(const ProbeTriangle& triangle, const Vector3& point, double weights[3]) {
+    const Vector3 e0 = triangle.P[1] - triangle.P[0];
+    const Vector3 e1 = triangle.P[2] - triangle.P[0];
+    const Vector3 v = point - triangle.P[0];
+    const double d00 = dot(e0, e0), d01 = dot(e0, e1), d11 = dot(e1, e1);
+    const double denominator = d00 * d11 - d01 * d01;
+    if (!triangle.found || denominator <= 0.0) {
+        return false;
+    }
+    const double d20 = dot(v, e0), d21 = dot(v, e1);
+    weights[1] = (d11 * d20 - d01 * d21) / denominator;
+    weights[2] = (d00 * d21 - d01 * d20) / denominator;
+    weights[0] = 1.0 - weights[1] - weights[2];
+    // Eye coordinates of this scene are tens of units: a float's last bits are about 1e-5 there.
+    constexpr double kOnThePlane = 1e-4, kInside = 1e-3;
+    return std::fabs(dot(v, unit(cross(e0, e1)))) <= kOnThePlane && weights[0] >= kInside &&
+           weights[1] >= kInside && weights[2] >= kInside;
+}
+
+// A draw's mesh for the searches of many pixels: generated once, with the eye-space bounds of
+// each triangle, and the triangle last found in it (neighbouring pixels mostly lie in one).
+struct DrawSearch {
+    ProbeMesh mesh;
+    std::vector<double> bounds;  // per triangle: the lowest x, y, z, then the highest
+    ProbeTriangle last;
+};
+
+DrawSearch drawSearch(const ProbeSample& sample, const Matrix4& modelview) {
+    DrawSearch search;
+    search.mesh = probeDrawMesh(sample.group, sample.drawInGroup);
+    std::vector<Vector3> eye(search.mesh.positions.size());
+    for (size_t i = 0; i < eye.size(); ++i) {
+        eye[i] = modelview.transformPoint(search.mesh.positions[i]);
+    }
+    const std::vector<unsigned int>& corners = search.mesh.corners;
+    search.bounds.reserve(corners.size() * 2);
+    for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+        const Vector3& a = eye[corners[t]];
+        const Vector3& b = eye[corners[t + 1]];
+        const Vector3& c = eye[corners[t + 2]];
+        search.bounds.insert(
+            search.bounds.end(),
+            {std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z}),
+             std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})});
+    }
+    return search;
+}
+
+// The triangle under the point, as findProbeTriangle finds it in the whole mesh: the point lies
+// on its triangle to a float's last bits, so the triangles whose bounds keep away from it cannot
+// be the nearest, and only the others are searched.
+ProbeTriangle searchNear(const DrawSearch& search, const Matrix4& modelview,
+                         const Vector3& point) {
+    constexpr double kMargin = 1e-4;
+    const double p[3] = {point.x, point.y, point.z};
+    ProbeMesh near;
+    std::vector<unsigned int> meshVertex;  // of each vertex of `near`
+    const std::vector<unsigned int>& corners = search.mesh.corners;
+    for (size_t t = 0; 6 * t + 5 < search.bounds.size(); ++t) {
+        const double* box = &search.bounds[6 * t];
+        bool inside = true;
+        for (int axis = 0; axis < 3 && inside; ++axis) {
+            inside = p[axis] >= box[axis] - kMargin && p[axis] <= box[axis + 3] + kMargin;
+        }
+        for (int k = 0; inside && k < 3; ++k) {
+            near.corners.push_back(static_cast<unsigned int>(near.positions.size()));
+            near.positions.push_back(search.mesh.positions[corners[3 * t + k]]);
+            near.normals.push_back(search.mesh.normals[corners[3 * t + k]]);
+            meshVertex.push_back(corners[3 * t + k]);
         }
     }
+    if (near.corners.empty()) {
+        return findProbeTriangle(search.mesh, modelview, point);
+    }
+    ProbeTriangle found = findProbeTriangle(near, modelview, point);
+    for (unsigned int& vertex : found.vertices) {
+        vertex = found.found ? meshVertex[vertex] : 0;
+    }
+    return found;
+}
+
+const Matrix4* modelviewOfDraw(int draw) {
+    for (const auto& entry : drawModelviews) {
+        if (entry.first == draw) {
+            return &entry.second;
+        }
+    }
+    return nullptr;
+}
+
+// Draws the pass into the target for the rectangle of framebuffer pixels whose top left is
+// (left, top), and reads it back; the framebuffer, viewport and read buffer in use are put back.
+void drawRegion(PassTarget& target, int left, int top, int columns, int rows, int width,
+                int height, const float projection[16], std::vector<float>& values) {
+    GLint savedFramebuffer = 0;
+    GLint savedViewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedFramebuffer);
+    glGetIntegerv(GL_VIEWPORT, savedViewport);
+
+    bindTarget(target, columns, rows);
+    // Rows of the window count from the bottom: the rectangle's bottom row lands on the target's.
+    glViewport(-left, -(height - (top + rows)), width, height);
+    drawPass(projection);
+    readAttachments(columns, rows, values);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
     glReadBuffer(savedFramebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+}
+
+}  // namespace
+
+ProbeSample runProbePass(int x, int y, int width, int height, const float projection[16],
+                         bool withTriangle) {
+    if (x < 0 || y < 0 || x >= width || y >= height || !programReady()) {
+        return ProbeSample();
+    }
+    std::vector<float> values;
+    drawRegion(pixelTarget, x, y, 1, 1, width, height, projection, values);
+    int draw = 0;
+    ProbeSample sample = sampleAt(values, 0, 4, draw);
+    const Matrix4* modelview = modelviewOfDraw(draw);
+    if (needsTriangle(sample, withTriangle) && modelview != nullptr) {
+        takeTriangle(sample, findProbeTriangle(probeDrawMesh(sample.group, sample.drawInGroup),
+                                               *modelview, sample.P));
+    }
     return sample;
+}
+
+std::vector<ProbeSample> runProbePassAt(const std::vector<FramePixel>& pixels, int width,
+                                        int height, const float projection[16],
+                                        bool withTriangle) {
+    std::vector<ProbeSample> samples(pixels.size());
+    if (!programReady()) {
+        return samples;
+    }
+    const auto inside = [width, height](const FramePixel& p) {
+        return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height;
+    };
+    std::map<int, DrawSearch> searches;  // of the draws found
+    std::vector<float> values;
+    for (size_t first = 0; first < pixels.size();) {
+        if (!inside(pixels[first])) {
+            ++first;
+            continue;
+        }
+        // The next pixels inside, as long as their bounding box stays small enough.
+        int left = pixels[first].x, right = left, top = pixels[first].y, bottom = top;
+        size_t end = first + 1;
+        for (; end < pixels.size() && inside(pixels[end]); ++end) {
+            const FramePixel& p = pixels[end];
+            const long long columns = std::max(right, p.x) - std::min(left, p.x) + 1;
+            const long long rows = std::max(bottom, p.y) - std::min(top, p.y) + 1;
+            if (columns * rows > kProbeRegionPixels) {
+                break;
+            }
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        const int columns = right - left + 1, rows = bottom - top + 1;
+        drawRegion(regionTarget, left, top, columns, rows, width, height, projection, values);
+        const size_t floats = static_cast<size_t>(columns) * static_cast<size_t>(rows) * 4;
+        for (size_t k = first; k < end; ++k) {
+            // The rows read back run from the bottom.
+            const size_t at = static_cast<size_t>(bottom - pixels[k].y) * columns +
+                              static_cast<size_t>(pixels[k].x - left);
+            int draw = 0;
+            samples[k] = sampleAt(values, at, floats, draw);
+            const Matrix4* modelview = modelviewOfDraw(draw);
+            if (!needsTriangle(samples[k], withTriangle) || modelview == nullptr) {
+                continue;
+            }
+            auto search = searches.find(draw);
+            if (search == searches.end()) {
+                search = searches.emplace(draw, drawSearch(samples[k], *modelview)).first;
+            }
+            ProbeTriangle& last = search->second.last;
+            if (!weightsWellInside(last, samples[k].P, last.weights)) {
+                last = searchNear(search->second, *modelview, samples[k].P);
+            }
+            takeTriangle(samples[k], last);
+        }
+        first = end;
+    }
+    return samples;
 }
 
 void releaseProbePass() {
@@ -340,9 +544,6 @@ void releaseProbePass() {
     program = 0;
     projectionLocation = modelviewLocation = drawLocation = -1;
     programTried = false;
-    if (framebuffer != 0) {
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(kAttachments + 1, targets);
-        framebuffer = 0;
-    }
+    releaseTarget(pixelTarget);
+    releaseTarget(regionTarget);
 }

@@ -15,6 +15,7 @@
 #include "math/Vector3.h"
 
 #include <string>
+#include <vector>
 
 // The texel under the probed point of a learner's model where its material is textured.
 struct ProbeTexel {
@@ -48,6 +49,22 @@ constexpr int kProbeGroupCount = 4;
 // in use are put back afterwards.
 ProbeSample runProbePass(int x, int y, int width, int height, const float projection[16],
                          bool withTriangle);
+
+// A framebuffer pixel, counted from the top left.
+struct FramePixel {
+    int x = 0;
+    int y = 0;
+};
+
+// The most pixels of one piece of runProbePassAt: its framebuffer is at most this large.
+constexpr long long kProbeRegionPixels = 1 << 16;
+
+// The same for many pixels at once, such as those along a line: each run of consecutive pixels
+// whose bounding box holds at most kProbeRegionPixels is one pass of the scene into a framebuffer
+// of that box, read back whole. A pixel outside the framebuffer has no surface. The meshes of
+// the draws found are generated once for all the pixels.
+std::vector<ProbeSample> runProbePassAt(const std::vector<FramePixel>& pixels, int width,
+                                        int height, const float projection[16], bool withTriangle);
 
 // The mesh of a group's draw as the group draws it at the current mesh resolution, generated
 // again on the CPU for the triangle search; empty for a draw that the group does not have.

@@ -3,6 +3,7 @@
 #include "inspect/GlProgram.h"
 #include "shader/GlShaderMgr.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,13 @@ constexpr int kLightOutputs = 8;
 
 const char* const kHead = R"(#version 330 core
 // The probe's evaluation of the lighting code in use, at given points.
-uniform vec3 probeP[3];
-uniform vec3 probeN[3];
-uniform vec3 probeMaterial[4];   // Me, Ma, Md, Ms
-uniform vec2 probeScalars;       // n, useFresnel
-uniform int probeLights;
+layout(location = 0) in vec3 probeP;
+layout(location = 1) in vec3 probeN;
+layout(location = 2) in vec3 probeEmissive;
+layout(location = 3) in vec3 probeAmbient;
+layout(location = 4) in vec3 probeDiffuse;
+layout(location = 5) in vec3 probeSpecular;
+layout(location = 6) in vec2 probeScalars;  // n, useFresnel
 out vec4 probe0;
 out vec4 probe1;
 out vec4 probe2;
@@ -52,18 +55,15 @@ out vec4 probe8;
 out vec4 probe9;
 )";
 
-// One run per point and light: gl_VertexID counts the lights of the first point, then of the
-// next.
+// One instance per point, its inputs advancing once an instance, and one run per light in it:
+// gl_VertexID is the light.
 const char* const kMain = R"(
 void main()
 {
-    int point = gl_VertexID / probeLights;
-    int i = gl_VertexID - point * probeLights;
-    vec3 P = probeP[point];
-    vec3 N = probeN[point];
-    vec3 V = viewerDirection(P);
-    LightTerms t = calcLightTerms(i, P, N, V, probeMaterial[1], probeMaterial[2],
-                                  probeMaterial[3], probeScalars.x, probeScalars.y);
+    int i = gl_VertexID;
+    vec3 V = viewerDirection(probeP);
+    LightTerms t = calcLightTerms(i, probeP, probeN, V, probeAmbient, probeDiffuse,
+                                  probeSpecular, probeScalars.x, probeScalars.y);
     probe0 = vec4(t.L, t.att);
     probe1 = vec4(t.H, t.spot);
     probe2 = vec4(t.R, t.f);
@@ -72,8 +72,8 @@ void main()
     probe5 = vec4(t.diffuse, t.highlight);
     probe6 = vec4(t.s, 0.0);
     probe7 = vec4(t.contribution, 0.0);
-    probe8 = vec4(calcPhongLighting(P, N, probeMaterial[0], probeMaterial[1], probeMaterial[2],
-                                    probeMaterial[3], probeScalars.x, probeScalars.y), 0.0);
+    probe8 = vec4(calcPhongLighting(probeP, probeN, probeEmissive, probeAmbient, probeDiffuse,
+                                    probeSpecular, probeScalars.x, probeScalars.y), 0.0);
     probe9 = vec4(V, 0.0);
     gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
 }
@@ -92,9 +92,14 @@ struct Evaluator {
     std::string builtFrom;  // the block's text the program was built from
     bool tried = false;
     GLuint program = 0;
-    GLuint buffer = 0;
+    GLuint buffer = 0;  // the values handed back
+    GLuint inputs = 0;  // the points, their normals and materials
     GLuint vertexArray = 0;
 };
+
+// The inputs of one point, as the attributes of the main above read them.
+constexpr int kInputFloats = 20;
+const int kInputSizes[] = {3, 3, 3, 3, 3, 3, 2};
 Evaluator evaluator;
 
 // The lighting code in use, or null when there is no such block.
@@ -125,7 +130,24 @@ bool ready() {
     bindLightingBlocks(evaluator.program);
     if (evaluator.buffer == 0) {
         glGenBuffers(1, &evaluator.buffer);
+        glGenBuffers(1, &evaluator.inputs);
         glGenVertexArrays(1, &evaluator.vertexArray);
+        GLint vertexArray = 0, arrayBuffer = 0;
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        glBindVertexArray(evaluator.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, evaluator.inputs);
+        int offset = 0;
+        for (GLuint location = 0; location < std::size(kInputSizes); ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, kInputSizes[location], GL_FLOAT, GL_FALSE,
+                                  kInputFloats * sizeof(float),
+                                  reinterpret_cast<const void*>(offset * sizeof(float)));
+            glVertexAttribDivisor(location, 1);
+            offset += kInputSizes[location];
+        }
+        glBindVertexArray(static_cast<GLuint>(vertexArray));
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
     }
     return true;
 }
@@ -134,21 +156,42 @@ Vector3 xyz(const float* v) {
     return {v[0], v[1], v[2]};
 }
 
-void uniformVectors(const char* name, const Vector3* values, int count) {
+void addVector(std::vector<float>& floats, const Vector3& v) {
+    floats.insert(floats.end(),
+                  {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)});
+}
+
+std::vector<float> inputsOf(const ShaderTermPoint* points, int count) {
     std::vector<float> floats;
+    floats.reserve(static_cast<size_t>(count) * kInputFloats);
     for (int k = 0; k < count; ++k) {
-        floats.insert(floats.end(),
-                      {static_cast<float>(values[k].x), static_cast<float>(values[k].y),
-                       static_cast<float>(values[k].z)});
+        const phMaterial& m = points[k].material;
+        for (const Vector3& v : {points[k].P, points[k].N, m.EmissiveColor, m.AmbientColor,
+                                 m.DiffuseColor, m.SpecularColor}) {
+            addVector(floats, v);
+        }
+        floats.insert(floats.end(), {m.SpecularExponent, m.UseFresnel ? 1.0f : 0.0f});
     }
-    glUniform3fv(glGetUniformLocation(evaluator.program, name), count, floats.data());
+    return floats;
 }
 
 }  // namespace
 
 bool evaluateShaderTerms(const Vector3* P, const Vector3* N, int count, const phMaterial& material,
                          const phLightingResult* textbook, phLightingResult* results) {
-    if (count < 1 || count > kShaderTermPoints || !ready()) {
+    if (count < 1 || count > kShaderTermPoints) {
+        return false;
+    }
+    ShaderTermPoint points[kShaderTermPoints];
+    for (int k = 0; k < count; ++k) {
+        points[k] = {P[k], N[k], material};
+    }
+    return evaluateShaderTermPoints(points, count, textbook, results);
+}
+
+bool evaluateShaderTermPoints(const ShaderTermPoint* points, int count,
+                              const phLightingResult* textbook, phLightingResult* results) {
+    if (count < 1 || !ready()) {
         return false;
     }
     const int lights = textbook[0].lightCount;
@@ -158,23 +201,20 @@ bool evaluateShaderTerms(const Vector3* P, const Vector3* N, int count, const ph
         }
         return true;
     }
-    GLint program = 0, vertexArray = 0, feedbackBuffer = 0;
+    GLint program = 0, vertexArray = 0, feedbackBuffer = 0, arrayBuffer = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
     glGetIntegerv(GL_TRANSFORM_FEEDBACK_BUFFER_BINDING, &feedbackBuffer);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
 
     glUseProgram(evaluator.program);
-    uniformVectors("probeP", P, count);
-    uniformVectors("probeN", N, count);
-    const Vector3 colours[4] = {material.EmissiveColor, material.AmbientColor,
-                                material.DiffuseColor, material.SpecularColor};
-    uniformVectors("probeMaterial", colours, 4);
-    glUniform2f(glGetUniformLocation(evaluator.program, "probeScalars"),
-                static_cast<float>(material.SpecularExponent), material.UseFresnel ? 1.0f : 0.0f);
-    glUniform1i(glGetUniformLocation(evaluator.program, "probeLights"), lights);
+    const std::vector<float> inputs = inputsOf(points, count);
+    glBindBuffer(GL_ARRAY_BUFFER, evaluator.inputs);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inputs.size() * sizeof(float)),
+                 inputs.data(), GL_STREAM_DRAW);
 
-    const int runs = count * lights;
-    std::vector<float> values(static_cast<size_t>(runs) * kFloatsPerRun, 0.0f);
+    const size_t runs = static_cast<size_t>(count) * static_cast<size_t>(lights);
+    std::vector<float> values(runs * kFloatsPerRun, 0.0f);
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(values.size() * sizeof(float));
     glBindVertexArray(evaluator.vertexArray);
     glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, evaluator.buffer);
@@ -182,23 +222,25 @@ bool evaluateShaderTerms(const Vector3* P, const Vector3* N, int count, const ph
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, evaluator.buffer);
     glEnable(GL_RASTERIZER_DISCARD);
     glBeginTransformFeedback(GL_POINTS);
-    glDrawArrays(GL_POINTS, 0, runs);
+    // The instances are captured one after the other, each with its runs in order.
+    glDrawArraysInstanced(GL_POINTS, 0, lights, count);
     glEndTransformFeedback();
     glDisable(GL_RASTERIZER_DISCARD);
     glGetBufferSubData(GL_TRANSFORM_FEEDBACK_BUFFER, 0, bytes, values.data());
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, static_cast<GLuint>(feedbackBuffer));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
     glBindVertexArray(static_cast<GLuint>(vertexArray));
     glUseProgram(static_cast<GLuint>(program));
 
     for (int k = 0; k < count; ++k) {
         phLightingResult& r = results[k];
         r = textbook[k];
-        r.P = P[k];
-        r.N = N[k];
+        r.P = points[k].P;
+        r.N = points[k].N;
         r.sum = r.E + r.A;
         for (int i = 0; i < lights; ++i) {
-            const float* v = &values[static_cast<size_t>(k * lights + i) * kFloatsPerRun];
+            const float* v = &values[(static_cast<size_t>(k) * lights + i) * kFloatsPerRun];
             phLightTerms& t = r.lights[i];
             for (int out = 0; out < kLightOutputs; ++out) {
                 t.*kLightLayout[out].vector = xyz(v + 4 * out);
@@ -225,6 +267,7 @@ void releaseShaderTerms() {
     }
     if (evaluator.buffer != 0) {
         glDeleteBuffers(1, &evaluator.buffer);
+        glDeleteBuffers(1, &evaluator.inputs);
         glDeleteVertexArrays(1, &evaluator.vertexArray);
     }
     evaluator = Evaluator();

@@ -9,7 +9,7 @@
 
 #include "lighting/phLightingModel.h"
 
-// The most points of one evaluation: a triangle's vertices.
+// The most points of evaluateShaderTerms: a triangle's vertices.
 constexpr int kShaderTermPoints = 3;
 
 // Evaluates the shader at `count` points (at most kShaderTermPoints) P with the normals N, both
@@ -22,6 +22,19 @@ constexpr int kShaderTermPoints = 3;
 // built from the blocks in use; the driver's reason is printed once for each text of the block.
 bool evaluateShaderTerms(const Vector3* P, const Vector3* N, int count, const phMaterial& material,
                          const phLightingResult* textbook, phLightingResult* results);
+
+// One point of an evaluation: where, with which normal (both in eye coordinates, used as given),
+// in which material.
+struct ShaderTermPoint {
+    Vector3 P;
+    Vector3 N;
+    phMaterial material;
+};
+
+// The same at any number of points, each in its own material, in one draw however many there
+// are: the plot of a line evaluates all its pixels at once.
+bool evaluateShaderTermPoints(const ShaderTermPoint* points, int count,
+                              const phLightingResult* textbook, phLightingResult* results);
 
 // Deletes the program and its buffer; called at shutdown while the context exists.
 void releaseShaderTerms();

@@ -112,13 +112,14 @@ TEST(CommandLine, HelpAlone) {
     EXPECT_EQ(help.rfind("usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] "
                          "[--difference N]\n                  [--frames N] [--screenshot FILE] "
                          "[--save-state FILE] [--size WxH]\n                  [--probe X,Y]... "
-                         "[--view NAME[:LIGHT]]\n                  [--arrows] [--cone] "
-                         "[--model FILE]\n       phong-demo --help\n",
+                         "[--plot X1,Y1,X2,Y2]... [--view NAME[:LIGHT]]\n"
+                         "                  [--arrows] [--cone] [--model FILE]\n"
+                         "       phong-demo --help\n",
                          0),
               0u);
     for (const char* option :
-         {"--keys", "--frames", "--screenshot", "--size", "<Up>", "--probe", "--view", "--arrows",
-          "--cone", "--state", "--save-state", "--split", "--difference", "--model"}) {
+         {"--keys", "--frames", "--screenshot", "--size", "<Up>", "--probe", "--plot", "--view",
+          "--arrows", "--cone", "--state", "--save-state", "--split", "--difference", "--model"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Every view by its name, each on a line of its own with what it shows.
@@ -134,16 +135,19 @@ TEST(CommandLine, InspectionOptionsAreOffUnlessGivenAndProbeMayBeRepeated) {
     const ParsedCommandLine none = parseCommandLine(Arguments{});
     ASSERT_TRUE(none.ok);
     EXPECT_TRUE(none.options.probes.empty());
+    EXPECT_TRUE(none.options.plots.empty());
     EXPECT_EQ(phViews[none.options.view].view, phView::LitColour);
     EXPECT_EQ(none.options.viewLight, -1);
     EXPECT_FALSE(none.options.arrows);
     EXPECT_FALSE(none.options.cone);
 
-    const ParsedCommandLine parsed =
-        parseCommandLine(Arguments{"--probe", "10,20", "--arrows", "--view", "ndotl:2", "--probe",
-                                   "0,0", "--cone", "--probe", "65535,00"});
+    const ParsedCommandLine parsed = parseCommandLine(
+        Arguments{"--probe", "10,20", "--arrows", "--view", "ndotl:2", "--probe", "0,0", "--cone",
+                  "--probe", "65535,00", "--plot", "1,2,30,4", "--plot", "65535,0,0,65535"});
     ASSERT_TRUE(parsed.ok) << parsed.fault;
     EXPECT_EQ(parsed.options.probes, (std::vector<PixelPosition>{{10, 20}, {0, 0}, {65535, 0}}));
+    EXPECT_EQ(parsed.options.plots,
+              (std::vector<PixelLine>{{{1, 2}, {30, 4}}, {{65535, 0}, {0, 65535}}}));
     EXPECT_EQ(phViews[parsed.options.view].view, phView::NdotL);
     EXPECT_EQ(parsed.options.viewLight, 1);
     EXPECT_TRUE(parsed.options.arrows);
@@ -291,6 +295,17 @@ TEST(CommandLine, RefusesWithOneLineNamingTheFaultAndTheUsage) {
          "--probe needs X,Y, each a whole number from 0 to 65535, not '1 ,2'"},
         {{"--probe", "65536,0"},
          "--probe needs X,Y, each a whole number from 0 to 65535, not '65536,0'"},
+        {{"--plot"}, "--plot needs a value"},
+        {{"--plot", "1,2,3"},
+         "--plot needs X1,Y1,X2,Y2, each a whole number from 0 to 65535, not '1,2,3'"},
+        {{"--plot", "1,2,3,4,5"},
+         "--plot needs X1,Y1,X2,Y2, each a whole number from 0 to 65535, not '1,2,3,4,5'"},
+        {{"--plot", "1,2,,4"},
+         "--plot needs X1,Y1,X2,Y2, each a whole number from 0 to 65535, not '1,2,,4'"},
+        {{"--plot", "1,2,3,-4"},
+         "--plot needs X1,Y1,X2,Y2, each a whole number from 0 to 65535, not '1,2,3,-4'"},
+        {{"--plot", "1,2,65536,4"},
+         "--plot needs X1,Y1,X2,Y2, each a whole number from 0 to 65535, not '1,2,65536,4'"},
         {{"--view"}, "--view needs a value"},
         {{"--view", "Lit"},
          "--view needs one of lit normal ndotl specular-cosine spot attenuation light fresnel, "
