@@ -3,11 +3,13 @@
 #include "app/App.h"
 #include "app/PanelWindow.h"
 #include "camera/Camera.h"
+#include "console_text/ConsoleText.h"
 #include "draw_state/DrawState.h"
 #include "files/WholeFile.h"
 #include "inspect/Inspection.h"
 #include "inspect/Plot.h"
 #include "inspect/ViewPrograms.h"
+#include "runstate/Lessons.h"
 #include "runstate/RunState.h"
 #include "runstate/RunTimeState.h"
 #include "scene/SceneModel.h"
@@ -51,13 +53,68 @@ bool CommandLineRun::refuseUnwritableOutputs(ParsedCommandLine& parsed) {
     return ::refuseUnwritableOutputs(parsed, pngFileKind(), stateFileKind());
 }
 
+bool CommandLineRun::listLessons() {
+    std::string error;
+    const std::vector<LessonEntry>& lessons = lessonList(error);
+    if (lessons.empty()) {
+        fprintf(stderr, "phong-demo: %s\n", error.c_str());
+        return false;
+    }
+    bool allRead = true;
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        const LessonReading& reading = lessons[i].reading;
+        if (reading.ok) {
+            printf("%zu %s\n", i + 1, escapedForConsole(reading.lesson.title).c_str());
+        } else {
+            fprintf(stderr, "phong-demo: lesson %zu: %s\n", i + 1, reading.fault.c_str());
+            allRead = false;
+        }
+    }
+    return allRead;
+}
+
+std::string CommandLineRun::otherTable() const {
+    return options.lesson > 0 ? kLessonTable : "";
+}
+
+bool CommandLineRun::readLesson(std::string& refusal) {
+    const std::string named = "--lesson " + std::to_string(options.lesson);
+    std::vector<std::string> paths;
+    std::string error;
+    if (!lessonFiles(kLessonFolder, paths, error)) {
+        refusal = refusalLine(named + ": " + error);
+        return false;
+    }
+    if (options.lesson > static_cast<int>(paths.size())) {
+        refusal = refusalLine(named + ": there are lessons 1 to " + std::to_string(paths.size()));
+        return false;
+    }
+    lesson = std::make_shared<LessonEntry>(LessonEntry{
+        paths[options.lesson - 1], readLessonFile(paths[options.lesson - 1], lessonLimits())});
+    if (!lesson->reading.ok) {
+        refusal = refusalLine(named + ": " + lesson->reading.fault);
+        return false;
+    }
+    for (const std::string& warning : lesson->reading.warnings) {
+        fprintf(stderr, "phong-demo: %s: %s\n", named.c_str(), warning.c_str());
+    }
+    stateText = lesson->reading.stateText;
+    return true;
+}
+
 bool CommandLineRun::readState(std::string& refusal) {
-    if (options.state.empty()) {
+    if (options.lesson > 0) {
+        if (!readLesson(refusal)) {
+            return false;
+        }
+    } else if (options.state.empty()) {
         return true;
     }
-    const std::string named = "--state " + quotedArgument(options.state);
+    const std::string named = options.lesson > 0 ? "--lesson " + std::to_string(options.lesson)
+                                                 : "--state " + quotedArgument(options.state);
     std::string error;
-    if (!readRegularFile(options.state, kMaxStateFileBytes, stateText, error)) {
+    if (options.lesson == 0 &&
+        !readRegularFile(options.state, kMaxStateFileBytes, stateText, error)) {
         refusal = refusalLine(named + ": " + error);
         return false;
     }
@@ -65,13 +122,14 @@ bool CommandLineRun::readState(std::string& refusal) {
     DemoState anyBase;
     anyBase.windowWidth = options.windowWidth;
     anyBase.windowHeight = options.windowHeight;
-    const StateReading reading = parseState(stateText, anyBase, demoStateLimits());
+    const StateReading reading = parseState(stateText, anyBase, demoStateLimits(), otherTable());
     if (!reading.ok) {
         refusal = refusalLine(named + ": " + reading.fault);
         return false;
     }
-    for (const std::string& warning : reading.warnings) {
-        fprintf(stderr, "phong-demo: %s: %s\n", named.c_str(), warning.c_str());
+    // A lesson's reading has warned of its state's unknown fields already.
+    for (size_t i = 0; options.lesson == 0 && i < reading.warnings.size(); ++i) {
+        fprintf(stderr, "phong-demo: %s: %s\n", named.c_str(), reading.warnings[i].c_str());
     }
     if (!options.sizeGiven) {
         windowSize[0] = reading.state.windowWidth;
@@ -105,14 +163,17 @@ void CommandLineRun::showModel() {
 }
 
 void CommandLineRun::loadState() const {
-    if (options.state.empty()) {
+    if (stateText.empty()) {
         return;
     }
-    StateReading reading = parseState(stateText, startState(), demoStateLimits());
+    StateReading reading = parseState(stateText, startState(), demoStateLimits(), otherTable());
     if (reading.ok) {
         reading.state.windowWidth = demoWindowSize.width;
         reading.state.windowHeight = demoWindowSize.height;
         applyDemoState(reading.state);
+    }
+    if (options.lesson > 0) {
+        showLesson(options.lesson, *lesson);
     }
 }
 

@@ -12,7 +12,10 @@
 #include "model/ObjModel.h"
 #include "screenshot/Screenshot.h"
 
+#include <memory>
 #include <string>
+
+struct LessonEntry;
 
 class CommandLineRun {
 public:
@@ -21,10 +24,13 @@ public:
     // Before anything starts: refuses the options, with the one-line fault, when a file that the
     // run is to write may not be replaced, by a picture or by a state as the case may be.
     static bool refuseUnwritableOutputs(ParsedCommandLine& parsed);
+    // --list-lessons: one line per lesson on standard output, its number and title; a lesson
+    // that is refused, or a folder without lessons, is said on standard error. False then.
+    static bool listLessons();
 
-    // Before anything starts: reads the state file, if one is given, and checks every value;
-    // false, with the one line that refuses the command line, when it cannot be read or is
-    // refused. Prints a warning for each field it does not know on standard error.
+    // Before anything starts: reads the state file or the lesson, if one is given, and checks
+    // every value; false, with the one line that refuses the command line, when it cannot be read
+    // or is refused. Prints a warning for each field it does not know on standard error.
     bool readState(std::string& refusal);
     // Before anything starts: reads the model of --model, if one is given; false, with the one
     // line that refuses the command line, when it is refused. Prints what it lacks (a material
@@ -54,13 +60,18 @@ public:
     bool finish(GLFWwindow* window);
 
 private:
+    // Reads lesson N of the folder and its state's text.
+    bool readLesson(std::string& refusal);
+    // A lesson's own table is no state's field.
+    std::string otherTable() const;
     // The probe reports and the screenshot of the last frame.
     bool writeScreenshot(GLFWwindow* window);
     static void pressAll(GLFWwindow* window, const std::vector<KeyPress>& keys);
 
     const CommandLine& options;
     long long framesDrawn = 0;
-    std::string stateText;  // the state file as read before the window opened
+    std::string stateText;  // the state file or lesson as read before the window opened
+    std::shared_ptr<LessonEntry> lesson;  // the lesson asked for
     std::string modelPath;  // the model to show, read before the window opened; empty for none
     ObjModel model;
     int windowSize[2] = {options.windowWidth, options.windowHeight};

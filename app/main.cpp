@@ -61,6 +61,9 @@ int main(int argc, char* argv[]) {
         fputs(helpText(), stdout);
         return exitStatus(true);
     }
+    if (options.listLessons) {
+        return exitStatus(CommandLineRun::listLessons());
+    }
     CommandLineRun run(options);
     std::string refusal;
     if (!run.readState(refusal) || !run.readModel(refusal)) {

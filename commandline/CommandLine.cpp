@@ -1,11 +1,8 @@
 #include "commandline/CommandLine.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include "console_text/ConsoleText.h"
 #include "files/WholeFile.h"
-#include "input/Keyboard.h"
+#include "lesson/Lesson.h"
 #include "lighting/phLightingModel.h"
 #include "runstate/RunTimeState.h"
 #include "scene/SceneLights.h"
@@ -22,16 +19,18 @@ std::string quotedArgument(const std::string& text) {
 namespace {
 
 const char* const kUsage =
-    "usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] [--difference N]"
+    "usage: phong-demo [--state FILE | --lesson N] [--keys KEYS] [--split KEYS] [--difference N]"
     " [--frames N] [--screenshot FILE] [--save-state FILE] [--size WxH] [--probe X,Y]..."
     " [--plot X1,Y1,X2,Y2]... [--view NAME[:LIGHT]] [--arrows] [--cone] [--model FILE]"
-    " | phong-demo --help";
+    " | phong-demo --list-lessons | phong-demo --help";
 
 const char* const kHelp =
-    "usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] [--difference N]\n"
-    "                  [--frames N] [--screenshot FILE] [--save-state FILE] [--size WxH]\n"
-    "                  [--probe X,Y]... [--plot X1,Y1,X2,Y2]... [--view NAME[:LIGHT]]\n"
+    "usage: phong-demo [--state FILE | --lesson N] [--keys KEYS] [--split KEYS]\n"
+    "                  [--difference N] [--frames N] [--screenshot FILE]\n"
+    "                  [--save-state FILE] [--size WxH] [--probe X,Y]...\n"
+    "                  [--plot X1,Y1,X2,Y2]... [--view NAME[:LIGHT]]\n"
     "                  [--arrows] [--cone] [--model FILE]\n"
+    "       phong-demo --list-lessons\n"
     "       phong-demo --help\n"
     "\n"
     "Without options the demo runs until Escape or the window's close button.\n"
@@ -39,6 +38,8 @@ const char* const kHelp =
     "                     by --save-state, the panel or F12); a field it leaves out keeps its\n"
     "                     start value, and --size, --view, --arrows, --cone and --probe win\n"
     "                     over the file's\n"
+    "  --lesson N         start in lesson N of the folder lessons/ (see --list-lessons): its\n"
+    "                     state is loaded as --state loads a file\n"
     "  --model FILE       put the OBJ model FILE (with its MTL files and PNG textures) on the\n"
     "                     floor in place of the animated group; it wins over a state file's\n"
     "  --keys KEYS        press these key commands in order before the first frame: a letter\n"
@@ -70,18 +71,8 @@ const char* const kHelp =
     "  --arrows           arrows for N, V and each light's L and H or R at the last probed\n"
     "                     pixel\n"
     "  --cone             the outline of the spot light's cone down to the floor\n"
+    "  --list-lessons     print one line per lesson, its number and title, and end\n"
     "  --help             print this text and end\n";
-
-// The keys --keys names, as the key table types them, separated by spaces.
-std::string namedKeys() {
-    std::string names;
-    for (int i = 0; i < kKeyCommandCount; ++i) {
-        if (kKeyCommands[i].typedName != nullptr) {
-            names += (names.empty() ? "" : " ") + std::string(kKeyCommands[i].typedName);
-        }
-    }
-    return names;
-}
 
 ParsedCommandLine refused(const std::string& fault) {
     ParsedCommandLine result;
@@ -178,58 +169,6 @@ std::string viewNames() {
     return names;
 }
 
-// Reads the key commands; on a fault, says which key is wrong.
-bool parseKeys(const std::string& option, const std::string& text, std::vector<KeyPress>& keys,
-               std::string& fault) {
-    for (size_t at = 0; at < text.size();) {
-        const char c = text[at];
-        if (c >= 'a' && c <= 'z') {
-            keys.push_back({GLFW_KEY_A + (c - 'a'), false});
-        } else if (c >= 'A' && c <= 'Z') {
-            keys.push_back({GLFW_KEY_A + (c - 'A'), true});
-        } else if (c >= '0' && c <= '9') {
-            keys.push_back({GLFW_KEY_0 + (c - '0'), false});
-        } else if (c == '<') {
-            const size_t close = text.find('>', at);
-            if (close == std::string::npos) {
-                fault =
-                    option + " has " + quotedArgument(text.substr(at)) + " without a closing '>'";
-                return false;
-            }
-            const std::string name = text.substr(at, close - at + 1);
-            bool known = false;
-            for (int i = 0; i < kKeyCommandCount; ++i) {
-                const KeyCommand& command = kKeyCommands[i];
-                if (command.typedName != nullptr && name == command.typedName) {
-                    keys.push_back({command.key, false});
-                    known = true;
-                }
-            }
-            if (!known) {
-                fault = option + " has the unknown key " + quotedArgument(name) +
-                        " (known: " + namedKeys() + ")";
-                return false;
-            }
-            at = close + 1;
-            continue;
-        } else {
-            // A character beyond ASCII is named whole: its first byte and the continuation
-            // bytes that follow it.
-            size_t length = 1;
-            while (static_cast<unsigned char>(c) >= 0x80 && length < 4 &&
-                   at + length < text.size() &&
-                   (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) {
-                ++length;
-            }
-            fault = option + " has " + quotedArgument(text.substr(at, length)) +
-                    ", which is not a letter, a digit or an arrow key";
-            return false;
-        }
-        ++at;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string refusalLine(const std::string& fault) {
@@ -261,16 +200,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     bool seenKeys = false, seenFrames = false, seenScreenshot = false, seenSize = false;
     bool seenView = false, seenArrows = false, seenCone = false, probeSeen = false;
     bool plotSeen = false;
-    bool seenState = false, seenSaveState = false, seenModel = false;
+    bool seenState = false, seenSaveState = false, seenModel = false, seenLesson = false;
     bool& seenSplit = options.split;
     bool seenDifference = false;
     for (size_t index = 0; index < arguments.size(); ++index) {
         const std::string& option = arguments[index];
-        if (option == "--help") {
+        if (option == "--help" || option == "--list-lessons") {
             if (arguments.size() != 1) {
-                return refused("--help takes no other argument");
+                return refused(option + " takes no other argument");
             }
-            options.help = true;
+            (option == "--help" ? options.help : options.listLessons) = true;
             break;
         }
         if (option == "--arrows" || option == "--cone") {
@@ -295,6 +234,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                      : option == "--state"      ? &seenState
                      : option == "--save-state" ? &seenSaveState
                      : option == "--model"      ? &seenModel
+                     : option == "--lesson"     ? &seenLesson
                                                 : nullptr;
         if (seen == nullptr) {
             return refused(option.rfind("-", 0) == 0
@@ -313,12 +253,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& value = arguments[++index];
         if (option == "--keys") {
             std::string fault;
-            if (!parseKeys(option, value, options.keys, fault)) {
+            if (!parseTypedKeys(option, value, options.keys, fault)) {
                 return refused(fault);
             }
         } else if (option == "--split") {
             std::string fault;
-            if (!parseKeys(option, value, options.splitKeys, fault)) {
+            if (!parseTypedKeys(option, value, options.splitKeys, fault)) {
                 return refused(fault);
             }
         } else if (option == "--difference") {
@@ -357,10 +297,19 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             options.saveState = value;
         } else if (option == "--model") {
             options.model = value;
+        } else if (option == "--lesson") {
+            if (!parseCount(value, kMaxLessons, options.lesson)) {
+                return refused("--lesson needs a whole number from 1 to " +
+                               std::to_string(kMaxLessons) + ", not " + quotedArgument(value));
+            }
         } else if (!parseSize(value, options.windowWidth, options.windowHeight)) {
             return refused("--size needs WIDTHxHEIGHT, each from 1 to " +
                            std::to_string(kMaxWindowSide) + ", not " + quotedArgument(value));
         }
+    }
+    // A lesson is a state of its own.
+    if (seenLesson && seenState) {
+        return refused("--lesson and --state cannot both be given");
     }
     options.sizeGiven = seenSize;
     options.viewGiven = seenView;

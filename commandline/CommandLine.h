@@ -4,18 +4,10 @@
 // terms, the arrows and the spot light's cone). main parses it before anything starts; the rules
 // are a pure function of the arguments, so they are tested without a window.
 
+#include "input/TypedKeys.h"
+
 #include <string>
 #include <vector>
-
-// One key command as the key callback receives it: a GLFW key code, with Shift or without.
-struct KeyPress {
-    int key = 0;
-    bool shift = false;
-
-    bool operator==(const KeyPress& other) const {
-        return key == other.key && shift == other.shift;
-    }
-};
 
 // A framebuffer pixel, counted from the top left.
 struct PixelPosition {
@@ -35,6 +27,8 @@ struct PixelLine {
 
 struct CommandLine {
     bool help = false;
+    bool listLessons = false;         // print one line per lesson and end
+    int lesson = 0;                   // the lesson to start in, from 1; 0 for none
     std::vector<KeyPress> keys;       // pressed in order after set-up, before the first frame
     bool split = false;               // the split view, its sides as the keys leave the scene
     std::vector<KeyPress> splitKeys;  // then pressed on the split view's right side

@@ -120,8 +120,10 @@ struct StateReading {
 // and per fragment on the right, as the split's key makes them); over a base with a split, the
 // scene's switches as the text sets them are those of the base's selected side. With the split
 // on, the scene's switches then become the selected side's. A value of the wrong type, not
-// finite or out of range refuses the whole text.
-StateReading parseState(const std::string& text, const DemoState& base, const StateLimits& limits);
+// finite or out of range refuses the whole text. A top-level table named `otherTable` belongs
+// to another reader of the same text (a lesson's own fields): it is neither read nor warned of.
+StateReading parseState(const std::string& text, const DemoState& base, const StateLimits& limits,
+                        const std::string& otherTable = "");
 // Whether the text is a state file as a write tells one before it replaces it: a TOML text
 // that parseState would take up (its size, its characters, its syntax), whatever its values,
 // or a state that a typo or another encoding spoils, whose every line reads as a state file's.

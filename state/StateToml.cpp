@@ -272,7 +272,8 @@ std::string prescanFault(const std::string& text) {
     return "";
 }
 
-StateReading parseText(const std::string& text, const DemoState& base, const StateLimits& limits) {
+StateReading parseText(const std::string& text, const DemoState& base, const StateLimits& limits,
+                       const std::string& otherTable) {
     StateReading reading;
     if (text.size() > kMaxStateFileBytes) {
         reading.fault = "the text is larger than " + std::to_string(kMaxStateFileBytes) + " bytes";
@@ -308,6 +309,9 @@ StateReading parseText(const std::string& text, const DemoState& base, const Sta
 
     const std::vector<Field> fields = stateFields(limits);
     std::set<std::string> fieldNames = {"version"};
+    if (!otherTable.empty()) {
+        fieldNames.insert(otherTable);
+    }
     for (const Field& field : fields) {
         fieldNames.insert(field.name());
     }
@@ -412,11 +416,11 @@ bool isStateFileText(const std::string& text) {
     return true;
 }
 
-StateReading parseState(const std::string& text, const DemoState& base,
-                        const StateLimits& limits) {
+StateReading parseState(const std::string& text, const DemoState& base, const StateLimits& limits,
+                        const std::string& otherTable) {
     // A name or the parser's description may quote control characters from the text: shown
     // escaped, a message stays on one line.
-    StateReading reading = parseText(text, base, limits);
+    StateReading reading = parseText(text, base, limits, otherTable);
     reading.fault = escapedForConsole(reading.fault);
     for (std::string& warning : reading.warnings) {
         warning = escapedForConsole(warning);

@@ -26,6 +26,8 @@ TEST(CommandLine, NoArgumentIsTheDesignedProgram) {
     const ParsedCommandLine parsed = parseCommandLine(Arguments{});
     ASSERT_TRUE(parsed.ok);
     EXPECT_FALSE(parsed.options.help);
+    EXPECT_FALSE(parsed.options.listLessons);
+    EXPECT_EQ(parsed.options.lesson, 0);
     EXPECT_TRUE(parsed.options.keys.empty());
     EXPECT_EQ(parsed.options.frames, 0);
     EXPECT_EQ(parsed.options.screenshot, "");
@@ -104,22 +106,37 @@ TEST(CommandLine, SplitTakesKeysOfItsOwnAfterThoseOfKeys) {
     EXPECT_EQ(parseCommandLine(Arguments{"--split", "p"}).options.difference, 0);
 }
 
+TEST(CommandLine, LessonByNumberAndTheListAlone) {
+    const ParsedCommandLine lesson =
+        parseCommandLine(Arguments{"--lesson", "07", "--keys", "H", "--probe", "1,2"});
+    ASSERT_TRUE(lesson.ok) << lesson.fault;
+    EXPECT_EQ(lesson.options.lesson, 7);
+    EXPECT_EQ(lesson.options.keys, (std::vector<KeyPress>{{GLFW_KEY_H, true}}));
+    EXPECT_EQ(parseCommandLine(Arguments{"--lesson", "99"}).options.lesson, 99);
+    const ParsedCommandLine list = parseCommandLine(Arguments{"--list-lessons"});
+    ASSERT_TRUE(list.ok) << list.fault;
+    EXPECT_TRUE(list.options.listLessons);
+    EXPECT_EQ(list.options.lesson, 0);
+}
+
 TEST(CommandLine, HelpAlone) {
     const ParsedCommandLine parsed = parseCommandLine(Arguments{"--help"});
     ASSERT_TRUE(parsed.ok);
     EXPECT_TRUE(parsed.options.help);
     const std::string help = helpText();
-    EXPECT_EQ(help.rfind("usage: phong-demo [--state FILE] [--keys KEYS] [--split KEYS] "
-                         "[--difference N]\n                  [--frames N] [--screenshot FILE] "
-                         "[--save-state FILE] [--size WxH]\n                  [--probe X,Y]... "
-                         "[--plot X1,Y1,X2,Y2]... [--view NAME[:LIGHT]]\n"
-                         "                  [--arrows] [--cone] [--model FILE]\n"
+    EXPECT_EQ(help.rfind("usage: phong-demo [--state FILE | --lesson N] [--keys KEYS] "
+                         "[--split KEYS]\n                  [--difference N] [--frames N] "
+                         "[--screenshot FILE]\n                  [--save-state FILE] [--size WxH] "
+                         "[--probe X,Y]...\n                  [--plot X1,Y1,X2,Y2]... "
+                         "[--view NAME[:LIGHT]]\n                  [--arrows] [--cone] "
+                         "[--model FILE]\n       phong-demo --list-lessons\n"
                          "       phong-demo --help\n",
                          0),
               0u);
     for (const char* option :
          {"--keys", "--frames", "--screenshot", "--size", "<Up>", "--probe", "--plot", "--view",
-          "--arrows", "--cone", "--state", "--save-state", "--split", "--difference", "--model"}) {
+          "--arrows", "--cone", "--state", "--save-state", "--split", "--difference", "--model",
+          "--lesson", "--list-lessons"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // Every view by its name, each on a line of its own with what it shows.
@@ -204,6 +221,14 @@ TEST(CommandLine, RefusesWithOneLineNamingTheFaultAndTheUsage) {
         {{"--frames", "3", "extra"}, "unexpected argument 'extra'"},
         {{"--help", "--frames", "3"}, "--help takes no other argument"},
         {{"--frames", "3", "--help"}, "--help takes no other argument"},
+        {{"--list-lessons", "--lesson", "1"}, "--list-lessons takes no other argument"},
+        {{"--frames", "1", "--list-lessons"}, "--list-lessons takes no other argument"},
+        {{"--lesson"}, "--lesson needs a value"},
+        {{"--lesson", "0"}, "--lesson needs a whole number from 1 to 99, not '0'"},
+        {{"--lesson", "100"}, "--lesson needs a whole number from 1 to 99, not '100'"},
+        {{"--lesson", "1a"}, "--lesson needs a whole number from 1 to 99, not '1a'"},
+        {{"--lesson", "1", "--lesson", "2"}, "--lesson is given twice"},
+        {{"--lesson", "1", "--state", "a.toml"}, "--lesson and --state cannot both be given"},
         {{"--keys"}, "--keys needs a value"},
         {{"--keys", ""}, "--keys needs a value"},
         {{"--frames"}, "--frames needs a value"},

@@ -1,0 +1,216 @@
+#include "lesson/Lesson.h"
+
+#include "console_text/ConsoleText.h"
+
+// As in the state file's reader: the parser's own error is the one wanted.
+#define TOML_ASSERT(expr) static_cast<void>(0)
+#define TOML_HEADER_ONLY 1
+#include <toml++/toml.h>
+
+#include <new>
+#include <sstream>
+
+namespace {
+
+std::string atLine(const toml::node& node) {
+    return "line " + std::to_string(node.source().begin.line) + ": ";
+}
+
+// A state reader's fault without its "line N: " and the line itself; 0 when it names none.
+int splitLine(std::string& fault) {
+    if (fault.rfind("line ", 0) != 0) {
+        return 0;
+    }
+    const size_t colon = fault.find(": ");
+    if (colon == std::string::npos) {
+        return 0;
+    }
+    const int line = std::atoi(fault.c_str() + 5);
+    fault = fault.substr(colon + 2);
+    return line;
+}
+
+// The line of a field of an action's state, as a state reader's message names it
+// ("light2.position[1]"), or of the state's table when it cannot be found.
+std::string atField(const toml::table& state, const std::string& field) {
+    const toml::node_view<const toml::node> found = state.at_path(field);
+    return atLine(found ? *found.node() : static_cast<const toml::node&>(state));
+}
+
+// A text of the lesson: a string, not empty, not longer than `longest`, with no control
+// character but the line feed (and none at all in a single line).
+bool readText(const toml::table& lesson, const std::string& prefix, const char* key,
+              size_t longest, bool singleLine, std::string& text, std::string& fault) {
+    const std::string name = prefix + "." + key;
+    const toml::node* node = lesson.get(key);
+    if (node == nullptr) {
+        fault = atLine(lesson) + name + " is missing";
+        return false;
+    }
+    const auto* value = node->as_string();
+    if (value == nullptr) {
+        fault = atLine(*node) + name + ": a text in quotes is needed";
+        return false;
+    }
+    text = value->get();
+    if (text.empty() || text.size() > longest) {
+        fault = atLine(*node) + name + ": a text of 1 to " + std::to_string(longest) +
+                " bytes is needed, not " + std::to_string(text.size());
+        return false;
+    }
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && (c != '\n' || singleLine)) || byte == 0x7F) {
+            fault = atLine(*node) + name +
+                    (singleLine ? ": one line without control characters"
+                                : ": no control characters but line feeds") +
+                    " is needed";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Warns of each key of the table that is not one of `known`.
+void warnUnknown(const toml::table& table, const std::string& prefix,
+                 std::initializer_list<const char*> known, std::vector<std::string>& warnings) {
+    for (const auto& [key, node] : table) {
+        bool found = false;
+        for (const char* name : known) {
+            found = found || key.str() == name;
+        }
+        if (!found) {
+            warnings.push_back(atLine(node) + "unknown field '" + prefix + "." +
+                               std::string(key.str()) + "' is ignored");
+        }
+    }
+}
+
+bool readAction(const toml::node& node, size_t index, const LessonLimits& limits,
+                LessonAction& action, std::vector<std::string>& warnings, std::string& fault) {
+    const std::string name = std::string(kLessonTable) + ".action[" + std::to_string(index) + "]";
+    const toml::table* table = node.as_table();
+    if (table == nullptr) {
+        fault = atLine(node) + name + ": a table is needed";
+        return false;
+    }
+    if (!readText(*table, name, "label", kMaxLessonTitle, true, action.label, fault)) {
+        return false;
+    }
+    if (const toml::node* keys = table->get("keys")) {
+        if (!keys->is_string()) {
+            fault = atLine(*keys) + name + ".keys: key commands in quotes are needed";
+            return false;
+        }
+        action.keys = keys->as_string()->get();
+        if (limits.checkKeys != nullptr && !limits.checkKeys(name + ".keys", action.keys, fault)) {
+            fault = atLine(*keys) + fault;
+            return false;
+        }
+    }
+    if (const toml::node* state = table->get("state")) {
+        if (!state->is_table()) {
+            fault = atLine(*state) + name + ".state: a table is needed";
+            return false;
+        }
+        std::ostringstream text;
+        text << *state->as_table();
+        action.stateText = text.str();
+        StateReading reading = parseState(action.stateText, DemoState{}, limits.state);
+        if (!reading.ok) {
+            // The state's fault names a line of the table as written out again: the line of the
+            // field in the file is the one to show, as far as it can be found.
+            std::string inner = reading.fault;
+            splitLine(inner);
+            const std::string field = inner.substr(0, inner.find(": "));
+            fault = atField(*state->as_table(), field) + name + ".state." + inner;
+            return false;
+        }
+        for (std::string warning : reading.warnings) {
+            splitLine(warning);
+            const size_t quote = warning.find('\'');
+            const std::string field =
+                quote == std::string::npos
+                    ? ""
+                    : warning.substr(quote + 1, warning.find('\'', quote + 1) - quote - 1);
+            warnings.push_back(atField(*state->as_table(), field) + name + ".state: " + warning);
+        }
+    }
+    if (action.keys.empty() && action.stateText.empty()) {
+        fault = atLine(node) + name + ": keys or a state to put in place are needed";
+        return false;
+    }
+    warnUnknown(*table, name, {"label", "keys", "state"}, warnings);
+    return true;
+}
+
+LessonReading parseText(const std::string& text, const LessonLimits& limits) {
+    LessonReading reading;
+    // The state's reader refuses what is too large, not TOML or not a state, before the parser
+    // below sees it.
+    StateReading state = parseState(text, DemoState{}, limits.state, kLessonTable);
+    if (!state.ok) {
+        reading.fault = state.fault;
+        return reading;
+    }
+    reading.warnings = state.warnings;
+    // The state's reader has parsed the same text: only memory can fail the parser now.
+    toml::table root;
+    try {
+        root = toml::parse(text);
+    } catch (const std::exception&) {
+        reading.fault = "the text needs more memory than there is";
+        return reading;
+    }
+    const toml::node* node = root.get(kLessonTable);
+    if (node == nullptr) {
+        reading.fault = "line 1: the table [" + std::string(kLessonTable) +
+                        "] with the lesson's title and text is missing";
+        return reading;
+    }
+    const toml::table* table = node->as_table();
+    if (table == nullptr) {
+        reading.fault = atLine(*node) + kLessonTable + ": a table is needed";
+        return reading;
+    }
+    Lesson& lesson = reading.lesson;
+    const std::string name = kLessonTable;
+    if (!readText(*table, name, "title", kMaxLessonTitle, true, lesson.title, reading.fault) ||
+        !readText(*table, name, "look", kMaxLessonText, false, lesson.look, reading.fault) ||
+        !readText(*table, name, "why", kMaxLessonText, false, lesson.why, reading.fault) ||
+        !readText(*table, name, "try", kMaxLessonText, false, lesson.tryThis, reading.fault)) {
+        return reading;
+    }
+    if (const toml::node* actions = table->get("action")) {
+        const toml::array* list = actions->as_array();
+        if (list == nullptr || list->size() > kMaxLessonActions) {
+            reading.fault = atLine(*actions) + kLessonTable + ".action: a list of at most " +
+                            std::to_string(kMaxLessonActions) + " actions ([[" + kLessonTable +
+                            ".action]] tables) is needed";
+            return reading;
+        }
+        for (size_t i = 0; i < list->size(); ++i) {
+            LessonAction action;
+            if (!readAction(*list->get(i), i + 1, limits, action, reading.warnings,
+                            reading.fault)) {
+                return reading;
+            }
+            lesson.actions.push_back(action);
+        }
+    }
+    warnUnknown(*table, kLessonTable, {"title", "look", "why", "try", "action"}, reading.warnings);
+    reading.stateText = text;
+    reading.ok = true;
+    return reading;
+}
+
+}  // namespace
+
+LessonReading parseLesson(const std::string& text, const LessonLimits& limits) {
+    LessonReading reading = parseText(text, limits);
+    reading.fault = escapedForConsole(reading.fault);
+    for (std::string& warning : reading.warnings) {
+        warning = escapedForConsole(warning);
+    }
+    return reading;
+}

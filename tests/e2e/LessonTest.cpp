@@ -1,0 +1,417 @@
+// The lessons through the real program: --list-lessons, --lesson N and its faults, and the claim
+// of each lesson's text proved with the probe in the state that the lesson, or one of its
+// actions, sets. A lesson whose claim stops holding after a change of the scene or the shaders
+// fails here; so does a lesson without a claim in the table.
+
+#include <gtest/gtest.h>
+
+#include "DemoProcess.h"
+#include "TempFolder.h"
+#include "commandline/CommandLine.h"
+#include "lesson/Lesson.h"
+#include "runstate/Lessons.h"
+#include "runstate/RunState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+const std::string kLessons = std::string(PHONG_SOURCE_DIR) + "/lessons";
+
+// One probe report: what covers the pixel, and each value by its name as the report writes it,
+// those of a light after its number ("1 NdotL"); a vector's three components or one number.
+struct Report {
+    int x = 0, y = 0;
+    std::string object;
+    std::map<std::string, std::vector<double>> values;
+    bool marked = false;  // a line says that the shader's value differs from the textbook's
+
+    double value(const std::string& name, size_t component = 0) const {
+        const auto found = values.find(name);
+        if (found == values.end() || found->second.size() <= component) {
+            ADD_FAILURE() << "no value '" << name << "' at " << x << "," << y;
+            return NAN;
+        }
+        return found->second[component];
+    }
+};
+
+std::vector<Report> parseReports(const std::string& out) {
+    std::vector<Report> reports;
+    std::istringstream in(out);
+    std::string line, light;
+    while (std::getline(in, line)) {
+        int x = 0, y = 0;
+        char object[256] = {};
+        if (std::sscanf(line.c_str(), "probe %d,%d: %255[^,]", &x, &y, object) == 3) {
+            reports.push_back({x, y, object, {}, false});
+            light.clear();
+            continue;
+        }
+        if (reports.empty() || line.empty() || line.rfind("probe ", 0) == 0) {
+            continue;
+        }
+        Report& report = reports.back();
+        if (line[0] == '*') {
+            report.marked = true;
+            line[0] = ' ';
+        }
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos) {
+            continue;
+        }
+        // A light's values stand deeper than the report's own.
+        if (start <= 2) {
+            light.clear();
+        }
+        int number = 0;
+        if (std::sscanf(line.c_str() + start, "light %d:", &number) == 1 && line.back() == ':') {
+            light = std::to_string(number) + " ";
+            continue;
+        }
+        // The name ends where two spaces in a row begin the value.
+        const size_t gap = line.find("  ", start);
+        if (gap == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(start, gap - start);
+        const size_t valueAt = line.find_first_not_of(' ', gap);
+        if (valueAt == std::string::npos) {
+            continue;
+        }
+        std::vector<double> numbers(3, 0.0);
+        const char* text = line.c_str() + valueAt;
+        if (std::sscanf(text, "(%lf, %lf, %lf)", &numbers[0], &numbers[1], &numbers[2]) == 3) {
+            report.values[light + name] = numbers;
+        } else if (std::sscanf(text, "%lf", &numbers[0]) == 1) {
+            report.values[light + name] = {numbers[0]};
+        }
+    }
+    return reports;
+}
+
+// Pixels of a row or a column, from `from` to `to` by `step`.
+std::vector<std::pair<int, int>> row(int y, int fromX, int toX, int step) {
+    std::vector<std::pair<int, int>> pixels;
+    for (int x = fromX; x <= toX; x += step) {
+        pixels.push_back({x, y});
+    }
+    return pixels;
+}
+
+std::vector<std::pair<int, int>> column(int x, int fromY, int toY, int step) {
+    std::vector<std::pair<int, int>> pixels;
+    for (int y = fromY; y <= toY; y += step) {
+        pixels.push_back({x, y});
+    }
+    return pixels;
+}
+
+// How many of the samples are at least half of the largest: the width at half height along the
+// line, in samples.
+int widthAtHalfHeight(const std::vector<double>& samples) {
+    const double peak = *std::max_element(samples.begin(), samples.end());
+    return static_cast<int>(
+        std::count_if(samples.begin(), samples.end(), [&](double v) { return v >= peak / 2.0; }));
+}
+
+// The start state of the program, as it saves it before any key.
+const DemoState& programStart(const std::string& display) {
+    static const DemoState state = [&] {
+        const std::unique_ptr<DemoProcess> demo =
+            runDemoToEnd(display, {"--frames", "1", "--save-state", "-"});
+        const StateReading reading =
+            parseState(demo->stdoutText().substr(demo->stdoutText().find("# Phong Demo state")),
+                       DemoState{}, demoStateLimits());
+        EXPECT_TRUE(reading.ok) << reading.fault;
+        return reading.state;
+    }();
+    return state;
+}
+
+// Runs lessons through the real program and probes their pixels.
+class LessonRunner {
+public:
+    LessonRunner(const std::string& display, const TempFolder& folder)
+        : display(display), folder(folder), start(programStart(display)) {}
+
+    // The probe's reports of the pixels in lesson N, after its action A (from 1; 0 for the
+    // lesson's own state) and then the keys.
+    std::vector<Report> probe(int lesson, int action, const std::string& keys,
+                              const std::vector<std::pair<int, int>>& pixels,
+                              const std::string& workDir = PHONG_BUILD_DIR) {
+        Arguments arguments = startOf(lesson, action);
+        if (!keys.empty()) {
+            arguments.insert(arguments.end(), {"--keys", keys});
+        }
+        arguments.insert(arguments.end(), {"--frames", "1"});
+        for (const auto& pixel : pixels) {
+            arguments.push_back("--probe");
+            arguments.push_back(std::to_string(pixel.first) + "," + std::to_string(pixel.second));
+        }
+        const std::unique_ptr<DemoProcess> demo = runDemoToEnd(display, arguments, workDir);
+        EXPECT_EQ(demo->exitStatus(), 0) << demo->stderrText();
+        EXPECT_EQ(demo->stderrText(), "");
+        EXPECT_EQ(demo->stdoutText().find("OpenGL ERROR"), std::string::npos);
+        std::vector<Report> reports = parseReports(demo->stdoutText());
+        EXPECT_EQ(reports.size(), pixels.size());
+        return reports;
+    }
+
+    // One value of each report, in order.
+    std::vector<double> values(int lesson, int action, const std::string& keys,
+                               const std::vector<std::pair<int, int>>& pixels,
+                               const std::string& name, size_t component = 0) {
+        std::vector<double> found;
+        for (const Report& report : probe(lesson, action, keys, pixels)) {
+            found.push_back(report.value(name, component));
+        }
+        return found;
+    }
+
+private:
+    // --lesson N, or after an action the state it leaves as a state file: the program's start
+    // state, the lesson's over it and the action's over that, with the action's keys pressed
+    // first, as the lesson window's button does.
+    Arguments startOf(int lesson, int action) {
+        if (action == 0) {
+            return {"--lesson", std::to_string(lesson)};
+        }
+        std::vector<std::string> paths;
+        std::string error;
+        EXPECT_TRUE(lessonFiles(kLessons, paths, error)) << error;
+        const LessonReading reading = readLessonFile(paths.at(lesson - 1), lessonLimits());
+        EXPECT_TRUE(reading.ok) << reading.fault;
+        const LessonAction& step = reading.lesson.actions.at(action - 1);
+        const StateReading lessonState =
+            parseState(reading.stateText, start, demoStateLimits(), kLessonTable);
+        EXPECT_TRUE(lessonState.ok) << lessonState.fault;
+        const std::string lessonFile =
+            folder.write("lesson.toml", stateText(lessonState.state, demoStateLimits()));
+        Arguments arguments = {"--state", lessonFile};
+        if (!step.keys.empty()) {
+            // The keys act on the lesson's state: a state file of that, then the keys.
+            const std::string keyedFile = folder.file("keyed.toml");
+            const std::unique_ptr<DemoProcess> demo =
+                runDemoToEnd(display, {"--state", lessonFile, "--keys", step.keys, "--frames", "1",
+                                       "--save-state", keyedFile});
+            EXPECT_EQ(demo->exitStatus(), 0) << demo->stderrText();
+            arguments = {"--state", keyedFile};
+        }
+        if (!step.stateText.empty()) {
+            const StateReading before =
+                parseState(readWholeFile(arguments[1]), start, demoStateLimits());
+            EXPECT_TRUE(before.ok) << before.fault;
+            const StateReading after = parseState(step.stateText, before.state, demoStateLimits());
+            EXPECT_TRUE(after.ok) << after.fault;
+            arguments = {"--state",
+                         folder.write("action.toml", stateText(after.state, demoStateLimits()))};
+        }
+        return arguments;
+    }
+
+    std::string display;
+    const TempFolder& folder;
+    const DemoState& start;
+};
+
+struct Claim {
+    int lesson;
+    const char* says;
+    std::function<void(LessonRunner&)> proof;
+};
+
+// What each lesson's text says can be seen, and the probe's proof of it.
+const std::vector<Claim>& claims() {
+    static const std::vector<Claim> table = {
+        {1, "ambient alone: the floor is one flat colour, Ma times the ambient light",
+         [](LessonRunner& run) {
+             const std::vector<Report> floor =
+                 run.probe(1, 0, "", {{220, 470}, {580, 475}, {320, 372}});
+             for (const Report& report : floor) {
+                 ASSERT_EQ(report.object, "floor grid");
+                 // Ma (0.5, 0.2, 0.2) times the global ambient 0.1 and the lights' ambient.
+                 EXPECT_NEAR(report.value("computed", 0), 0.5 * (0.1 + 0.1 + 0.05), 1e-4);
+                 EXPECT_NEAR(report.value("computed", 1), 0.2 * (0.1 + 0.1 + 0.05 + 0.1), 1e-4);
+                 EXPECT_NEAR(report.value("drawn", 0), report.value("computed", 0), 2.0 / 255);
+             }
+         }},
+        {1, "specular alone: the scene is almost black and the floor gets no highlight",
+         [](LessonRunner& run) {
+             for (const Report& report : run.probe(1, 4, "", row(470, 210, 590, 20))) {
+                 ASSERT_EQ(report.object, "floor grid");
+                 EXPECT_LT(report.value("computed", 0), 1.0 / 255) << report.x;
+             }
+         }},
+        {2, "N\u00B7L near the low light is more than three times N\u00B7L far from it",
+         [](LessonRunner& run) {
+             const std::vector<double> near = run.values(2, 0, "", {{220, 470}}, "1 NdotL");
+             const std::vector<double> far = run.values(2, 0, "", {{580, 475}}, "1 NdotL");
+             EXPECT_GT(near[0], 3.0 * far[0]);
+             // Raised to its usual height, the light makes the near end less than twice as
+             // bright as the far end.
+             const std::vector<double> high =
+                 run.values(2, 1, "", {{220, 470}, {580, 475}}, "1 NdotL");
+             EXPECT_LT(high[0], 2.0 * high[1]);
+         }},
+        {3, "a larger exponent makes the highlight narrower: four times, half as wide",
+         [](LessonRunner& run) {
+             const auto line = row(400, 240, 400, 5);
+             const int wide = widthAtHalfHeight(run.values(3, 1, "", line, "1 powOrOne(k, n)"));
+             const int middle = widthAtHalfHeight(run.values(3, 2, "", line, "1 powOrOne(k, n)"));
+             const int narrow = widthAtHalfHeight(run.values(3, 3, "", line, "1 powOrOne(k, n)"));
+             EXPECT_GT(wide, middle);
+             EXPECT_GT(middle, narrow);
+             EXPECT_NEAR(middle, wide / 2.0, wide / 6.0);
+             EXPECT_NEAR(narrow, middle / 2.0, middle / 6.0);
+             // The brightest point stays where it is.
+             const std::vector<double> peak =
+                 run.values(3, 3, "", {{320, 400}}, "1 powOrOne(k, n)");
+             EXPECT_GT(peak[0], 0.95);
+         }},
+        {4,
+         "N\u00B7H's highlight is half as wide across, as R\u00B7V's at four times the "
+         "exponent, and fades more slowly towards the viewer",
+         [](LessonRunner& run) {
+             const auto across = row(400, 240, 400, 5);
+             const int reflected =
+                 widthAtHalfHeight(run.values(4, 0, "", across, "1 powOrOne(k, n)"));
+             const int halfway =
+                 widthAtHalfHeight(run.values(4, 1, "", across, "1 powOrOne(k, n)"));
+             const int reflectedAt400 =
+                 widthAtHalfHeight(run.values(4, 3, "", across, "1 powOrOne(k, n)"));
+             EXPECT_NEAR(halfway, reflected / 2.0, reflected / 6.0);
+             EXPECT_NEAR(halfway, reflectedAt400, 1);
+             const auto towards = column(320, 440, 482, 6);
+             const std::vector<double> r = run.values(4, 0, "", towards, "1 powOrOne(k, n)");
+             const std::vector<double> h = run.values(4, 1, "", towards, "1 powOrOne(k, n)");
+             for (size_t i = 0; i < r.size(); ++i) {
+                 EXPECT_GT(h[i], r[i]) << "row " << towards[i].second;
+             }
+         }},
+    };
+    return table;
+}
+
+class Lessons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ok());
+        ASSERT_TRUE(folder.ok());
+    }
+
+    VirtualDisplay display;
+    TempFolder folder{"phong-lessons"};
+};
+
+class LessonClaim : public Lessons, public ::testing::WithParamInterface<size_t> {};
+
+}  // namespace
+
+TEST(LessonList, OneLinePerLessonNumberAndTitleAndStatusZero) {
+    std::vector<std::string> paths;
+    std::string error;
+    ASSERT_TRUE(lessonFiles(kLessons, paths, error)) << error;
+    std::string expected;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const LessonReading reading = readLessonFile(paths[i], lessonLimits());
+        expected += std::to_string(i + 1) + " " + reading.lesson.title + "\n";
+    }
+    // Without a display: the list opens no window.
+    DemoProcess demo("", PHONG_BUILD_DIR, {}, {"--list-lessons"});
+    ASSERT_TRUE(demo.waitForExit());
+    EXPECT_EQ(demo.exitStatus(), 0);
+    EXPECT_EQ(demo.stdoutText(), expected);
+    EXPECT_EQ(demo.stderrText(), "");
+}
+
+TEST(LessonList, AFaultyLessonOrNoneIsSaidWithItsFileAndLine) {
+    const TempFolder work("phong-lesson-folder");
+    ASSERT_TRUE(work.ok());
+    DemoProcess none("", work.path(), {}, {"--list-lessons"});
+    ASSERT_TRUE(none.waitForExit());
+    EXPECT_EQ(none.exitStatus(), 1);
+    EXPECT_EQ(none.stdoutText(), "");
+    EXPECT_EQ(none.stderrText(), "phong-demo: the folder 'lessons' cannot be read\n");
+
+    ASSERT_EQ(mkdir(work.file("lessons").c_str(), 0700), 0);
+    work.write("lessons/01-good.toml",
+               "[lesson]\ntitle = \"Good\"\nlook = \"L\"\nwhy = \"W\"\ntry = \"T\"\n");
+    work.write("lessons/02-bad.toml", "[lesson]\ntitle = \"Bad\"\n\n[mesh]\nresolution = 2\n");
+    DemoProcess list("", work.path(), {}, {"--list-lessons"});
+    ASSERT_TRUE(list.waitForExit());
+    EXPECT_EQ(list.exitStatus(), 1);
+    EXPECT_EQ(list.stdoutText(), "1 Good\n");
+    EXPECT_EQ(list.stderrText(),
+              "phong-demo: lesson 2: lessons/02-bad.toml: line 5: mesh.resolution: 2 is outside "
+              "3 to 80\n");
+
+    // Starting in a faulty lesson, or one that is not there, is a bad argument.
+    const struct {
+        const char* lesson;
+        std::string fault;
+    } cases[] = {
+        {"2", "--lesson 2: lessons/02-bad.toml: line 5: mesh.resolution: 2 is outside 3 to 80"},
+        {"3", "--lesson 3: there are lessons 1 to 2"},
+    };
+    for (const auto& c : cases) {
+        DemoProcess demo("", work.path(), {}, {"--lesson", c.lesson});
+        ASSERT_TRUE(demo.waitForExit());
+        EXPECT_EQ(demo.exitStatus(), 2);
+        EXPECT_EQ(demo.stdoutText(), "");
+        EXPECT_EQ(demo.stderrText(), refusalLine(c.fault) + "\n");
+    }
+}
+
+TEST_F(Lessons, ALessonStartsInItsStateAsTheSameStateFileWould) {
+    // Lesson 3's state, as a state file, draws the same picture and saves the same state.
+    std::vector<std::string> paths;
+    std::string error;
+    ASSERT_TRUE(lessonFiles(kLessons, paths, error)) << error;
+    const LessonReading reading = readLessonFile(paths.at(2), lessonLimits());
+    ASSERT_TRUE(reading.ok) << reading.fault;
+    const std::string asState = folder.write("state.toml", reading.stateText);
+    const std::unique_ptr<DemoProcess> lesson =
+        runDemoToEnd(display.name(), {"--lesson", "3", "--frames", "1", "--save-state", "-"});
+    const std::unique_ptr<DemoProcess> state =
+        runDemoToEnd(display.name(), {"--state", asState, "--frames", "1", "--save-state", "-"});
+    EXPECT_EQ(lesson->exitStatus(), 0);
+    EXPECT_EQ(lesson->stderrText(), "");
+    // The state file warns of the lesson's table, which it does not know.
+    EXPECT_NE(state->stderrText().find("unknown field 'lesson' is ignored"), std::string::npos);
+    EXPECT_EQ(lesson->stdoutText(), state->stdoutText());
+}
+
+TEST(LessonClaims, EveryLessonHasAClaimThatATestProves) {
+    std::vector<std::string> paths;
+    std::string error;
+    ASSERT_TRUE(lessonFiles(kLessons, paths, error)) << error;
+    for (int lesson = 1; lesson <= static_cast<int>(paths.size()); ++lesson) {
+        EXPECT_TRUE(std::any_of(claims().begin(), claims().end(),
+                                [&](const Claim& claim) { return claim.lesson == lesson; }))
+            << "lesson " << lesson << " claims nothing that a test proves";
+    }
+}
+
+TEST_P(LessonClaim, Holds) {
+    const Claim& claim = claims()[GetParam()];
+    SCOPED_TRACE("lesson " + std::to_string(claim.lesson) + ": " + claim.says);
+    LessonRunner run(display.name(), folder);
+    claim.proof(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLesson, LessonClaim, ::testing::Range<size_t>(0, claims().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return "Lesson" + std::to_string(claims()[info.param].lesson) +
+                                    "Claim" + std::to_string(info.param);
+                         });
