@@ -11,8 +11,13 @@
 #include "lesson/Lesson.h"
 #include "runstate/Lessons.h"
 #include "runstate/RunState.h"
+#include "shader_reload/ShaderPrograms.h"
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -29,7 +34,8 @@ using Arguments = std::vector<std::string>;
 const std::string kLessons = std::string(PHONG_SOURCE_DIR) + "/lessons";
 
 // One probe report: what covers the pixel, and each value by its name as the report writes it,
-// those of a light after its number ("1 NdotL"); a vector's three components or one number.
+// those of a light after its number ("1 NdotL") and those of a Gouraud triangle's vertex after
+// theirs ("vertex 2 weight"); a vector's three components or one number.
 struct Report {
     int x = 0, y = 0;
     std::string object;
@@ -79,6 +85,10 @@ std::vector<Report> parseReports(const std::string& out) {
             light = std::to_string(number) + " ";
             continue;
         }
+        if (std::sscanf(line.c_str() + start, "vertex %d:", &number) == 1) {
+            light = "vertex " + std::to_string(number) + " ";
+            continue;
+        }
         // The name ends where two spaces in a row begin the value.
         const size_t gap = line.find("  ", start);
         if (gap == std::string::npos) {
@@ -98,6 +108,67 @@ std::vector<Report> parseReports(const std::string& out) {
         }
     }
     return reports;
+}
+
+// One pixel of a plot's table: its place, its object, and each column's value (the running
+// shader's, before a slash).
+struct PlotPixel {
+    int x = 0, y = 0;
+    std::string object;
+    std::map<std::string, double> values;
+
+    double value(const std::string& column) const {
+        const auto found = values.find(column);
+        if (found == values.end()) {
+            ADD_FAILURE() << "no column '" << column << "' at " << x << "," << y;
+            return NAN;
+        }
+        return found->second;
+    }
+};
+
+std::vector<PlotPixel> parsePlot(const std::string& out) {
+    std::vector<PlotPixel> pixels;
+    std::istringstream in(out);
+    std::string line;
+    std::vector<std::string> columns;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> word;
+        for (std::string w; words >> w;) {
+            word.push_back(w);
+        }
+        if (word.size() > 2 && word[0] == "x" && word[1] == "y") {
+            columns = word;
+            continue;
+        }
+        if (columns.empty() || word.size() < 2 ||
+            word[0].find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        PlotPixel pixel;
+        pixel.x = std::atoi(word[0].c_str());
+        pixel.y = std::atoi(word[1].c_str());
+        // The object's name, of one or more words, follows the columns' values.
+        for (size_t i = 2; i < word.size(); ++i) {
+            if (i < columns.size() && (word[i] == "off" || std::isdigit(word[i][0]) != 0)) {
+                pixel.values[columns[i]] = std::atof(word[i].c_str());
+            } else {
+                pixel.object += (pixel.object.empty() ? "" : " ") + word[i];
+            }
+        }
+        pixels.push_back(pixel);
+    }
+    return pixels;
+}
+
+// The largest fall of a value from one sample to the next, either way.
+double largestStep(const std::vector<double>& samples) {
+    double largest = 0.0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        largest = std::fmax(largest, std::fabs(samples[i] - samples[i - 1]));
+    }
+    return largest;
 }
 
 // Pixels of a row or a column, from `from` to `to` by `step`.
@@ -149,8 +220,10 @@ public:
     // lesson's own state) and then the keys.
     std::vector<Report> probe(int lesson, int action, const std::string& keys,
                               const std::vector<std::pair<int, int>>& pixels,
-                              const std::string& workDir = PHONG_BUILD_DIR) {
+                              const std::string& workDir = PHONG_BUILD_DIR,
+                              const Arguments& more = {}) {
         Arguments arguments = startOf(lesson, action);
+        arguments.insert(arguments.end(), more.begin(), more.end());
         if (!keys.empty()) {
             arguments.insert(arguments.end(), {"--keys", keys});
         }
@@ -160,12 +233,39 @@ public:
             arguments.push_back(std::to_string(pixel.first) + "," + std::to_string(pixel.second));
         }
         const std::unique_ptr<DemoProcess> demo = runDemoToEnd(display, arguments, workDir);
+        last = demo->stdoutText();
         EXPECT_EQ(demo->exitStatus(), 0) << demo->stderrText();
         EXPECT_EQ(demo->stderrText(), "");
         EXPECT_EQ(demo->stdoutText().find("OpenGL ERROR"), std::string::npos);
         std::vector<Report> reports = parseReports(demo->stdoutText());
         EXPECT_EQ(reports.size(), pixels.size());
         return reports;
+    }
+
+    // The plot of the line from X1,Y1 to X2,Y2 in lesson N after its action A (0 for none).
+    std::vector<PlotPixel> plot(int lesson, int action, const std::string& keys, int x1, int y1,
+                                int x2, int y2) {
+        Arguments arguments = startOf(lesson, action);
+        if (!keys.empty()) {
+            arguments.insert(arguments.end(), {"--keys", keys});
+        }
+        arguments.insert(arguments.end(), {"--frames", "1", "--plot",
+                                           std::to_string(x1) + "," + std::to_string(y1) + "," +
+                                               std::to_string(x2) + "," + std::to_string(y2)});
+        const std::unique_ptr<DemoProcess> demo = runDemoToEnd(display, arguments);
+        EXPECT_EQ(demo->exitStatus(), 0) << demo->stderrText();
+        EXPECT_EQ(demo->stderrText(), "");
+        return parsePlot(demo->stdoutText());
+    }
+
+    // One column of a plot, pixel by pixel.
+    std::vector<double> plotted(int lesson, int action, const std::string& keys, int x1, int y1,
+                                int x2, int y2, const std::string& column) {
+        std::vector<double> found;
+        for (const PlotPixel& pixel : plot(lesson, action, keys, x1, y1, x2, y2)) {
+            found.push_back(pixel.value(column));
+        }
+        return found;
     }
 
     // One value of each report, in order.
@@ -220,6 +320,10 @@ private:
         return arguments;
     }
 
+public:
+    std::string last;  // the output of the last probe
+
+private:
     std::string display;
     const TempFolder& folder;
     const DemoState& start;
@@ -299,6 +403,142 @@ const std::vector<Claim>& claims() {
                  EXPECT_GT(h[i], r[i]) << "row " << towards[i].second;
              }
          }},
+        {5,
+         "without the local viewer V is (0, 0, 1) everywhere; with it V leans to the eye "
+         "and the highlight moves right",
+         [](LessonRunner& run) {
+             const std::vector<std::pair<int, int>> sides = {{240, 470}, {560, 470}};
+             for (const Report& report : run.probe(5, 0, "", sides)) {
+                 EXPECT_EQ(report.value("V to the viewer", 0), 0.0);
+                 EXPECT_EQ(report.value("V to the viewer", 2), 1.0);
+             }
+             const std::vector<Report> local = run.probe(5, 1, "", sides);
+             EXPECT_GT(local[0].value("V to the viewer", 0), 0.05);
+             EXPECT_LT(local[1].value("V to the viewer", 0), -0.05);
+             const auto peak = [](const std::vector<double>& samples) {
+                 return std::max_element(samples.begin(), samples.end()) - samples.begin();
+             };
+             const auto far = run.plotted(5, 0, "", 240, 400, 400, 400, "light1.specular.r");
+             const auto near = run.plotted(5, 1, "", 240, 400, 400, 400, "light1.specular.r");
+             EXPECT_GE(peak(near) - peak(far), 10);
+             EXPECT_LT(*std::max_element(near.begin(), near.end()),
+                       *std::max_element(far.begin(), far.end()));
+         }},
+        {6,
+         "at mesh 4 Gouraud's pool is off the textbook's by more than 0.1 where Phong is "
+         "within 2/255; at mesh 40 Gouraud comes within 0.02",
+         [](LessonRunner& run) {
+             const std::vector<std::pair<int, int>> edge = {{340, 425}};
+             const Report gouraud = run.probe(6, 0, "", edge).at(0);
+             const Report phong = run.probe(6, 1, "", edge).at(0);
+             ASSERT_EQ(phong.object, "floor grid");
+             double off = 0.0;
+             for (size_t c = 0; c < 3; ++c) {
+                 off = std::fmax(
+                     off, std::fabs(gouraud.value("computed", c) - phong.value("computed", c)));
+                 EXPECT_NEAR(phong.value("drawn", c), phong.value("computed", c), 2.0 / 255);
+             }
+             EXPECT_GT(off, 0.1);
+             const Report fine = run.probe(6, 2, "", edge).at(0);
+             const Report finePhong = run.probe(6, 2, "p", edge).at(0);
+             for (size_t c = 0; c < 3; ++c) {
+                 EXPECT_NEAR(fine.value("computed", c), finePhong.value("computed", c), 0.02);
+             }
+             // The probe's vertices and weights make Gouraud's colour: their blend, where the
+             // lit colour at the pixel itself is Phong's.
+             double weights = 0.0;
+             for (int v = 1; v <= 3; ++v) {
+                 weights += gouraud.value("vertex " + std::to_string(v) + " weight");
+             }
+             EXPECT_NEAR(weights, 1.0, 1e-3);
+             for (size_t c = 0; c < 3; ++c) {
+                 double blend = 0.0;
+                 for (int v = 1; v <= 3; ++v) {
+                     const std::string vertex = "vertex " + std::to_string(v) + " ";
+                     blend +=
+                         gouraud.value(vertex + "weight") * gouraud.value(vertex + "colour", c);
+                 }
+                 EXPECT_NEAR(blend, gouraud.value("computed", c), 1e-3);
+                 EXPECT_NEAR(gouraud.value("lit colour (clamped)", c), phong.value("computed", c),
+                             1e-3);
+             }
+         }},
+        {7,
+         "the spot's rim falls from full to zero between neighbouring pixels; at exponent "
+         "50 it is soft and at cosine 0.9 the pool is larger",
+         [](LessonRunner& run) {
+             const auto hard = run.plotted(7, 0, "", 300, 425, 410, 425, "light4.spot");
+             EXPECT_GT(largestStep(hard), 0.9);
+             EXPECT_NEAR(*std::max_element(hard.begin(), hard.end()), 1.0, 1e-3);
+             const auto soft = run.plotted(7, 1, "", 300, 425, 410, 425, "light4.spot");
+             EXPECT_LT(largestStep(soft), 0.1);
+             EXPECT_GT(*std::max_element(soft.begin(), soft.end()), 0.95);
+             const auto wide = run.plotted(7, 2, "", 300, 425, 410, 425, "light4.spot");
+             const auto lit = [](const std::vector<double>& samples) {
+                 return std::count_if(samples.begin(), samples.end(),
+                                      [](double v) { return v > 0.0; });
+             };
+             EXPECT_GT(lit(wide), lit(hard) + 5);
+         }},
+        {8, "attenuated, att near the light is more than twice att far from it; off, both 1",
+         [](LessonRunner& run) {
+             const std::vector<std::pair<int, int>> corners = {{220, 470}, {580, 475}};
+             const std::vector<double> att = run.values(8, 0, "", corners, "1 att");
+             EXPECT_GT(att[0], 2.0 * att[1]);
+             EXPECT_LT(att[0], 1.0);
+             for (const double off : run.values(8, 1, "", corners, "1 att")) {
+                 EXPECT_EQ(off, 1.0);
+             }
+         }},
+        {9,
+         "with Fresnel the water's highlight is many times brighter at grazing light, and "
+         "F falls to Ms with the light above",
+         [](LessonRunner& run) {
+             const std::vector<std::pair<int, int>> ripple = {{500, 410}};
+             const Report fresnel = run.probe(9, 0, "", ripple).at(0);
+             ASSERT_EQ(fresnel.object, "ripple surface");
+             const Report plain = run.probe(9, 1, "", ripple).at(0);
+             EXPECT_GT(fresnel.value("1 s specular", 0), 5.0 * plain.value("1 s specular", 0));
+             EXPECT_GT(plain.value("1 s specular", 0), 0.0);
+             EXPECT_GT(fresnel.value("1 F Schlick-Fresnel", 0), 0.3);
+             const Report above = run.probe(9, 2, "", ripple).at(0);
+             EXPECT_LT(above.value("1 F Schlick-Fresnel", 0), 0.1);
+         }},
+        {10,
+         "with the shipped shader the probe marks nothing; after a half-Lambert edit it "
+         "marks the floor's values",
+         [](LessonRunner& run) {
+             const std::vector<std::pair<int, int>> floor = {{300, 450}};
+             const Report shipped = run.probe(10, 0, "", floor).at(0);
+             EXPECT_FALSE(shipped.marked);
+             EXPECT_NE(run.last.find("(none: the shader and the textbook agree here)"),
+                       std::string::npos);
+             const TempFolder work("phong-lesson-edit");
+             ASSERT_TRUE(work.ok());
+             work.write(kShaderFileName, replaced(shippedShaderFile(), "t.NdotL = dot(N, t.L);",
+                                                  "t.NdotL = 0.5 * dot(N, t.L) + 0.5;"));
+             ASSERT_EQ(symlink(kLessons.c_str(), work.file("lessons").c_str()), 0);
+             const Report edited = run.probe(10, 0, "", floor, work.path()).at(0);
+             EXPECT_TRUE(edited.marked);
+             EXPECT_NEAR(edited.value("1 NdotL"), 0.5 * shipped.value("1 NdotL") + 0.5, 1e-3);
+             EXPECT_EQ(run.last.find("(none: the shader and the textbook agree here)"),
+                       std::string::npos);
+         }},
+        {11,
+         "the probe explains a model's pixel as the floor's: its name and material, drawn "
+         "and computed within 2/255",
+         [](LessonRunner& run) {
+             const std::vector<std::pair<int, int>> model = {{320, 330}};
+             const Report report =
+                 run.probe(11, 0, "", model, PHONG_BUILD_DIR,
+                           {"--model", std::string(PHONG_FIXTURE_DIR) + "/model/quad.obj"})
+                     .at(0);
+             EXPECT_EQ(report.object, "model quad.obj");
+             for (size_t c = 0; c < 3; ++c) {
+                 EXPECT_NEAR(report.value("drawn", c), report.value("computed", c), 2.0 / 255);
+             }
+             EXPECT_GT(report.value("computed", 2), 0.1);
+         }},
     };
     return table;
 }
@@ -333,6 +573,7 @@ TEST(LessonList, OneLinePerLessonNumberAndTitleAndStatusZero) {
     EXPECT_EQ(demo.exitStatus(), 0);
     EXPECT_EQ(demo.stdoutText(), expected);
     EXPECT_EQ(demo.stderrText(), "");
+    EXPECT_GE(paths.size(), 10u) << "the lessons go through every idea of the model";
 }
 
 TEST(LessonList, AFaultyLessonOrNoneIsSaidWithItsFileAndLine) {
