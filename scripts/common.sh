@@ -64,7 +64,10 @@ configure_and_build() {
 # the back end keeps it mapped, so its frames keep their name. (The slow unwinder would keep the
 # names too, but it deadlocks inside the driver's shader compiler as soon as anything is drawn:
 # the compiler registers unwind tables, the next unwind allocates while it holds their lock,
-# and the slow unwinder runs again inside that allocation.)
+# and the slow unwinder runs again inside that allocation.) PHONG_DRIVER_PRELOAD names the
+# libraries: the test harness preloads them into each run of the program alone, not into the
+# tests, shells, compilers and X tools that never draw (the OpenGL tests keep what their
+# context loaded mapped themselves), each of which would load the driver for nothing.
 export_sanitizer_options() {
     export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:\
 strict_init_order=1:verify_asan_link_order=0"
@@ -76,7 +79,7 @@ strict_init_order=1:verify_asan_link_order=0"
     driver=$(dpkg -L libgl1-mesa-dri 2>/dev/null | grep '/swrast_dri\.so$' | head -n 1) || true
     egl=$(dpkg -L libegl-mesa0 2>/dev/null | grep '/libEGL_mesa\.so\.0$' | head -n 1) || true
     if [ -n "$driver$egl" ]; then
-        export LD_PRELOAD="${driver}${driver:+${egl:+ }}${egl}"
+        export PHONG_DRIVER_PRELOAD="${driver}${driver:+${egl:+ }}${egl}"
     fi
 }
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,16 +35,28 @@ void sleepMs(int milliseconds) {
 
 // Environment of a child: ours, with DISPLAY replaced (or removed), no Wayland display, and the
 // extra "NAME=value" entries in place of ours of the same name; an extra "NAME" alone removes
-// ours.
+// ours. A child that runs the program gets the libraries of PHONG_DRIVER_PRELOAD preloaded
+// (the sanitizer build's run names them: the driver, kept mapped to the leak check), the
+// harness's helpers not: they never draw, and each would load the driver for nothing.
 std::vector<std::string> childEnvironment(const std::string& display,
-                                          const std::vector<std::string>& extra) {
+                                          const std::vector<std::string>& extra,
+                                          bool runsProgram) {
     std::vector<std::string> env;
+    std::string preload;
+    const char* const driver = getenv("PHONG_DRIVER_PRELOAD");
+    if (runsProgram && driver != nullptr) {
+        preload = driver;
+    }
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
         const std::string name = text.substr(0, text.find('=') + 1);
         bool replaced = name == "DISPLAY=" || name == "WAYLAND_DISPLAY=" || name == "XAUTHORITY=";
         for (const std::string& setting : extra) {
             replaced = replaced || (setting + "=").rfind(name, 0) == 0;
+        }
+        if (name == "LD_PRELOAD=" && !preload.empty() && !replaced) {
+            preload += " " + text.substr(name.size());
+            replaced = true;
         }
         if (!replaced) {
             env.push_back(text);
@@ -53,9 +66,14 @@ std::vector<std::string> childEnvironment(const std::string& display,
         env.push_back("DISPLAY=" + display);
     }
     for (const std::string& setting : extra) {
-        if (setting.find('=') != std::string::npos) {
+        if (setting.rfind("LD_PRELOAD=", 0) == 0 && !preload.empty()) {
+            preload += " " + setting.substr(11);
+        } else if (setting.find('=') != std::string::npos) {
             env.push_back(setting);
         }
+    }
+    if (!preload.empty()) {
+        env.push_back("LD_PRELOAD=" + preload);
     }
     return env;
 }
@@ -122,7 +140,9 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
         return result;
     }
     std::vector<std::string> args = argv;
-    std::vector<std::string> env = childEnvironment(display, {});
+    // A shell line that starts the program names it among its arguments.
+    const bool runsProgram = std::find(args.begin(), args.end(), PHONG_DEMO_BINARY) != args.end();
+    std::vector<std::string> env = childEnvironment(display, {}, runsProgram);
     std::vector<char*> argPointers = cStrings(args);
     std::vector<char*> envPointers = cStrings(env);
     const pid_t child = fork();
@@ -456,7 +476,7 @@ DemoProcess::DemoProcess(const std::string& displayName, const std::string& work
     outputDir = dirTemplate;
     std::vector<std::string> args = {PHONG_DEMO_BINARY};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env = childEnvironment(display, extraEnvironment);
+    std::vector<std::string> env = childEnvironment(display, extraEnvironment, true);
     std::vector<char*> argPointers = cStrings(args);
     std::vector<char*> envPointers = cStrings(env);
     const std::string outPath = outputDir + "/stdout";
