@@ -40,6 +40,8 @@ void resetRunTimeState() {
     viewDistance = kStartViewDistance;
     viewZoom = ZoomSteps();
     stopProbe();
+    probeX = 0;
+    probeY = 0;
     arrowsShown = kStartArrowsShown;
     coneShown = kStartConeShown;
     currentView = kStartView;
