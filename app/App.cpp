@@ -167,6 +167,7 @@ void setUpDemo(GLFWwindow* window) {
     glfwSetMouseButtonCallback(window, onMouseButton);
     glfwSetCursorPosCallback(window, onCursorPos);
     glfwSetScrollCallback(window, onScroll);
+    glfwSetDropCallback(window, onDrop);
 
     setFixedGlState();
     reportGlErrors();

@@ -5,6 +5,7 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "inspect/Inspection.h"
+#include "panel/ModelControls.h"
 #include "panel/Panel.h"
 #include "runstate/RunTimeState.h"
 #include "split/SplitView.h"
@@ -35,6 +36,14 @@ void onKey(GLFWwindow* window, int key, int, int action, int mods) {
     if (takeQuitRequest()) {
         glfwSetWindowShouldClose(window, GLFW_TRUE);
     }
+}
+
+void onDrop(GLFWwindow*, int count, const char** paths) {
+    if (count < 1 || paths == nullptr || paths[0] == nullptr) {
+        return;
+    }
+    loadModelFromWindow(paths[0]);
+    showPanel = true;
 }
 
 void onMouseButton(GLFWwindow* window, int button, int action, int mods) {

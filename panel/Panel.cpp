@@ -12,6 +12,7 @@
 #include "inspect/ViewPrograms.h"
 #include "math/Angles.h"
 #include "panel/ErrorView.h"
+#include "panel/ModelControls.h"
 #include "panel/PanelGrid.h"
 #include "panel/ProbeWindow.h"
 #include "panel/SplitControls.h"
@@ -21,6 +22,7 @@
 #include "scene/MaterialPresets.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
+#include "scene/SceneModel.h"
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderPrograms.h"
 #include "shader_reload/ShaderReload.h"
@@ -382,6 +384,7 @@ void resetButton() {
     if (ImGui::Button("Reset lights and materials")) {
         restoreDesignedLighting();
         setupMaterials();
+        resetSceneModelMaterials();
     }
 }
 
@@ -444,6 +447,9 @@ void lightParameters(float scale) {
     resetButton();
 }
 
+void materialControls(phMaterial& material, bool showsFresnel);
+void modelMaterials();
+
 void materialParameters(float scale) {
     builtOpen.materials = sectionHeader(PanelGridItem::MaterialsHeader, "Materials", false, scale);
     if (!builtOpen.materials) {
@@ -461,32 +467,58 @@ void materialParameters(float scale) {
             continue;
         }
         onGrid = false;
-        phMaterial& material = *entry.material;
-        bool changed = false;
-        if (ImGui::BeginCombo("##measured material", "measured material...")) {
-            for (int p = 0; p < kNumMaterialPresets; ++p) {
-                if (ImGui::Selectable(kMaterialPresets[p].name)) {
-                    applyMaterialPreset(kMaterialPresets[p], material);
-                }
-            }
-            ImGui::EndCombo();
+        materialControls(*entry.material, entry.showsFresnel);
+        ImGui::TreePop();
+    }
+    modelMaterials();
+    resetButton();
+}
+
+// A learner's model's materials, after the scene's, each with the same controls; a textured one
+// says what its texture is and that its texels are used as stored.
+void modelMaterials() {
+    std::vector<SceneModelMaterial>& materials = sceneModelMaterials();
+    if (!sceneModelShown()) {
+        return;
+    }
+    for (size_t i = 0; i < materials.size(); ++i) {
+        SceneModelMaterial& entry = materials[i];
+        const std::string label = "model: " + entry.name + "##model material " + std::to_string(i);
+        if (!ImGui::TreeNode(label.c_str())) {
+            continue;
         }
-        showTip(kMaterialTips[kMaterialPresetTip]);
-        colourEdit("emissive", material.EmissiveColor, changed,
-                   kMaterialTips[kMaterialEmissiveTip]);
-        colourEdit("ambient", material.AmbientColor, changed, kMaterialTips[kMaterialAmbientTip]);
-        colourEdit("diffuse", material.DiffuseColor, changed, kMaterialTips[kMaterialDiffuseTip]);
-        colourEdit("specular", material.SpecularColor, changed,
-                   kMaterialTips[kMaterialSpecularTip]);
-        ImGui::SliderFloat("exponent", &material.SpecularExponent, 0.0f, 256.0f, "%.1f",
-                           ImGuiSliderFlags_AlwaysClamp);
-        showTip(kMaterialTips[kMaterialExponentTip]);
-        if (entry.showsFresnel) {
-            switchCheckbox(panelFresnelSwitch(), "Fresnel", kMaterialTips[kMaterialFresnelTip]);
+        materialControls(entry.material, false);
+        if (entry.texture >= 0) {
+            ImGui::TextWrapped(
+                "texture %s, multiplied into the lit colour; its texels are used as stored, as "
+                "the colours here are (no gamma)",
+                entry.textureName.c_str());
         }
         ImGui::TreePop();
     }
-    resetButton();
+}
+
+void materialControls(phMaterial& material, bool showsFresnel) {
+    bool changed = false;
+    if (ImGui::BeginCombo("##measured material", "measured material...")) {
+        for (int p = 0; p < kNumMaterialPresets; ++p) {
+            if (ImGui::Selectable(kMaterialPresets[p].name)) {
+                applyMaterialPreset(kMaterialPresets[p], material);
+            }
+        }
+        ImGui::EndCombo();
+    }
+    showTip(kMaterialTips[kMaterialPresetTip]);
+    colourEdit("emissive", material.EmissiveColor, changed, kMaterialTips[kMaterialEmissiveTip]);
+    colourEdit("ambient", material.AmbientColor, changed, kMaterialTips[kMaterialAmbientTip]);
+    colourEdit("diffuse", material.DiffuseColor, changed, kMaterialTips[kMaterialDiffuseTip]);
+    colourEdit("specular", material.SpecularColor, changed, kMaterialTips[kMaterialSpecularTip]);
+    ImGui::SliderFloat("exponent", &material.SpecularExponent, 0.0f, 256.0f, "%.1f",
+                       ImGuiSliderFlags_AlwaysClamp);
+    showTip(kMaterialTips[kMaterialExponentTip]);
+    if (showsFresnel) {
+        switchCheckbox(panelFresnelSwitch(), "Fresnel", kMaterialTips[kMaterialFresnelTip]);
+    }
 }
 
 void inspectionControls(float scale) {
@@ -561,6 +593,7 @@ void buildPanel(float scale) {
         lightParameters(scale);
         materialParameters(scale);
         inspectionControls(scale);
+        modelSection();
         // The file that the program reads, in full, for the learner to open in an editor.
         ImGui::TextDisabled("The shaders are read from");
         ImGui::TextWrapped("%s", shaderFileDescription().c_str());

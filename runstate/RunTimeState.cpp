@@ -10,6 +10,7 @@
 #include "scene/LightMarkers.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
+#include "scene/SceneModel.h"
 #include "scene/SceneObjects.h"
 #include "split/SplitView.h"
 
@@ -35,6 +36,8 @@ void resetRunTimeState() {
     spotWorldDirection = kSpotStartDirection;
     showSpotMarker = false;
     useFresnel = kStartUseFresnel;
+    // The scene's own group, not a learner's model.
+    hideSceneModel();
     viewElevation = kStartViewElevation;
     viewAzimuth = kStartViewAzimuth;
     viewDistance = kStartViewDistance;

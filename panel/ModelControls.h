@@ -1,0 +1,17 @@
+#pragma once
+// A learner's model loaded while the program runs: the panel's Model section (a path, Load, and
+// back to the scene's group) and a file dropped on the window (app/WindowEvents) load it the
+// same way, and the section shows what came of the last load.
+
+#include <string>
+
+// Loads the model at the path in place of the group or of the model shown, or keeps what is
+// shown and says why not: the message goes to the Model section, which opens to show it, to
+// standard output when the model was loaded and to standard error when it was refused.
+bool loadModelFromWindow(const std::string& path);
+// Back to the scene's own group.
+void showSceneGroup();
+// What the last load said; empty before the first.
+const std::string& modelMessage();
+// The Model section of the panel, built inside the panel's window.
+void modelSection();

@@ -1,0 +1,70 @@
+// A learner's model loaded while the program runs, as a file dropped on the window and the
+// panel's Model section load it: in place of the group, a bad one refused with the model before
+// it left as it was, and back to the group the designed picture again, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include "GlTestContext.h"
+#include "OutputCapture.h"
+#include "SceneSetUp.h"
+#include "app/App.h"
+#include "app/WindowEvents.h"
+#include "draw_state/DrawState.h"
+#include "input/Keyboard.h"
+#include "panel/ModelControls.h"
+#include "scene/SceneModel.h"
+#include "screenshot/Screenshot.h"
+
+#include <string>
+
+namespace {
+
+const std::string kQuad = std::string(PHONG_FIXTURE_DIR) + "/model/quad.obj";
+
+RgbPixels frame() {
+    drawFrame(AnimationStep::Hold);
+    RgbPixels pixels;
+    readFramebuffer(pixels);
+    return pixels;
+}
+
+void drop(const std::string& path) {
+    const char* paths[] = {path.c_str()};
+    onDrop(glTestWindow(), 1, paths);
+}
+
+using SceneModel = SceneTest;
+
+}  // namespace
+
+TEST_F(SceneModel, DroppedModelTakesTheGroupsPlaceABadOneLeavesItAndTheGroupComesBackWhole) {
+    fillMode = true;
+    applyFillMode();
+    const RgbPixels designed = frame();
+
+    const std::string loaded = captureStdout([] { drop(kQuad); });
+    ASSERT_TRUE(sceneModelShown());
+    EXPECT_EQ(sceneModelPath(), kQuad);
+    EXPECT_EQ(modelMessage(), "Loaded the model quad.obj: 2 triangles, 1 material, 1 texture.");
+    EXPECT_EQ(loaded, modelMessage() + "\n");
+    EXPECT_TRUE(showPanel) << "the panel shows what came of the drop";
+    const RgbPixels withModel = frame();
+    EXPECT_NE(withModel.rgb, designed.rgb);
+    // The lit programs keep applyTexture at 0 outside the textured draws.
+    GLint applyTexture = -1;
+    glGetUniformiv(programInUse(), glGetUniformLocation(programInUse(), "applyTexture"),
+                   &applyTexture);
+    EXPECT_EQ(applyTexture, 0);
+
+    const std::string bad = std::string(PHONG_FIXTURE_DIR) + "/model/not-an-image.png";
+    const std::string refused = captureStderr([&bad] { drop(bad); });
+    EXPECT_EQ(modelMessage().rfind("The model stays as it was: " + bad, 0), 0u) << modelMessage();
+    EXPECT_EQ(refused, "phong-demo: " + modelMessage() + "\n");
+    EXPECT_EQ(sceneModelPath(), kQuad);
+    EXPECT_EQ(frame().rgb, withModel.rgb) << "nothing of the refused model is drawn";
+
+    showSceneGroup();
+    EXPECT_FALSE(sceneModelShown());
+    EXPECT_EQ(frame().rgb, designed.rgb);
+    EXPECT_EQ(drainGlErrors(), 0);
+}
