@@ -131,6 +131,18 @@ bool CommandLineRun::readState(std::string& refusal) {
     for (size_t i = 0; options.lesson == 0 && i < reading.warnings.size(); ++i) {
         fprintf(stderr, "phong-demo: %s: %s\n", named.c_str(), reading.warnings[i].c_str());
     }
+    // The state's model is read with the others, before the window opens; --model wins.
+    if (options.model.empty() && !reading.state.model.empty()) {
+        modelPath = stateModelPath(options.state, reading.state);
+        std::string error;
+        if (!readSceneModel(modelPath, model, error)) {
+            refusal = refusalLine(named + ": model.file: " + error);
+            return false;
+        }
+        for (const std::string& note : model.notes) {
+            fprintf(stderr, "phong-demo: %s: %s\n", named.c_str(), note.c_str());
+        }
+    }
     if (!options.sizeGiven) {
         windowSize[0] = reading.state.windowWidth;
         windowSize[1] = reading.state.windowHeight;

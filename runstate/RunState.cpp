@@ -2,6 +2,7 @@
 
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
+#include "files/PathNames.h"
 #include "files/WholeFile.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
@@ -12,6 +13,7 @@
 #include "scene/LightMarkers.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
+#include "scene/SceneModel.h"
 #include "scene/SceneObjects.h"
 #include "screenshot/Screenshot.h"
 #include "split/SplitView.h"
@@ -27,6 +29,17 @@ constexpr const char* kSnapshotPrefix = "phong-demo";
 DemoState rememberedStart;
 std::string snapshotMessage;
 bool writeFailed = false;
+
+// The state now, for a file in `folder`: the model's path from there.
+DemoState stateForFileIn(const std::string& folder) {
+    DemoState state = captureDemoState();
+    if (!state.model.empty()) {
+        const std::string here = workingFolder();
+        state.model = relativePath(absolutePath(state.model, here),
+                                   absolutePath(folder.empty() ? "." : folder, here));
+    }
+    return state;
+}
 
 // The scene's materials in the order of the file's material slots.
 phMaterial* const kStateMaterialRecords[kNumMaterials] = {&materialRed, &materialYellow,
@@ -124,6 +137,8 @@ DemoState captureDemoState() {
         requestedWindowSize.width > 0 ? requestedWindowSize : demoWindowSize;
     s.windowWidth = window.width;
     s.windowHeight = window.height;
+    // As it was loaded, from the working folder; a file records it from its own.
+    s.model = sceneModelShown() ? sceneModelPath() : std::string();
     return s;
 }
 
@@ -232,6 +247,11 @@ StateReading readStateFile(const std::string& path, const DemoState& base) {
     return parseState(text, base, demoStateLimits());
 }
 
+std::string stateModelPath(const std::string& statePath, const DemoState& state) {
+    return state.model.empty() ? std::string()
+                               : pathFromFolder(folderOfPath(statePath), state.model);
+}
+
 bool loadStateFile(const std::string& path, std::string& message,
                    std::vector<std::string>& warnings) {
     const StateReading reading = readStateFile(path, startState());
@@ -240,7 +260,20 @@ bool loadStateFile(const std::string& path, std::string& message,
         message = "Cannot load " + path + ": " + reading.fault;
         return false;
     }
+    // The model is read before anything changes: a state whose model is refused is refused.
+    const std::string modelPath = stateModelPath(path, reading.state);
+    ObjModel model;
+    std::string modelMessage;
+    if (!modelPath.empty() && !readSceneModel(modelPath, model, modelMessage)) {
+        message = "Cannot load " + path + ": model.file: " + modelMessage;
+        return false;
+    }
     applyDemoState(reading.state);
+    if (modelPath.empty()) {
+        hideSceneModel();
+    } else {
+        showSceneModel(std::move(model), modelPath, modelMessage);
+    }
     message = "Loaded " + path;
     return true;
 }
@@ -251,7 +284,9 @@ const FileKind& stateFileKind() {
 }
 
 bool saveStateFile(const std::string& path, std::string& error) {
-    const std::string text = stateText(captureDemoState(), demoStateLimits());
+    const std::string text =
+        stateText(stateForFileIn(path == kStandardOutputName ? std::string() : folderOfPath(path)),
+                  demoStateLimits());
     const bool written = path == kStandardOutputName
                              ? writeStandardOutput(text, error)
                              : writeWholeFile(path, text, stateFileKind(), error);
@@ -299,7 +334,7 @@ bool writeSnapshot(const RgbPixels& picture, const DemoState& state, std::string
 bool saveSnapshot(const RgbPixels& picture) {
     std::string pngPath, statePath, error;
     // The picture is the scene without the panel: so is the state that draws it again.
-    DemoState state = captureDemoState();
+    DemoState state = stateForFileIn(std::string());
     state.panel = false;
     if (writeSnapshot(picture, state, pngPath, statePath, error)) {
         snapshotMessage = "Saved " + pngPath + " and " + statePath;

@@ -23,8 +23,11 @@ const DemoState& startState();
 // Reads a state file over a base state; the fault says why it is refused, with the file's line
 // and the field's name where the text is at fault.
 StateReading readStateFile(const std::string& path, const DemoState& base);
-// Reads a state file over the start state and puts it in place; nothing changes when it is
-// refused. The message says what was loaded or why not, one line; warnings go with it.
+// The path of the state's model as the program opens it: the file gives it from its own folder.
+std::string stateModelPath(const std::string& statePath, const DemoState& state);
+// Reads a state file over the start state and puts it in place, with its model or the scene's
+// group; nothing changes when it is refused, or when its model is. The message says what was
+// loaded or why not, one line; warnings go with it.
 bool loadStateFile(const std::string& path, std::string& message,
                    std::vector<std::string>& warnings);
 // A state file as a write tells one: a text that a state file's reader takes up.

@@ -95,6 +95,15 @@ public:
             });
     }
 
+    void path(const std::string& table, const std::string& key, const std::string& note,
+              std::function<std::string*(DemoState&)> at) {
+        add(table, key, Kind::Path, 0, kMaxStatePathBytes, note, [at](DemoState& s) {
+            Slot slot;
+            slot.text = at(s);
+            return slot;
+        });
+    }
+
 private:
     void add(const std::string& table, const std::string& key, Kind kind, double min, double max,
              const std::string& note, std::function<Slot(DemoState&)> at) {
@@ -127,6 +136,9 @@ std::string limitText(double value) {
 std::string rangeText(const Field& field) {
     if (field.kind == Kind::Real && field.min == DBL_MIN) {
         return "a positive number";
+    }
+    if (field.kind == Kind::Path) {
+        return "a path of at most " + limitText(field.max) + " bytes, \"\" for none";
     }
     if (field.kind == Kind::Choice) {
         std::string names;
@@ -237,6 +249,10 @@ std::vector<Field> stateFields(const StateLimits& limits) {
     list.pair("window", "size", 1, limits.maxWindowSide, "width, height in screen units",
               [](DemoState& s) { return std::make_pair(&s.windowWidth, &s.windowHeight); });
 
+    list.path("model", "file",
+              "the OBJ file shown in place of the animated group, from this file's folder",
+              [](DemoState& s) { return &s.model; });
+
     list.flag("split", "on", "B: the window split in two, each side lit with its own switches",
               [](DemoState& s) { return &s.split; });
     list.real("split", "divider", 0, 1, true, "where the sides meet, a fraction of the width",
@@ -340,6 +356,9 @@ bool operator==(const DemoState& a, const DemoState& b) {
                 for (int i = 0; i < 3; ++i) {
                     same = same && *l.singles[i] == *r.singles[i];
                 }
+                break;
+            case Kind::Path:
+                same = *l.text == *r.text;
                 break;
         }
         if (!same) {

@@ -28,7 +28,8 @@ enum class Kind {
     Colour,
     Point,
     Direction,
-    Attenuation
+    Attenuation,
+    Path  // a file's path, as text; "" for none
 };
 
 // Where a field's value lives in the record; the kind says which pointer is set.
@@ -40,6 +41,7 @@ struct Slot {
     float* single = nullptr;
     Vector3* triple = nullptr;
     float* singles[3] = {nullptr, nullptr, nullptr};
+    std::string* text = nullptr;
 };
 
 struct Field {

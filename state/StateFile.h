@@ -85,7 +85,14 @@ struct DemoState {
     bool panel = false;
     int windowWidth = 800;
     int windowHeight = 600;
+
+    // A learner's model shown in place of the animated group: its OBJ file's path, from the
+    // state file's folder in a file; "" for the scene's own group.
+    std::string model;
 };
+
+// The longest path of a model that a state file holds.
+constexpr size_t kMaxStatePathBytes = 4096;
 
 bool operator==(const DemoState& a, const DemoState& b);
 inline bool operator!=(const DemoState& a, const DemoState& b) {

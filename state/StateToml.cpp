@@ -182,6 +182,25 @@ bool readField(const toml::node& node, const Field& field, DemoState& state, std
                 return false;
             }
             return true;
+        case Kind::Path: {
+            const auto* text = node.as_string();
+            if (text == nullptr) {
+                fault =
+                    atLine(node) + name + ": a path in quotes is needed, not " + typeName(node);
+                return false;
+            }
+            const std::string& path = text->get();
+            const bool control = std::any_of(path.begin(), path.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+            });
+            if (path.size() > field.max || control) {
+                fault = atLine(node) + name + ": " + rangeText(field) +
+                        " and without control characters is needed";
+                return false;
+            }
+            *slot.text = path;
+            return true;
+        }
     }
     return false;
 }

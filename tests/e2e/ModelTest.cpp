@@ -220,3 +220,26 @@ TEST_F(ModelOnDisplay, ProbeNamesTheMaterialAndTheTexelAndComputesTheTexturedCol
         }
     }
 }
+
+TEST_F(ModelOnDisplay, StateFileRecordsTheModelFromItsFolderAndShowsItAgain) {
+    const std::string states = shots.file("states");
+    ASSERT_EQ(mkdir(states.c_str(), 0700), 0);
+    const std::string saved = states + "/quad.toml";
+    const Image shown = picture({"--model", kQuad, "--save-state", saved}, "shown.png");
+    // The temporary folder is /tmp/NAME, so its states folder is three steps below the root.
+    const std::string text = readWholeFile(saved);
+    EXPECT_NE(text.find("[model]\nfile = \"../../.." + kQuad + "\""), std::string::npos) << text;
+
+    const auto again = runDemoToEnd(display.name(), {"--state", saved, "--frames", "1",
+                                                     "--screenshot", shots.file("again.png")});
+    EXPECT_EQ(again->exitStatus(), 0) << again->stderrText();
+    EXPECT_TRUE(loadPng(shots.file("again.png")) == shown) << "the state draws the model again";
+
+    const std::string bad = shots.write("states/bad.toml", "[model]\nfile = \"missing.obj\"\n");
+    DemoProcess refused("", PHONG_BUILD_DIR, {}, {"--state", bad, "--frames", "1"});
+    ASSERT_TRUE(refused.waitForExit());
+    EXPECT_EQ(refused.exitStatus(), 2);
+    EXPECT_EQ(refused.stderrText(), "phong-demo: --state '" + bad + "': model.file: " + states +
+                                        "/missing.obj: No such file or directory; " + usageLine() +
+                                        "\n");
+}

@@ -11,11 +11,15 @@
 #include "app/WindowEvents.h"
 #include "draw_state/DrawState.h"
 #include "input/Keyboard.h"
+#include "scene/GroundMeshes.h"
+#include "TempFolder.h"
 #include "panel/ModelControls.h"
+#include "runstate/RunState.h"
 #include "scene/SceneModel.h"
 #include "screenshot/Screenshot.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,5 +70,30 @@ TEST_F(SceneModel, DroppedModelTakesTheGroupsPlaceABadOneLeavesItAndTheGroupCome
     showSceneGroup();
     EXPECT_FALSE(sceneModelShown());
     EXPECT_EQ(frame().rgb, designed.rgb);
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(SceneModel, LoadedStateShowsItsModelOrTheGroupAndOneWithABadModelChangesNothing) {
+    const TempFolder folder("phong-state-model");
+    ASSERT_TRUE(folder.ok());
+    std::string message;
+    std::vector<std::string> warnings;
+    const std::string withModel =
+        folder.write("with.toml", "[model]\nfile = \"" + kQuad + "\"\n[mesh]\nresolution = 5\n");
+    ASSERT_TRUE(loadStateFile(withModel, message, warnings)) << message;
+    EXPECT_TRUE(sceneModelShown());
+    EXPECT_EQ(sceneModelPath(), kQuad);
+
+    const std::string bad =
+        folder.write("bad.toml", "[model]\nfile = \"nothing.obj\"\n[mesh]\nresolution = 7\n");
+    EXPECT_FALSE(loadStateFile(bad, message, warnings));
+    EXPECT_EQ(message, "Cannot load " + bad + ": model.file: " + folder.path() +
+                           "/nothing.obj: No such file or directory");
+    EXPECT_EQ(sceneModelPath(), kQuad);
+    EXPECT_EQ(meshRes, 5) << "nothing of the refused state is applied";
+
+    const std::string without = folder.write("without.toml", "[mesh]\nresolution = 6\n");
+    ASSERT_TRUE(loadStateFile(without, message, warnings)) << message;
+    EXPECT_FALSE(sceneModelShown()) << "a state without a model shows the scene's group";
     EXPECT_EQ(drainGlErrors(), 0);
 }

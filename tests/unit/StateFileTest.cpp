@@ -129,6 +129,9 @@ TEST(StateFile, EveryStateReadsBackBitForBit) {
     edges.difference = kLimits.maxDifference;
     edges.windowWidth = 1;
     edges.windowHeight = kLimits.maxWindowSide;
+    // Quotes and backslashes escaped, the longest path a file holds.
+    edges.model = "../a b/\"q\\x\".obj" + std::string(kMaxStatePathBytes - 16, 'm');
+    ASSERT_EQ(edges.model.size(), kMaxStatePathBytes);
     cases.push_back({"limits", edges});
     DemoState other = edges;
     other.elevation = -kMaxViewElevation;
@@ -149,6 +152,10 @@ TEST(StateFile, EveryStateReadsBackBitForBit) {
     other.difference = 0;
     other.windowWidth = kLimits.maxWindowSide;
     other.windowHeight = 1;
+    // Letters beyond ASCII, written as the escapes of their code points.
+    other.model =
+        "m\xc3\xb6"
+        "del/\xe2\x82\xac\xf0\x9f\x98\x80.obj";
     cases.push_back({"other limits", other});
     // The split's left side selected: its switches are the scene's.
     DemoState left = base;
@@ -170,6 +177,18 @@ TEST(StateFile, EveryStateReadsBackBitForBit) {
         EXPECT_TRUE(reading.warnings.empty()) << name << ": " << reading.warnings[0];
         EXPECT_TRUE(reading.state == state) << name << "\n" << text;
         EXPECT_EQ(stateText(reading.state, kLimits), text) << name;
+    }
+}
+
+TEST(StateFile, ModelPathThatCannotBeReadBackIsWrittenAsNone) {
+    for (const std::string& path :
+         {std::string("a\tb.obj"), std::string("bad\xff.obj"), std::string("cut\xc3"),
+          std::string("long\xe0\x80\xaf.obj"), std::string(kMaxStatePathBytes + 1, 'a')}) {
+        DemoState state = distinctState();
+        state.model = path;
+        const StateReading reading = parseState(stateText(state, kLimits), DemoState{}, kLimits);
+        ASSERT_TRUE(reading.ok) << reading.fault;
+        EXPECT_EQ(reading.state.model, "") << path;
     }
 }
 
@@ -449,6 +468,14 @@ TEST(StateFile, BadValueRefusesTheWholeTextWithItsLineAndField) {
          "line 2: split.right.view: 'Lit' is not one of lit, normal, ndotl, specular-cosine, "
          "spot, attenuation, light, fresnel"},
         {"[split]\nleft = 3\n", "line 2: split.left: a table is needed, not a whole number"},
+        {"[model]\nfile = 3\n",
+         "line 2: model.file: a path in quotes is needed, not a whole number"},
+        {"[model]\nfile = \"a\\u0001b.obj\"\n",
+         "line 2: model.file: a path of at most 4096 bytes, \"\" for none and without control "
+         "characters is needed"},
+        {"[model]\nfile = \"" + std::string(kMaxStatePathBytes + 1, 'a') + "\"\n",
+         "line 2: model.file: a path of at most 4096 bytes, \"\" for none and without control "
+         "characters is needed"},
         // The version.
         {"version = 2\n", "line 1: version: 2 is not a version this program reads (it reads 1)"},
         {"version = '1'\n",
