@@ -39,7 +39,7 @@ const char* const kHelp =
     "                     start value, and --size, --view, --arrows, --cone and --probe win\n"
     "                     over the file's\n"
     "  --lesson N         start in lesson N of the folder lessons/ (see --list-lessons): its\n"
-    "                     state is loaded as --state loads a file\n"
+    "                     state is loaded as --state loads a file, and its window shown\n"
     "  --model FILE       put the OBJ model FILE (with its MTL files and PNG textures) on the\n"
     "                     floor in place of the animated group; it wins over a state file's\n"
     "  --keys KEYS        press these key commands in order before the first frame: a letter\n"

@@ -12,10 +12,12 @@
 #include "inspect/ViewPrograms.h"
 #include "math/Angles.h"
 #include "panel/ErrorView.h"
+#include "panel/LessonWindow.h"
 #include "panel/ModelControls.h"
 #include "panel/PanelGrid.h"
 #include "panel/ProbeWindow.h"
 #include "panel/SplitControls.h"
+#include "runstate/Lessons.h"
 #include "runstate/RunState.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
@@ -594,6 +596,7 @@ void buildPanel(float scale) {
         materialParameters(scale);
         inspectionControls(scale);
         modelSection();
+        lessonsSection();
         // The file that the program reads, in full, for the learner to open in an editor.
         ImGui::TextDisabled("The shaders are read from");
         ImGui::TextWrapped("%s", shaderFileDescription().c_str());
@@ -692,7 +695,11 @@ void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
     panelMin = panelMax = ImVec2(0.0f, 0.0f);
     if (panelShown()) {
         buildPanel(scale);
+    } else if (shownLessonNumber() > 0) {
+        // A lesson that probes a pixel shows its report without the panel too.
+        probeWindow(scale);
     }
+    lessonWindow(scale);
     if (shaderErrorView().shown) {
         const PanelRect panel = {panelMin.x, panelMin.y, panelMax.x - panelMin.x,
                                  panelMax.y - panelMin.y};
@@ -709,11 +716,12 @@ bool panelCovers(double x, double y) {
     const auto inside = [&](const ImVec2& min, const ImVec2& max) {
         return x >= min.x && x < max.x && y >= min.y && y < max.y;
     };
-    return probeWindowCovers(x, y) || inside(panelMin, panelMax) || errorViewCovers(x, y);
+    return probeWindowCovers(x, y) || lessonWindowCovers(x, y) || inside(panelMin, panelMax) ||
+           errorViewCovers(x, y);
 }
 
 bool panelDrawn() {
-    return panelShown() || shaderErrorView().shown;
+    return panelShown() || shaderErrorView().shown || shownLessonNumber() > 0;
 }
 
 bool panelWantsTextInput() {

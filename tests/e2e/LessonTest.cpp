@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoProcess.h"
+#include "PngFile.h"
 #include "TempFolder.h"
 #include "commandline/CommandLine.h"
 #include "lesson/Lesson.h"
@@ -614,23 +615,44 @@ TEST(LessonList, AFaultyLessonOrNoneIsSaidWithItsFileAndLine) {
     }
 }
 
-TEST_F(Lessons, ALessonStartsInItsStateAsTheSameStateFileWould) {
-    // Lesson 3's state, as a state file, draws the same picture and saves the same state.
+TEST_F(Lessons, ALessonStartsInItsStateAsTheSameStateFileWouldWithItsWindowShown) {
+    // Lesson 3's state, as a state file, draws the same scene, prints the same and saves the
+    // same state; the lesson adds its window over the scene's empty top left.
     std::vector<std::string> paths;
     std::string error;
     ASSERT_TRUE(lessonFiles(kLessons, paths, error)) << error;
     const LessonReading reading = readLessonFile(paths.at(2), lessonLimits());
     ASSERT_TRUE(reading.ok) << reading.fault;
     const std::string asState = folder.write("state.toml", reading.stateText);
-    const std::unique_ptr<DemoProcess> lesson =
-        runDemoToEnd(display.name(), {"--lesson", "3", "--frames", "1", "--save-state", "-"});
-    const std::unique_ptr<DemoProcess> state =
-        runDemoToEnd(display.name(), {"--state", asState, "--frames", "1", "--save-state", "-"});
+    const std::string lessonShot = folder.file("lesson.png");
+    const std::string stateShot = folder.file("state.png");
+    const std::unique_ptr<DemoProcess> lesson = runDemoToEnd(
+        display.name(),
+        {"--lesson", "3", "--frames", "2", "--screenshot", lessonShot, "--save-state", "-"});
+    const std::unique_ptr<DemoProcess> state = runDemoToEnd(
+        display.name(),
+        {"--state", asState, "--frames", "2", "--screenshot", stateShot, "--save-state", "-"});
     EXPECT_EQ(lesson->exitStatus(), 0);
     EXPECT_EQ(lesson->stderrText(), "");
     // The state file warns of the lesson's table, which it does not know.
     EXPECT_NE(state->stderrText().find("unknown field 'lesson' is ignored"), std::string::npos);
     EXPECT_EQ(lesson->stdoutText(), state->stdoutText());
+
+    const Image withWindow = loadPng(lessonShot);
+    const Image without = loadPng(stateShot);
+    ASSERT_EQ(withWindow.width, without.width);
+    ASSERT_EQ(withWindow.height, without.height);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < without.height; ++y) {
+        for (int x = 0; x < without.width; ++x) {
+            const Rgb a = withWindow.at(x, y), b = without.at(x, y);
+            const bool same = a.r == b.r && a.g == b.g && a.b == b.b;
+            // The window stands within the top left 360 by 270 pixels.
+            (x < 360 && y < 270 ? inside : outside) += same ? 0 : 1;
+        }
+    }
+    EXPECT_GT(inside, 20000) << "the lesson's window is in the picture";
+    EXPECT_EQ(outside, 0) << "the scene is the state's";
 }
 
 TEST(LessonClaims, EveryLessonHasAClaimThatATestProves) {
