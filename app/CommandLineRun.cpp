@@ -133,7 +133,9 @@ bool CommandLineRun::readState(std::string& refusal) {
     }
     // The state's model is read with the others, before the window opens; --model wins.
     if (options.model.empty() && !reading.state.model.empty()) {
-        modelPath = stateModelPath(options.state, reading.state);
+        // A lesson's model is named from the lesson's folder, a state file's from its own.
+        modelPath =
+            stateModelPath(options.lesson > 0 ? lesson->path : options.state, reading.state);
         std::string error;
         if (!readSceneModel(modelPath, model, error)) {
             refusal = refusalLine(named + ": model.file: " + error);

@@ -3,6 +3,7 @@
 #include "input/Keyboard.h"
 #include "input/TypedKeys.h"
 #include "runstate/RunState.h"
+#include "scene/SceneModel.h"
 
 namespace {
 
@@ -88,7 +89,20 @@ bool openLesson(int number, std::string& fault) {
         fault = state.fault;
         return false;
     }
+    // The lesson's model is read before anything changes, as a state file's is.
+    const std::string modelPath = stateModelPath(entry.path, state.state);
+    ObjModel model;
+    std::string message;
+    if (!modelPath.empty() && !readSceneModel(modelPath, model, message)) {
+        fault = entry.path + ": model.file: " + message;
+        return false;
+    }
     applyKeepingWindow(state.state);
+    if (modelPath.empty()) {
+        hideSceneModel();
+    } else {
+        showSceneModel(std::move(model), modelPath, message);
+    }
     showLesson(number, entry);
     return true;
 }

@@ -526,19 +526,24 @@ const std::vector<Claim>& claims() {
                        std::string::npos);
          }},
         {11,
-         "the probe explains a model's pixel as the floor's: its name and material, drawn "
-         "and computed within 2/255",
+         "the probe explains the model's pixel as the floor's: its name and material, "
+         "drawn and computed within 2/255; --model puts a learner's model in its place",
          [](LessonRunner& run) {
              const std::vector<std::pair<int, int>> model = {{320, 330}};
-             const Report report =
+             const Report vase = run.probe(11, 0, "", model).at(0);
+             EXPECT_EQ(vase.object, "model vase.obj");
+             for (size_t c = 0; c < 3; ++c) {
+                 EXPECT_NEAR(vase.value("drawn", c), vase.value("computed", c), 2.0 / 255);
+             }
+             EXPECT_GT(vase.value("computed", 1), 0.1);
+             const Report own =
                  run.probe(11, 0, "", model, PHONG_BUILD_DIR,
                            {"--model", std::string(PHONG_FIXTURE_DIR) + "/model/quad.obj"})
                      .at(0);
-             EXPECT_EQ(report.object, "model quad.obj");
+             EXPECT_EQ(own.object, "model quad.obj");
              for (size_t c = 0; c < 3; ++c) {
-                 EXPECT_NEAR(report.value("drawn", c), report.value("computed", c), 2.0 / 255);
+                 EXPECT_NEAR(own.value("drawn", c), own.value("computed", c), 2.0 / 255);
              }
-             EXPECT_GT(report.value("computed", 2), 0.1);
          }},
     };
     return table;

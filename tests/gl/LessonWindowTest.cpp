@@ -138,6 +138,16 @@ TEST_F(LessonWindow, ItsButtonsDoWhatTheTextSaysAndOpenTheNextLesson) {
     EXPECT_TRUE(useHalfway);
 }
 
+TEST_F(LessonWindow, ALessonShowsItsModelOrTheScenesGroup) {
+    std::string fault;
+    ASSERT_TRUE(openLesson(11, fault)) << fault;
+    const std::string model = captureDemoState().model;
+    ASSERT_GE(model.size(), 8u);
+    EXPECT_EQ(model.substr(model.size() - 8), "vase.obj");
+    ASSERT_TRUE(openLesson(1, fault)) << fault;
+    EXPECT_EQ(captureDemoState().model, "");
+}
+
 TEST_F(LessonWindow, WithoutALessonNothingOfItIsDrawn) {
     EXPECT_EQ(shownLessonNumber(), 0);
     EXPECT_FALSE(panelDrawn());
