@@ -1,7 +1,9 @@
 #include "inspect/Inspection.h"
 
+#include "inspect/ProbeMarks.h"
 #include "inspect/SceneGuides.h"
 #include "inspect/ShaderTerms.h"
+#include "inspect/ViewLegend.h"
 #include "inspect/ViewPrograms.h"
 #include "scene/SceneLights.h"
 #include "draw_state/DrawState.h"
@@ -24,11 +26,28 @@ void stopProbe() {
 }
 
 void drawInspectionGuides(const Matrix4& projection) {
-    if (probeOn && arrowsShown) {
-        drawGuideTriangles(arrowTriangles(probeArrows(probeAnswer.report)), projection);
-    }
+    // The cone first, so that the arrows' names stand over its lines.
     if (coneShown) {
         drawGuideLines(spotConeLines(theLights[kSpotLight], viewMatrix), projection);
+    }
+    const phView shown = viewDrawn(useGouraud);
+    if (!(probeOn && arrowsShown) && shown == phView::LitColour) {
+        return;
+    }
+    // The resize handler keeps the viewport equal to the framebuffer.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2], height = viewport[3];
+    if (probeOn && arrowsShown) {
+        const ProbeReport& report = probeAnswer.report;
+        const std::vector<ProbeArrow> arrows = probeArrows(report);
+        drawPixelTriangles(probeTriangleMarks(report, projection, width, height));
+        drawGuideTriangles(arrowTriangles(arrows), projection);
+        drawPixelTriangles(probeArrowMarks(report, arrows, projection, width, height));
+    }
+    if (shown != phView::LitColour) {
+        drawPixelTriangles(viewLegendTriangles(
+            viewLegendLayout(viewLegendText(shown, viewLight, useHalfway), width, height)));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The run-time switches of the inspection tools and what they draw over a frame: the probe of a
-// pixel, its arrows and the spot light's cone. The panel and the command line (app/) set them;
-// all are off at start, and then nothing of them runs. The shell answers the probe after each
-// frame (split/SplitProbe), then draws the guides.
+// pixel, its arrows and the spot light's cone, and the legend of the view of the terms shown. The
+// panel and the command line (app/) set them; all are off at start, and then nothing of them runs.
+// The shell answers the probe after each frame (split/SplitProbe), then draws the guides.
 
 #include "inspect/Probe.h"
 #include "math/Matrix4.h"
@@ -21,7 +21,9 @@ void startProbe(int x, int y);
 void stopProbe();
 
 // After the frame is drawn with the projection and its probe answered, before anything else goes
-// over it: draws the arrows at the probed point and the cone that are switched on.
+// over it: draws the cone and the arrows at the probed point that are switched on (with the
+// arrows' names, and in Gouraud mode the triangle under the pixel with its vertices' weights),
+// then the legend of the view of the terms drawn.
 void drawInspectionGuides(const Matrix4& projection);
 
 // Deletes every tool's OpenGL objects; called at shutdown while the context exists.

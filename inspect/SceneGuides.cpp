@@ -128,15 +128,17 @@ std::vector<ProbeArrow> probeArrows(const ProbeReport& report) {
         return arrows;
     }
     const phLightingResult& r = report.lighting;
-    arrows.push_back({r.P, r.N, probeNormalColour()});
-    arrows.push_back({r.P, r.V, probeViewerColour()});
+    arrows.push_back({r.P, r.N, probeNormalColour(), "N"});
+    arrows.push_back({r.P, r.V, probeViewerColour(), "V"});
     for (int i = 0; i < r.lightCount; ++i) {
         const phLightTerms& t = r.lights[i];
         if (!t.used) {
             continue;
         }
-        arrows.push_back({r.P, t.L, probeLightColour(i)});
-        arrows.push_back({r.P, unit(report.halfway ? t.H : t.R), probeHalfwayColour(i)});
+        const std::string number = std::to_string(i + 1);
+        arrows.push_back({r.P, t.L, probeLightColour(i), "L" + number});
+        arrows.push_back({r.P, unit(report.halfway ? t.H : t.R), probeHalfwayColour(i),
+                          (report.halfway ? "H" : "R") + number});
     }
     return arrows;
 }
@@ -195,6 +197,12 @@ std::vector<GuideVertex> spotConeLines(const phLight& spot, const Matrix4& view)
 
 void drawGuideTriangles(const std::vector<GuideVertex>& vertices, const Matrix4& projection) {
     drawGuides(GL_TRIANGLES, vertices, projection, false);
+}
+
+void drawPixelTriangles(const std::vector<GuideVertex>& vertices) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    drawGuides(GL_TRIANGLES, vertices, pixelProjection(viewport[2], viewport[3]), false);
 }
 
 void drawGuideLines(const std::vector<GuideVertex>& vertices, const Matrix4& projection) {

@@ -107,7 +107,8 @@ const PanelTip kInspectTips[kInspectTipCount] = {
      "view_normal, view_NdotL, view_k, view_spot, view_att, view_oneLight, view_F (viewColor)"},
     {"The light whose value the views of one light show.", "viewLight"},
     {"Draws N, V and each light's L and H or R as arrows at the probed point, in the colours "
-     "of the probe's lines.",
+     "of the probe's lines, each with its name; V, which points at the eye, as a ring with a "
+     "dot. Gouraud shading: also the triangle under the pixel, each vertex with its weight.",
      "none: the program's arrows"},
     {"Draws the outline of the spot light's cone, from the light to where it meets the floor.",
      "none: the program's outline (Lights[3].SpotCosCutoff sets its angle)"},

@@ -1,8 +1,8 @@
 // The probe's evaluation of what its pass found (per fragment in Phong mode, blended from the
 // three vertices in Gouraud mode, in any view), its report and result line, the names of what
-// it found, its arrows and the spot light's cone outline, and the running shader's values taken
-// into it beside the textbook's, with what it says where they differ. No OpenGL: samples and the
-// shader's values are made by hand.
+// it found, its arrows with their names and the spot light's cone outline, and the running
+// shader's values taken into it beside the textbook's, with what it says where they differ. No
+// OpenGL: samples and the shader's values are made by hand.
 
 #include <gtest/gtest.h>
 
@@ -358,7 +358,9 @@ TEST(ProbeGuides, ArrowsForNAndVAndEachUsedLightsLAndHOrR) {
                                        halfway ? t.H : t.R};
         const Vector3 colours[4] = {probeNormalColour(), probeViewerColour(), probeLightColour(1),
                                     probeHalfwayColour(1)};
+        const std::string names[4] = {"N", "V", "L2", halfway ? "H2" : "R2"};
         for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(arrows[i].name, names[i]);
             expectNear(arrows[i].from, report.lighting.P, "from");
             EXPECT_NEAR(dot(arrows[i].direction, unit(directions[i])), 1.0, 1e-12) << i;
             expectNear(arrows[i].colour, colours[i], "colour");
