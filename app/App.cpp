@@ -8,6 +8,7 @@
 #include "input/Keyboard.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
+#include "inspect/WireOverFill.h"
 #include "lighting/ShaderInterface.h"
 #include "runstate/RunState.h"
 #include "runstate/RunTimeState.h"
@@ -186,6 +187,15 @@ void setUpDemo(GLFWwindow* window) {
 
 namespace {
 
+// The lit surfaces of the scene with the program in use: all but the lights' markers.
+void drawLitSurfaces() {
+    drawFloorMesh();
+    drawRippleMesh();
+    reportGlErrors();
+
+    drawSceneObjects();
+}
+
 // The scene with the switches and the program in use, over the whole framebuffer or a split
 // view's side (the clear keeps to the scissor).
 void clearAndDrawScene() {
@@ -194,25 +204,26 @@ void clearAndDrawScene() {
     glClearBufferfv(GL_COLOR, 0, clearColor);
     glClearBufferfv(GL_DEPTH, 0, &clearDepth);
 
-    drawFloorMesh();
-    drawRippleMesh();
-    reportGlErrors();
-
-    drawSceneObjects();
+    drawLitSurfaces();
     drawLightMarkers();
     reportGlErrors();
 }
 
-// The scene with the program in use, or with the programs of the view of the terms chosen.
+// The scene with the program in use, or with the programs of the view of the terms chosen,
+// and the wireframe over it when it is switched on.
 void clearAndDrawView() {
     const ViewProgram view = useViewProgram(useGouraud, projMatrix);
     if (view.program == 0) {
         glUseProgram(programInUse());
         clearAndDrawScene();
-        return;
+    } else {
+        const DrawingProgram viewProgram(view.program, view.modelviewLocation);
+        clearAndDrawScene();
     }
-    const DrawingProgram viewProgram(view.program, view.modelviewLocation);
-    clearAndDrawScene();
+    if (wireOverFill) {
+        drawWireOverFill(projMatrix, fillMode, drawLitSurfaces);
+        reportGlErrors();
+    }
 }
 
 }  // namespace

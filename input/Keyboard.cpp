@@ -8,6 +8,7 @@
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
 #include "draw_state/GlErrors.h"
+#include "inspect/WireOverFill.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
@@ -44,6 +45,10 @@ void toggleFillMode() {
 void toggleCulling() {
     cullBackFaces = !cullBackFaces;
     applyCulling();
+}
+
+void toggleWireOverFill() {
+    wireOverFill = !wireOverFill;
 }
 
 void requestSnapshot() {
@@ -184,6 +189,8 @@ const KeyCommand kKeyCommands[] = {
     {GLFW_KEY_4, kEither, "4", "Light 4 (spot)", lightIsOn<3>, -1, -1, nullptr, toggleLight<3>},
     {GLFW_KEY_R, kEither, "R", "Animation runs", [] { return animRunning; }, -1, -1, nullptr,
      toggleAnimation},
+    {GLFW_KEY_O, kEither, "O", "Wireframe over the filled polygons", [] { return wireOverFill; },
+     -1, -1, nullptr, toggleWireOverFill},
     {GLFW_KEY_B, kEither, "B", "split view", nullptr, -1, -1, nullptr, toggleSplit},
     {GLFW_KEY_K, kEither, "K", "split view: shaders from before the next edit on the left",
      nullptr, -1, -1, nullptr, toggleShadersBeforeEdit},

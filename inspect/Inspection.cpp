@@ -5,6 +5,7 @@
 #include "inspect/ShaderTerms.h"
 #include "inspect/ViewLegend.h"
 #include "inspect/ViewPrograms.h"
+#include "inspect/WireOverFill.h"
 #include "scene/SceneLights.h"
 #include "draw_state/DrawState.h"
 
@@ -55,5 +56,6 @@ void releaseInspection() {
     releaseProbePass();
     releaseShaderTerms();
     releaseSceneGuides();
+    releaseWireOverFill();
     forgetViewPrograms();
 }

@@ -15,6 +15,10 @@ const PanelSwitchTip kPanelSwitchTips[] = {
       "none: OpenGL's polygon mode"}},
     {GLFW_KEY_C,
      {"Leaves out the triangles that face away from the eye.", "none: OpenGL's face culling"}},
+    {GLFW_KEY_O,
+     {"Draws the triangles' edges over the filled polygons, so that the vertices, where Gouraud "
+      "shading lights the surface, show beside the colours they make.",
+      "none: the wireframe drawn again over the frame"}},
     {GLFW_KEY_E,
      {"Adds E, the material's own emissive colour, which no light needs.", "EnableEmissive"}},
     {GLFW_KEY_A,

@@ -8,6 +8,7 @@
 #include "input/Mouse.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
+#include "inspect/WireOverFill.h"
 #include "runstate/RunTimeState.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
@@ -70,6 +71,7 @@ DemoState captureDemoState() {
     DemoState s;
     s.fill = fillMode;
     s.cullBackFaces = cullBackFaces;
+    s.wireOverFill = wireOverFill;
     s.gouraud = useGouraud;
     s.emissive = theGlobalLighting.EnableEmissive;
     s.ambient = theGlobalLighting.EnableAmbient;
@@ -147,6 +149,7 @@ void applyDemoState(const DemoState& s) {
     applyFillMode();
     cullBackFaces = s.cullBackFaces;
     applyCulling();
+    wireOverFill = s.wireOverFill;
     useGouraud = s.gouraud;
     findModelviewLocation();
 

@@ -6,6 +6,7 @@
 #include "input/Mouse.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
+#include "inspect/WireOverFill.h"
 #include "scene/GroundMeshes.h"
 #include "scene/LightMarkers.h"
 #include "scene/SceneLights.h"
@@ -20,6 +21,7 @@ WindowSize requestedWindowSize;
 void resetRunTimeState() {
     fillMode = kStartFillMode;
     cullBackFaces = kStartCullBackFaces;
+    wireOverFill = kStartWireOverFill;
     showPanel = kStartShowPanel;
     takeQuitRequest();
     snapshotRequested = false;

@@ -157,6 +157,8 @@ std::vector<Field> stateFields(const StateLimits& limits) {
     list.flag(sw, "fill", "W: filled polygons; false draws the wireframe",
               [](DemoState& s) { return &s.fill; });
     list.flag(sw, "cull_back_faces", "C", [](DemoState& s) { return &s.cullBackFaces; });
+    list.flag(sw, "wireframe_over_fill", "O: the wireframe drawn over the filled polygons",
+              [](DemoState& s) { return &s.wireOverFill; });
     list.flag(sw, "gouraud", "P: lighting per vertex; false lights each fragment",
               [](DemoState& s) { return &s.gouraud; });
     list.flag(sw, "emissive", "E", [](DemoState& s) { return &s.emissive; });

@@ -45,6 +45,7 @@ enum StateSide { kStateLeft = 0, kStateRight = 1 };
 struct DemoState {
     bool fill = false;
     bool cullBackFaces = true;
+    bool wireOverFill = false;
     bool gouraud = true;
     bool emissive = true;
     bool ambient = true;

@@ -9,14 +9,19 @@
 #include "LightingTestPrograms.h"
 #include "SceneSetUp.h"
 #include "app/App.h"
+#include "LightingReference.h"
+#include "ScenePixels.h"
 #include "app/WindowEvents.h"
 #include "camera/Camera.h"
 #include "input/Keyboard.h"
+#include "inspect/WireOverFill.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "screenshot/Screenshot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +45,7 @@ Observed everything() {
     Observed values = {
         {"fillMode", {double(fillMode)}},
         {"cullBackFaces", {double(cullBackFaces)}},
+        {"wireOverFill", {double(wireOverFill)}},
         {"useGouraud", {double(useGouraud)}},
         {"meshRes", {double(meshRes)}},
         {"animRunning", {double(animRunning)}},
@@ -111,6 +117,102 @@ TEST_F(Keyboard, WireframeAndCullingFollowTheirSwitches) {
     }
 }
 
+namespace {
+
+RgbPixels frameDrawn() {
+    drawFrame();
+    RgbPixels frame;
+    readFramebuffer(frame);
+    return frame;
+}
+
+bool blackAt(const RgbPixels& frame, int x, int y) {
+    const unsigned char* p = &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
+    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+}
+
+// Whether a pixel next to (x, y), or that pixel itself, is black: a line of one pixel's width
+// passes within one pixel of the point it is drawn through.
+bool blackNear(const RgbPixels& frame, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (blackAt(frame, x + dx, y + dy)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(Keyboard, OTurnsTheWireframeOverTheFilledPolygonsOnAndOffAndItDrawsOnlyTheEdgesInBlack) {
+    animRunning = false;
+    press(GLFW_KEY_W);
+    ASSERT_TRUE(fillMode);
+    const RgbPixels filled = frameDrawn();
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const GLint location = modelviewMatLoc;
+
+    press(GLFW_KEY_O);
+    EXPECT_TRUE(wireOverFill);
+    const RgbPixels wired = frameDrawn();
+    ASSERT_EQ(wired.rgb.size(), filled.rgb.size());
+    int differing = 0;
+    for (int y = 0; y < wired.height; ++y) {
+        for (int x = 0; x < wired.width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * wired.width + x) * 3;
+            if (!std::equal(&wired.rgb[at], &wired.rgb[at] + 3, &filled.rgb[at])) {
+                ++differing;
+                EXPECT_TRUE(blackAt(wired, x, y))
+                    << "only black lines are added, at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(differing, 2000);
+    // The middle of the sides of the floor's cells (where nothing stands in front) is on a line.
+    const ReferenceCamera camera = programCamera(kStartElevation, kStartAzimuth);
+    const GroundMeshData floor = generateFloorMesh(meshRes);
+    const double side = 10.0 / meshRes;
+    int sides = 0, drawn = 0, blackBefore = 0;
+    for (size_t a = 0; a < floor.vertices.size(); a += kFloorFloatsPerVertex) {
+        for (size_t b = 0; b < floor.vertices.size(); b += kFloorFloatsPerVertex) {
+            const double dx = floor.vertices[b] - floor.vertices[a];
+            const double dz = floor.vertices[b + 2] - floor.vertices[a + 2];
+            // The floor's own border lies on the black background.
+            if (std::fabs(dx) > 1e-6 || std::fabs(dz - side) > 1e-6 ||
+                std::fabs(floor.vertices[a]) > 5.0 - 1e-6) {
+                continue;
+            }
+            int x = 0, y = 0;
+            camera.pixelOf({floor.vertices[a], 0.0, floor.vertices[a + 2] + dz / 2.0}, x, y);
+            ++sides;
+            drawn += blackNear(wired, x, y) ? 1 : 0;
+            blackBefore += blackNear(filled, x, y) ? 1 : 0;
+        }
+    }
+    ASSERT_EQ(sides, (meshRes - 1) * meshRes);
+    EXPECT_GE(drawn, sides * 8 / 10);
+    EXPECT_EQ(blackBefore, 0);
+    // The frame leaves the program, the model-view location and the polygon mode as they were.
+    GLint after = 0, polygonMode[2] = {};
+    glGetIntegerv(GL_CURRENT_PROGRAM, &after);
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    EXPECT_EQ(after, program);
+    EXPECT_EQ(modelviewMatLoc, location);
+    EXPECT_EQ(polygonMode[0], GL_FILL);
+
+    // Drawn as a wireframe anyway, the switch changes nothing; turned off, the frame is as before.
+    press(GLFW_KEY_W);
+    const RgbPixels lines = frameDrawn();
+    press(GLFW_KEY_O, GLFW_MOD_SHIFT);
+    EXPECT_FALSE(wireOverFill);
+    EXPECT_EQ(frameDrawn().rgb, lines.rgb);
+    press(GLFW_KEY_W);
+    EXPECT_EQ(frameDrawn().rgb, filled.rgb);
+}
+
 TEST_F(Keyboard, StartsInWireframeWithCullingAndGouraud) {
     EXPECT_FALSE(fillMode);
     EXPECT_TRUE(cullBackFaces);
@@ -121,10 +223,11 @@ TEST_F(Keyboard, StartsInWireframeWithCullingAndGouraud) {
 TEST_F(Keyboard, ReleasesAndUnknownKeysChangeNothing) {
     const Observed before = everything();
     const int commandKeys[] = {
-        GLFW_KEY_ESCAPE, GLFW_KEY_R,    GLFW_KEY_W,    GLFW_KEY_C,     GLFW_KEY_M,  GLFW_KEY_X,
-        GLFW_KEY_P,      GLFW_KEY_E,    GLFW_KEY_A,    GLFW_KEY_D,     GLFW_KEY_S,  GLFW_KEY_V,
-        GLFW_KEY_H,      GLFW_KEY_F,    GLFW_KEY_1,    GLFW_KEY_2,     GLFW_KEY_3,  GLFW_KEY_4,
-        GLFW_KEY_UP,     GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_F1, GLFW_KEY_F5,
+        GLFW_KEY_ESCAPE, GLFW_KEY_R,     GLFW_KEY_W,  GLFW_KEY_C,  GLFW_KEY_M,
+        GLFW_KEY_X,      GLFW_KEY_P,     GLFW_KEY_E,  GLFW_KEY_A,  GLFW_KEY_D,
+        GLFW_KEY_S,      GLFW_KEY_V,     GLFW_KEY_H,  GLFW_KEY_F,  GLFW_KEY_1,
+        GLFW_KEY_2,      GLFW_KEY_3,     GLFW_KEY_4,  GLFW_KEY_UP, GLFW_KEY_DOWN,
+        GLFW_KEY_LEFT,   GLFW_KEY_RIGHT, GLFW_KEY_F1, GLFW_KEY_F5, GLFW_KEY_O,
     };
     for (int key : commandKeys) {
         for (int mods : {0, GLFW_MOD_SHIFT}) {

@@ -16,6 +16,7 @@
 #include "app/WindowEvents.h"
 #include "camera/Camera.h"
 #include "input/Keyboard.h"
+#include "inspect/WireOverFill.h"
 #include "input/Mouse.h"
 #include "panel/Panel.h"
 #include "panel/PanelGrid.h"
@@ -72,6 +73,7 @@ const struct {
     {"Light 3 (cyan)", [] { return sharedLightFlag(2, "IsEnabled"); }},
     {"Light 4 (spot)", [] { return sharedLightFlag(3, "IsEnabled"); }},
     {"Animation runs", [] { return animRunning; }},
+    {"Wireframe over the filled polygons", [] { return wireOverFill; }},
     {"Materials: Fresnel", [] { return materialYellow.UseFresnel; }},
 };
 
