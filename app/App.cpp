@@ -248,9 +248,7 @@ void inspectFrame() {
         // The resize handler keeps the viewport equal to the framebuffer.
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
-        float projection[16];
-        probeAnswer = probeFrame(probeX, probeY, viewport[2], viewport[3],
-                                 projMatrix.dumpByColumns(projection));
+        answerProbe(viewport[2], viewport[3], projMatrix, probeFrame);
     }
     drawInspectionGuides(projMatrix);
 }

@@ -25,6 +25,20 @@ namespace {
 // About a second of frames for the window system to settle on a size.
 constexpr int kMaxRedraws = 60;
 
+// A pixel of the picture at the size the run started with, in the picture drawn now at the
+// size of width by height: the same pixel while the size is the same, and after a resize the
+// one on the same line of sight, which shows the same point of the scene.
+PixelPosition pixelNow(const PixelPosition& pixel, const int startSize[2], int width, int height) {
+    if (width == startSize[0] && height == startSize[1]) {
+        return pixel;
+    }
+    PixelPosition now;
+    pixelAfterResize(pixel.x, pixel.y,
+                     framebufferProjection(startSize[0], startSize[1], viewDistance), startSize[0],
+                     startSize[1], projMatrix, width, height, now.x, now.y);
+    return now;
+}
+
 // The resize handler keeps the viewport equal to the framebuffer.
 bool sizeChangedSince(const RgbPixels& frame) {
     GLint viewport[4] = {0, 0, 0, 0};
@@ -34,7 +48,7 @@ bool sizeChangedSince(const RgbPixels& frame) {
 
 }  // namespace
 
-void CommandLineRun::setUpInspection() const {
+void CommandLineRun::setUpInspection() {
     if (options.viewGiven) {
         currentView = phViews[options.view].view;
     }
@@ -47,6 +61,11 @@ void CommandLineRun::setUpInspection() const {
     if (!options.probes.empty()) {
         startProbe(options.probes.back().x, options.probes.back().y);
     }
+    // The resize handler keeps the viewport equal to the framebuffer.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    probedSize[0] = viewport[2];
+    probedSize[1] = viewport[3];
 }
 
 bool CommandLineRun::refuseUnwritableOutputs(ParsedCommandLine& parsed) {
@@ -270,7 +289,8 @@ bool CommandLineRun::writeScreenshot(GLFWwindow* window) {
         glGetIntegerv(GL_VIEWPORT, viewport);
         answers.clear();
         float projection[16];
-        for (const PixelPosition& pixel : options.probes) {
+        for (const PixelPosition& given : options.probes) {
+            const PixelPosition pixel = pixelNow(given, probedSize, viewport[2], viewport[3]);
             answers.push_back(probeFrame(pixel.x, pixel.y, viewport[2], viewport[3],
                                          projMatrix.dumpByColumns(projection)));
         }

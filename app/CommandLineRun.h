@@ -45,8 +45,9 @@ public:
     // window was opened at the size asked for, and the options given win over the file's.
     void loadState() const;
     // Sets the view of the terms, the arrows and the cone as asked, before the first frame;
-    // what is not asked for keeps its value from the state file.
-    void setUpInspection() const;
+    // what is not asked for keeps its value from the state file. The pixels of --probe are the
+    // picture's at the framebuffer's size now.
+    void setUpInspection();
     // Sends the key commands, press and release, to the callback installed on the window: the
     // path a real key press takes. With --split, then splits the view and sends its keys to
     // the right side.
@@ -75,4 +76,5 @@ private:
     std::string modelPath;  // the model to show, read before the window opened; empty for none
     ObjModel model;
     int windowSize[2] = {options.windowWidth, options.windowHeight};
+    int probedSize[2] = {0, 0};  // the framebuffer's size that the pixels of --probe are of
 };

@@ -1,7 +1,8 @@
 // What the inspection tools cost. With the probe, the arrows, the cone and the views off, the
 // step after each frame must cost nothing ("ratio" of the frame with it over the frame alone);
 // a probe must answer within a frame ("probe_ms" against "frame_ms"), its search of a mesh on
-// the CPU in Gouraud mode and the running shader's evaluation included; each view of the terms
+// the CPU in Gouraud mode, the running shader's evaluation and the draws that keep it on its
+// point included; each view of the terms
 // must cost no more than the lit colour at the highest mesh resolution.
 
 #include <benchmark/benchmark.h>
@@ -27,6 +28,9 @@ namespace {
 // A floor pixel of the start view, in front of the animated group.
 constexpr int kProbeX = 300;
 constexpr int kProbeY = 450;
+// A pixel of the ellipsoid at the start of its orbit.
+constexpr int kEllipsoidX = 311;
+constexpr int kEllipsoidY = 343;
 
 // The frame as main draws it, with the tools' step after it, in whatever state they are.
 void frameWithTools(GLFWwindow* window) {
@@ -81,6 +85,38 @@ void BM_FrameWithLiveProbe(benchmark::State& state) {
     timeAgainstSceneFrame(state, frameWithTools, window, "probe");
     stopProbe();
     arrowsShown = false;
+}
+
+// The probe on a point of the orbiting ellipsoid, which it follows from frame to frame: a second
+// pass where the point has moved to another pixel.
+void BM_FrameWithProbeOnTheEllipsoid(benchmark::State& state) {
+    GLFWwindow* window = nullptr;
+    if (!prepare(state, window, state.range(0) != 0, static_cast<int>(state.range(1)))) {
+        return;
+    }
+    animRunning = true;
+    animPhase = 0.0;
+    startProbe(kEllipsoidX, kEllipsoidY);
+    frameWithTools(window);
+    if (probeAnswer.report.object != "ellipsoid") {
+        state.SkipWithError("the probe is not on the ellipsoid");
+    } else {
+        timeAgainstSceneFrame(state, frameWithTools, window, "probe");
+    }
+    stopProbe();
+}
+
+// What keeps the probe on its point each frame, on its own: the scene's draws made with
+// rasterising off, only for their model-view matrices. Argument: mesh resolution.
+void BM_ProbeDrawsRecorded(benchmark::State& state) {
+    GLFWwindow* window = nullptr;
+    if (!prepare(state, window, false, static_cast<int>(state.range(0)))) {
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(recordProbeDraws());
+        glFinish();
+    }
 }
 
 // The CPU side of a Gouraud probe on its own: the draw's mesh generated again and searched for
@@ -203,6 +239,19 @@ BENCHMARK(BM_FrameWithLiveProbe)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+BENCHMARK(BM_FrameWithProbeOnTheEllipsoid)
+    ->ArgNames({"gouraud", "res"})
+    ->ArgsProduct({{1, 0}, {4, 80}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+BENCHMARK(BM_ProbeDrawsRecorded)
+    ->ArgNames({"res"})
+    ->Arg(4)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ProbeTriangleSearch)
     ->ArgNames({"group", "res"})

@@ -13,6 +13,7 @@ bool probeOn = false;
 int probeX = 0;
 int probeY = 0;
 ProbeAnswer probeAnswer;
+ProbePoint probePoint;
 bool arrowsShown = kStartArrowsShown;
 bool coneShown = kStartConeShown;
 
@@ -20,10 +21,77 @@ void startProbe(int x, int y) {
     probeOn = true;
     probeX = x;
     probeY = y;
+    probePoint = ProbePoint();
 }
 
 void stopProbe() {
     probeOn = false;
+    probePoint = ProbePoint();
+}
+
+namespace {
+
+// What the first answer at the probed pixel found: the point of the surface there, in the
+// coordinates of the draw that covers it.
+void placeProbePoint(const ProbeReport& report) {
+    probePoint = ProbePoint();
+    probePoint.known = true;
+    Matrix4 modelview;
+    if (report.hit && probeDrawModelview(report.group, report.drawInGroup, modelview)) {
+        probePoint.onSurface = true;
+        probePoint.group = report.group;
+        probePoint.drawInGroup = report.drawInGroup;
+        probePoint.local = localPointOf(modelview, report.textbook.P);
+        probePoint.object = report.object;
+    }
+}
+
+ProbeAnswer unseenAnswer(const ProbeReport& atPixel, ProbeSight sight) {
+    ProbeAnswer answer;
+    answer.report = unseenPointReport(atPixel, probePoint, sight);
+    return answer;
+}
+
+}  // namespace
+
+void answerProbe(int width, int height, const Matrix4& projection, FrameProbe probeAt) {
+    float projectionFloats[16];
+    projection.dumpByColumns(projectionFloats);
+    if (!probePoint.known || !probePoint.onSurface) {
+        probeAnswer = probeAt(probeX, probeY, width, height, projectionFloats);
+        if (!probePoint.known) {
+            placeProbePoint(probeAnswer.report);
+        }
+        return;
+    }
+    // The pass at the pixel where the point was learns where each draw is now; only when the
+    // point has moved does the probe look again, at its new pixel. Where that answer needs no
+    // pass (outside the picture, on the split view's divider), the draws are made without
+    // rasterising.
+    forgetProbeDraws();
+    const ProbeAnswer atLastPixel = probeAt(probeX, probeY, width, height, projectionFloats);
+    Matrix4 modelview;
+    if (!probeDrawModelview(probePoint.group, probePoint.drawInGroup, modelview) &&
+        (!recordProbeDraws() ||
+         !probeDrawModelview(probePoint.group, probePoint.drawInGroup, modelview))) {
+        probeAnswer = unseenAnswer(atLastPixel.report, ProbeSight::NotDrawn);
+        return;
+    }
+    const Vector3 eyePoint = modelview.transformPoint(probePoint.local);
+    int x = -1, y = -1;
+    if (!pixelOfEyePoint(projection, width, height, eyePoint, x, y)) {
+        probeAnswer = unseenAnswer(probeAt(x, y, width, height, projectionFloats).report,
+                                   ProbeSight::OutOfPicture);
+        return;
+    }
+    const bool moved = x != probeX || y != probeY;
+    probeX = x;
+    probeY = y;
+    const ProbeAnswer atPixel =
+        moved ? probeAt(x, y, width, height, projectionFloats) : atLastPixel;
+    const double reach = probeReach(projection, height, eyePoint, atPixel.report.textbook.N);
+    const ProbeSight sight = probeSightOf(atPixel.report, probePoint, eyePoint, reach);
+    probeAnswer = sight == ProbeSight::Seen ? atPixel : unseenAnswer(atPixel.report, sight);
 }
 
 void drawInspectionGuides(const Matrix4& projection) {

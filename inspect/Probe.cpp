@@ -149,6 +149,8 @@ ProbeReport evaluateProbe(const ProbeSample& sample, int x, int y, bool gouraud,
     report.y = y;
     report.hit = sample.hit;
     report.object = probeObjectName(sample);
+    report.group = sample.hit ? sample.group : -1;
+    report.drawInGroup = sample.hit ? sample.drawInGroup : -1;
     report.material = sample.material;
     report.gouraud = gouraud;
     report.halfway = global.UseHalfwayVector;

@@ -27,6 +27,8 @@ struct ProbeReport {
     std::string side;    // "left" or "right" on a side of the split view; empty without it
     bool hit = false;    // a surface covers it; without one only the drawn colour is known
     std::string object;  // what covers it
+    int group = -1;      // the draw that covers it (inspect/ProbePass), -1 for none
+    int drawInGroup = -1;
     phMaterial material;
     bool gouraud = false;
     bool halfway = false;  // the halfway switch: H and N.H, else R and R.V

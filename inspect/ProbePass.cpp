@@ -178,8 +178,17 @@ void releaseTarget(PassTarget& target) {
 void (*const kGroupDraws[kProbeGroupCount])() = {drawFloorMesh, drawRippleMesh, drawSceneObjects,
                                                  drawLightMarkers};
 
-// Draws the scene's groups in the frame's order, telling the program which draw each fragment
-// is of and keeping each draw's model-view matrix.
+// Draws the scene's groups in the frame's order with the pass's program in use, telling it
+// which draw each fragment is of and keeping each draw's model-view matrix.
+void drawGroups() {
+    drawModelviews.clear();
+    for (int group = 0; group < kProbeGroupCount; ++group) {
+        currentGroup = group;
+        drawsInGroup = 0;
+        kGroupDraws[group]();
+    }
+}
+
 void drawPass(const float projection[16]) {
     static const GLfloat zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     static const GLfloat farthest = 1.0f;
@@ -189,13 +198,7 @@ void drawPass(const float projection[16]) {
     glClearBufferfv(GL_DEPTH, 0, &farthest);
     const DrawingProgram pass(program, modelviewLocation, countDraw);
     glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, projection);
-
-    drawModelviews.clear();
-    for (int group = 0; group < kProbeGroupCount; ++group) {
-        currentGroup = group;
-        drawsInGroup = 0;
-        kGroupDraws[group]();
-    }
+    drawGroups();
 }
 
 // The values of the target's pixels in rows of `columns` from the bottom, attachment after
@@ -462,6 +465,7 @@ void drawRegion(PassTarget& target, int left, int top, int columns, int rows, in
 
 ProbeSample runProbePass(int x, int y, int width, int height, const float projection[16],
                          bool withTriangle) {
+    forgetProbeDraws();
     if (x < 0 || y < 0 || x >= width || y >= height || !programReady()) {
         return ProbeSample();
     }
@@ -535,6 +539,32 @@ std::vector<ProbeSample> runProbePassAt(const std::vector<FramePixel>& pixels, i
         first = end;
     }
     return samples;
+}
+
+bool probeDrawModelview(int group, int drawInGroup, Matrix4& modelview) {
+    const Matrix4* found = modelviewOfDraw(group * kDrawsPerGroup + drawInGroup + 1);
+    if (found != nullptr) {
+        modelview = *found;
+    }
+    return found != nullptr;
+}
+
+void forgetProbeDraws() {
+    drawModelviews.clear();
+}
+
+bool recordProbeDraws() {
+    if (!programReady()) {
+        return false;
+    }
+    // Nothing reaches a framebuffer: the draws only hand their model-view matrices over.
+    glEnable(GL_RASTERIZER_DISCARD);
+    {
+        const DrawingProgram pass(program, modelviewLocation, countDraw);
+        drawGroups();
+    }
+    glDisable(GL_RASTERIZER_DISCARD);
+    return true;
 }
 
 void releaseProbePass() {

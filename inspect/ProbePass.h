@@ -12,6 +12,7 @@
 
 #include "inspect/ProbeTriangle.h"
 #include "lighting/phMaterial.h"
+#include "math/Matrix4.h"
 #include "math/Vector3.h"
 
 #include <string>
@@ -69,6 +70,16 @@ std::vector<ProbeSample> runProbePassAt(const std::vector<FramePixel>& pixels, i
 // The mesh of a group's draw as the group draws it at the current mesh resolution, generated
 // again on the CPU for the triangle search; empty for a draw that the group does not have.
 ProbeMesh probeDrawMesh(int group, int drawInGroup);
+
+// The model-view matrix with which the last pass, or recordProbeDraws, drew the group's draw;
+// false for a draw that it did not make (a pass outside the framebuffer makes none).
+bool probeDrawModelview(int group, int drawInGroup, Matrix4& modelview);
+// Forgets the draws of the last pass, as a pass outside the framebuffer does.
+void forgetProbeDraws();
+// Makes the scene's draws as the pass does, with rasterising off, only to learn each draw's
+// model-view matrix now (after a view turn or a step of the animation); false when the pass's
+// program cannot be built.
+bool recordProbeDraws();
 
 // Deletes the pass's program and framebuffer; called at shutdown while the context exists.
 void releaseProbePass();

@@ -5,7 +5,9 @@
 // for that view. The arrows are drawn where the probe's vectors point, also after a Ctrl+click
 // in the window, and the spot light's cone meets the floor where the cone does. In the split
 // view each side's pixels are explained with that side's switches, and in the difference view
-// both sides are, each as drawn alone, beside the difference the pixel shows.
+// both sides are, each as drawn alone, beside the difference the pixel shows. The window's probe
+// and its arrows stay on their floor point through a resize and a view turn, and a pixel of
+// --probe is carried through a resize along its line of sight.
 
 #include <gtest/gtest.h>
 
@@ -355,6 +357,71 @@ TEST_F(Probe, ControlClickOnTheSceneWithThePanelShownProbesThatPixel) {
     EXPECT_EQ(demo.stop(), 0);
 }
 
+namespace {
+
+// The world point of an eye-space point under the camera's rigid view.
+Vector3 worldOf(const ReferenceCamera& camera, const Vector3& eye) {
+    const double* m = camera.view.m;
+    const Vector3 d = eye - Vector3(m[12], m[13], m[14]);
+    return {m[0] * d.x + m[1] * d.y + m[2] * d.z, m[4] * d.x + m[5] * d.y + m[6] * d.z,
+            m[8] * d.x + m[9] * d.y + m[10] * d.z};
+}
+
+}  // namespace
+
+TEST_F(Probe, TheProbeAndItsArrowsStayOnTheirFloorPointThroughAResizeAndAViewTurn) {
+    // Room for a window of 1500 by 950.
+    const VirtualDisplay large(1600, 1200);
+    ASSERT_TRUE(large.ok());
+    const FloorPixel pixel = floorSamplePixels(camera)[0];
+    const Vector3 world = worldOf(camera, pixel.eyePoint);
+    const struct {
+        const char* what;
+        int width, height;
+        int stepsLeft;  // of the view, by the arrow key
+    } cases[] = {
+        {"a resize to 1500x950", 1500, 950, 0},
+        {"a resize to 1024x640", 1024, 640, 0},
+        {"thirty steps of the view to the left", 800, 600, 30},
+        {"both", 1500, 950, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoProcess demo(large.name(), PHONG_BUILD_DIR, {},
+                         {"--keys", "rwp", "--arrows", "--probe",
+                          std::to_string(pixel.x) + "," + std::to_string(pixel.y)});
+        ASSERT_TRUE(demo.waitForWindow());
+        ASSERT_TRUE(demo.waitUntilDrawn(2));
+        if (c.width != camera.width || c.height != camera.height) {
+            ASSERT_TRUE(demo.resize(c.width, c.height));
+        }
+        if (c.stepsLeft > 0) {
+            ASSERT_TRUE(demo.pressKey("Left", c.stepsLeft));
+        }
+        ASSERT_TRUE(demo.waitUntilDrawn(3));
+        const Image picture = demo.grabWhen([&](const Image& image) {
+            return image.width == c.width && image.height == c.height;
+        });
+        ASSERT_EQ(picture.width, c.width);
+        const ReferenceCamera moved = programCamera(
+            kStartElevation, kStartAzimuth - c.stepsLeft * kViewStep, c.width, c.height);
+        expectArrowsAt(picture, moved, moved.view.transformPoint(world), startLighting(moved));
+        EXPECT_EQ(demo.stop(), 0);
+        EXPECT_EQ(demo.stderrText(), "");
+
+        // The report of --probe is of the pixel given, or after a resize of the pixel on the
+        // same line of sight: the one that shows the same floor point in the view of the start.
+        const std::vector<ProbeLine> lines = parseProbes(demo.stdoutText());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].object, "floor grid");
+        EXPECT_LE(largestDifference(lines[0].drawn, lines[0].computed), kTwoLevels);
+        int x = 0, y = 0;
+        programCamera(kStartElevation, kStartAzimuth, c.width, c.height).pixelOf(world, x, y);
+        EXPECT_NEAR(lines[0].x, x, 1);
+        EXPECT_NEAR(lines[0].y, y, 1);
+    }
+}
+
 TEST_F(Probe, TheConeMeetsTheFloorWhereTheSpotLightsConeDoes) {
     const TempFolder folder("phong-cone");
     ASSERT_TRUE(folder.ok());
@@ -448,14 +515,6 @@ std::vector<std::vector<ReportedVertex>> reportedVertices(const std::string& out
         }
     }
     return reports;
-}
-
-// The world point of an eye-space point under the camera's rigid view.
-Vector3 worldOf(const ReferenceCamera& camera, const Vector3& eye) {
-    const double* m = camera.view.m;
-    const Vector3 d = eye - Vector3(m[12], m[13], m[14]);
-    return {m[0] * d.x + m[1] * d.y + m[2] * d.z, m[4] * d.x + m[5] * d.y + m[6] * d.z,
-            m[8] * d.x + m[9] * d.y + m[10] * d.z};
 }
 
 }  // namespace

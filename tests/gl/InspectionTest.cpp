@@ -20,6 +20,7 @@
 #include "camera/Camera.h"
 #include "draw_state/DrawState.h"
 #include "input/Keyboard.h"
+#include "input/Mouse.h"
 #include "inspect/Inspection.h"
 #include "inspect/ViewPrograms.h"
 #include "lighting/ShaderInterface.h"
@@ -31,8 +32,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -514,5 +517,136 @@ TEST_F(Inspection, TheProbeExplainsTheShaderInUseWithTheTextbookBesideIt) {
     report = probeFramePixel(pixel.x, pixel.y, kWidth, kHeight, projection(), false,
                              phView::LitColour, viewLight);
     EXPECT_EQ(probeReportText(report).find(kept), std::string::npos);
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+namespace {
+
+// The world point of an eye-space point under the program's view, which is rigid.
+Vector3 worldOfEyePoint(const Vector3& eye) {
+    const double* m = viewMatrix.m;
+    const Vector3 d = eye - Vector3(m[12], m[13], m[14]);
+    return {m[0] * d.x + m[1] * d.y + m[2] * d.z, m[4] * d.x + m[5] * d.y + m[6] * d.z,
+            m[8] * d.x + m[9] * d.y + m[10] * d.z};
+}
+
+// The frame of the loop with the probe answered over it.
+void drawAndProbe(AnimationStep step = AnimationStep::Hold) {
+    drawFrame(step);
+    inspectFrame();
+}
+
+}  // namespace
+
+TEST_F(Inspection, TheProbeStaysOnItsFloorPointThroughAResizeAViewTurnAndTheZoom) {
+    const struct {
+        const char* what;
+        std::function<void()> move;
+    } moves[] = {
+        {"a smaller framebuffer", [] { resizeFramebuffer(640, 360); }},
+        {"a view turn", [] { changeView(viewElevation + 0.2, viewAzimuth - 0.3); }},
+        {"the eye nearer", [] { scrollView(3.0); }},
+        {"the eye farther", [] { scrollView(-3.0); }},
+        {"all of them",
+         [] {
+             resizeFramebuffer(640, 360);
+             changeView(viewElevation - 0.1, viewAzimuth + 0.4);
+             scrollView(2.0);
+         }},
+    };
+    const FloorPixel pixel = floorSamplePixels(camera)[0];
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        restoreSceneStart();
+        SetUp();
+        useMode(false);
+        startProbe(pixel.x, pixel.y);
+        drawAndProbe();
+        ASSERT_TRUE(probeAnswer.report.hit);
+        const Vector3 world = worldOfEyePoint(probeAnswer.report.textbook.P);
+        EXPECT_NEAR(world.y, 0.0, 1e-3);
+        m.move();
+        drawAndProbe();
+        const ProbeReport& report = probeAnswer.report;
+        ASSERT_TRUE(report.hit) << report.object;
+        EXPECT_EQ(report.object, "floor grid");
+        EXPECT_NE(report.x * 10000 + report.y, pixel.x * 10000 + pixel.y) << "the pixel moved";
+        EXPECT_EQ(report.x, probeX);
+        EXPECT_EQ(report.y, probeY);
+        // The pixel's centre is within a pixel of the point, on a floor seen at a slant.
+        expectWithin(worldOfEyePoint(report.textbook.P), world, 0.15, "the floor point");
+        // It stays there while nothing moves.
+        drawAndProbe();
+        EXPECT_EQ(probeAnswer.report.x, report.x);
+        EXPECT_EQ(probeAnswer.report.y, report.y);
+    }
+    restoreSceneStart();
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(Inspection, AProbeOnTheOrbitingEllipsoidMovesWithItAndSaysWhileItIsHidden) {
+    useMode(false);
+    drawFrame();
+    // A pixel of the ellipsoid in the first frame, near its middle.
+    std::vector<std::pair<int, int>> ellipsoid;
+    for (int y = 250; y < 420; y += 6) {
+        for (int x = 230; x < 420; x += 6) {
+            const ProbeSample s = runProbePass(x, y, kWidth, kHeight, projection(), false);
+            if (probeObjectName(s) == "ellipsoid") {
+                ellipsoid.push_back({x, y});
+            }
+        }
+    }
+    ASSERT_FALSE(ellipsoid.empty());
+    const std::pair<int, int> middle = ellipsoid[ellipsoid.size() / 2];
+    startProbe(middle.first, middle.second);
+    drawAndProbe();
+    ASSERT_EQ(probeAnswer.report.object, "ellipsoid");
+    const Vector3 start = worldOfEyePoint(probeAnswer.report.textbook.P);
+    const double startPhase = animPhase;
+
+    // The ellipsoid circles the vertical axis through the group's centre.
+    const double axisX = -2.5, axisZ = -2.5;
+    int seen = 0, unseen = 0, seenAgain = 0;
+    std::set<std::pair<int, int>> pixels;
+    double farthest = 0.0;
+    for (int step = 1; step <= 50; ++step) {
+        animPhase = startPhase + 0.02 * step;
+        drawAndProbe();
+        const ProbeReport& report = probeAnswer.report;
+        const std::string where = "phase " + std::to_string(animPhase);
+        if (!report.hit) {
+            EXPECT_EQ(report.object.rfind("the probed point of the ellipsoid is ", 0), 0u)
+                << report.object << " at " << where;
+            ++unseen;
+            continue;
+        }
+        seenAgain += unseen > 0 ? 1 : 0;
+        ++seen;
+        pixels.insert({report.x, report.y});
+        EXPECT_EQ(report.object, "ellipsoid") << where;
+        const double angle = 2.0 * 3.14159265358979323846 * (animPhase - startPhase);
+        const double dx = start.x - axisX, dz = start.z - axisZ;
+        const Vector3 expected{axisX + std::cos(angle) * dx + std::sin(angle) * dz, start.y,
+                               axisZ - std::sin(angle) * dx + std::cos(angle) * dz};
+        // The report is of the pixel that the point is drawn in.
+        int x = 0, y = 0;
+        camera.pixelOf(expected, x, y);
+        EXPECT_LE(std::abs(report.x - x), 1) << where;
+        EXPECT_LE(std::abs(report.y - y), 1) << where;
+        // Where the flat ellipsoid is seen at a grazing angle, the surface at the pixel's
+        // centre lies up to a third of a unit from the point.
+        const Vector3 apart = worldOfEyePoint(report.textbook.P) - expected;
+        farthest = std::max(farthest, std::sqrt(dot(apart, apart)));
+        EXPECT_LE(std::sqrt(dot(apart, apart)), 0.5) << where;
+    }
+    std::printf(
+        "the probe on the ellipsoid: seen %d times, not seen %d, at most %.4f from its "
+        "point\n",
+        seen, unseen, farthest);
+    EXPECT_GT(pixels.size(), 10u) << "the probe moves with the ellipsoid";
+    EXPECT_GT(unseen, 0) << "the point turns away or goes behind the group";
+    EXPECT_GT(seenAgain, 0) << "and comes back";
+    animPhase = startPhase;
     EXPECT_EQ(drainGlErrors(), 0);
 }
