@@ -7,7 +7,11 @@
 // view each side's pixels are explained with that side's switches, and in the difference view
 // both sides are, each as drawn alone, beside the difference the pixel shows. The window's probe
 // and its arrows stay on their floor point through a resize and a view turn, and a pixel of
-// --probe is carried through a resize along its line of sight.
+// --probe is carried through a resize along its line of sight. A learner's edits of the shader
+// (half-Lambert diffuse, a rim after the lights' sum, a lower specular exponent), saved and
+// reloaded while the program runs, are explained with the shader's own values, each held against
+// the edited formula evaluated from the report's own inputs, the textbook's against the CPU
+// model, and marked with `*` and in words exactly where the two leave each other.
 
 #include <gtest/gtest.h>
 
@@ -16,14 +20,17 @@
 #include "PngFile.h"
 #include "ScenePixels.h"
 #include "TempFolder.h"
+#include "VectorExpect.h"
 #include "camera/Camera.h"
 #include "inspect/Probe.h"
 #include "inspect/SceneGuides.h"
 #include "lighting/phLightingModel.h"
 #include "split/SplitView.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -744,5 +751,246 @@ TEST_F(Probe, InTheDifferenceViewEachSideIsExplainedBesideTheirDifference) {
             (kAmplification + 1) * 1e-4)
             << at;
         EXPECT_LE(largestDifference(p.drawn, p.computed), kAmplification * 2 * kTwoLevels) << at;
+    }
+}
+
+namespace {
+
+// The numbers in a text, in order: each starts with a digit or a minus sign before one.
+std::vector<double> numbersIn(const std::string& text) {
+    std::vector<double> numbers;
+    for (const char* p = text.c_str(); *p != '\0';) {
+        if (std::isdigit(static_cast<unsigned char>(*p)) ||
+            (*p == '-' && std::isdigit(static_cast<unsigned char>(p[1])))) {
+            char* end = nullptr;
+            numbers.push_back(std::strtod(p, &end));
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return numbers;
+}
+
+// A line of a report's values: whether its first column marks it, and its numbers.
+struct ReportValue {
+    bool marked = false;
+    std::vector<double> numbers;
+};
+
+// One report, read back: its values by name ("sum", "NdotL of light 2"), what it says in words
+// of each value where the shader leaves the textbook (the shader's numbers, then the
+// textbook's), what it says the shader adds beyond its terms, and its textbook line's colour.
+struct ReadReport {
+    std::map<std::string, ReportValue> values;
+    std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> words;
+    std::vector<double> beyondItsTerms;
+    std::vector<double> textbook;
+};
+
+std::vector<ReadReport> readReports(const std::string& out) {
+    std::vector<ReadReport> reports;
+    std::istringstream in(out);
+    std::string line;
+    int light = 0;
+    const std::string said = "  * your shader's ", here = " here is ",
+                      textbook = "; the textbook's is ";
+    while (std::getline(in, line)) {
+        int number = 0;
+        if (line.rfind("probe ", 0) == 0 && line.find(" drawn ") == std::string::npos) {
+            reports.emplace_back();
+            light = 0;
+        } else if (reports.empty()) {
+            continue;
+        } else if (std::sscanf(line.c_str(), "  light %d:", &number) == 1) {
+            light = number;
+        } else if (line.rfind(said, 0) == 0 && line.find(here) != std::string::npos) {
+            const size_t at = line.find(here), split = line.find(textbook);
+            reports.back().words[line.substr(said.size(), at - said.size())] = {
+                numbersIn(line.substr(at, split - at)), numbersIn(line.substr(split))};
+        } else if (line.rfind("  * the shader adds something its terms do not show", 0) == 0) {
+            reports.back().beyondItsTerms = numbersIn(line);
+        } else if (line.rfind("textbook ", 0) == 0) {
+            const std::vector<double> all = numbersIn(line);
+            reports.back().textbook.assign(all.end() - 3, all.end());
+        } else if (line.size() > 27 && line[1] == ' ' && line[2] != ' ' && line[2] != '*') {
+            const std::string label = line.substr(2, line.find_last_not_of(' ', 26) - 1);
+            reports.back().values[label] = {line[0] == '*', numbersIn(line.substr(27))};
+        } else if (line.size() > 27 && line.compare(1, 3, "   ") == 0 && line[4] != ' ' &&
+                   light > 0) {
+            const std::string label = line.substr(4, line.find_last_not_of(' ', 26) - 3);
+            reports.back().values[label + " of light " + std::to_string(light)] = {
+                line[0] == '*', numbersIn(line.substr(27))};
+        }
+    }
+    return reports;
+}
+
+// A reported triple, or a factor as the same value thrice.
+Vector3 vectorOf(const std::vector<double>& numbers) {
+    if (numbers.size() == 1) {
+        return {numbers[0], numbers[0], numbers[0]};
+    }
+    return numbers.size() == 3 ? Vector3(numbers[0], numbers[1], numbers[2]) : Vector3();
+}
+
+Vector3 clampedColour(const Vector3& c) {
+    const auto unit = [](double v) { return std::fmin(1.0, std::fmax(0.0, v)); };
+    return {unit(c.x), unit(c.y), unit(c.z)};
+}
+
+double powOrOne(double x, double e) {
+    return e == 0.0 ? 1.0 : std::pow(x, e);
+}
+
+}  // namespace
+
+TEST_F(Probe, ALearnersEditIsExplainedWithTheShadersOwnValuesAndMarkedWhereItLeavesTheTextbook) {
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        // The edited formulas, from the probe's own inputs: the diffuse factor of N.L, the
+        // highlight of k and n, and what the colour gets after the lights' sum, of N and V.
+        std::function<double(double)> diffuse;
+        std::function<double(double, double)> highlight;
+        std::function<double(const Vector3&, const Vector3&)> afterTheSum;
+    } edits[] = {
+        {"half-Lambert diffuse", "Md * max(t.NdotL, 0.0)", "Md * (0.5 * t.NdotL + 0.5)",
+         [](double NdotL) { return 0.5 * NdotL + 0.5; }, powOrOne,
+         [](const Vector3&, const Vector3&) { return 0.0; }},
+        {"a rim after the lights' sum", "    return clamp(color, 0.0, 1.0);",
+         "    color += 0.4 * pow(1.0 - max(dot(N, V), 0.0), 2.0);\n"
+         "    return clamp(color, 0.0, 1.0);",
+         [](double NdotL) { return std::fmax(NdotL, 0.0); }, powOrOne,
+         [](const Vector3& N, const Vector3& V) {
+             return 0.4 * std::pow(1.0 - std::fmax(dot(N, V), 0.0), 2.0);
+         }},
+        {"a tenth of the specular exponent", "t.highlight = powOrOne(t.k, n);",
+         "t.highlight = powOrOne(t.k, 0.1 * n);",
+         [](double NdotL) { return std::fmax(NdotL, 0.0); },
+         [](double k, double n) { return powOrOne(k, 0.1 * n); },
+         [](const Vector3&, const Vector3&) { return 0.0; }},
+    };
+    const std::vector<FloorPixel> floor = floorSamplePixels(camera);
+    const SceneLighting scene = startLighting(camera);
+    const double tolerance = 1e-3;  // the report's four decimals, carried through a few terms
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        // As a learner does: the program runs, the file is edited and reloaded.
+        const TempFolder folder("phong-learner-edit");
+        ASSERT_TRUE(folder.ok());
+        folder.write("Lumora.glsl", shippedShaderFile());
+        Arguments arguments = {"--keys", "rwp"};
+        for (const FloorPixel& p : floor) {
+            arguments.insert(arguments.end(),
+                             {"--probe", std::to_string(p.x) + "," + std::to_string(p.y)});
+        }
+        DemoProcess demo(display.name(), folder.path(), {}, arguments);
+        ASSERT_TRUE(demo.waitForWindow());
+        folder.write("Lumora.glsl", replaced(shippedShaderFile(), edit.from, edit.to));
+        ASSERT_TRUE(demo.pressKey("F5"));
+        ASSERT_TRUE(demo.waitForStdout("Reloaded the shaders")) << demo.stdoutText();
+        EXPECT_EQ(demo.stop(), 0);
+        EXPECT_EQ(demo.stderrText(), "");
+        const std::vector<ReadReport> reports = readReports(demo.stdoutText());
+        ASSERT_EQ(reports.size(), floor.size());
+
+        int marks = 0;
+        for (size_t i = 0; i < floor.size(); ++i) {
+            const ReadReport& r = reports[i];
+            const std::string at =
+                "pixel " + std::to_string(floor[i].x) + "," + std::to_string(floor[i].y);
+            const phLightingResult model =
+                phEvaluateLighting(floor[i].eyePoint, camera.floorNormal(), floorMaterial(),
+                                   scene.global, scene.lights, 4);
+            const auto value = [&](const std::string& name) {
+                const auto found = r.values.find(name);
+                EXPECT_NE(found, r.values.end()) << name << " at " << at;
+                return found == r.values.end() ? ReportValue() : found->second;
+            };
+            // A value: the shader's as reported, against the edited formula; marked, and said
+            // in words with the textbook's value as the CPU model has it, where the two leave
+            // each other by more than half a step of 1/255.
+            const auto check = [&](const std::string& name, const std::string& said,
+                                   const Vector3& edited, const Vector3& textbook) {
+                const ReportValue reported = value(name);
+                const Vector3 shown = vectorOf(reported.numbers);
+                expectWithin(shown, edited, tolerance, name + " at " + at);
+                const double apart = largestDifference(edited, textbook);
+                if (std::fabs(apart - kProbeHalfStep) < tolerance) {
+                    return;  // too near the line to say from four decimals
+                }
+                const bool differs = apart > kProbeHalfStep;
+                EXPECT_EQ(reported.marked, differs) << name << " at " << at;
+                marks += reported.marked ? 1 : 0;
+                if (said.empty()) {
+                    return;
+                }
+                const auto words = r.words.find(said);
+                ASSERT_EQ(words != r.words.end(), differs) << said << " at " << at;
+                if (differs) {
+                    expectWithin(vectorOf(words->second.first), shown, 1e-4,
+                                 said + ", the shader's, at " + at);
+                    expectWithin(vectorOf(words->second.second), textbook, tolerance,
+                                 said + ", the textbook's, at " + at);
+                }
+            };
+            const auto factor = [](double v) { return Vector3(v, v, v); };
+
+            const double n = value("n exponent").numbers.at(0);
+            const Vector3 Md = vectorOf(value("Md diffuse").numbers);
+            const Vector3 Ms = vectorOf(value("Ms specular").numbers);
+            const Vector3 N = vectorOf(value("N eye normal").numbers);
+            check("V to the viewer", "V", model.V, model.V);
+            Vector3 sum = vectorOf(value("E emissive").numbers) +
+                          vectorOf(value("A global ambient").numbers);
+            for (int l = 0; l < 4; ++l) {
+                const phLightTerms& t = model.lights[l];
+                const phLight& light = scene.lights[l];
+                const std::string of = " of light " + std::to_string(l + 1);
+                // The inputs of the edited terms, which no edit here changes.
+                check("L to the light" + of, "L" + of, t.L, t.L);
+                check("R reflected" + of, "R" + of, t.R, t.R);
+                const double NdotL = value("NdotL" + of).numbers.at(0);
+                const double k = value("k = max(R.V, 0)" + of).numbers.at(0);
+                const double f = value("f = att * spot" + of).numbers.at(0);
+                const Vector3 a = vectorOf(value("a ambient" + of).numbers);
+                check("NdotL" + of, "NdotL" + of, factor(t.NdotL), factor(t.NdotL));
+                check("k = max(R.V, 0)" + of, "k" + of, factor(t.k), factor(t.k));
+                check("spot" + of, "spot" + of, factor(t.spot), factor(t.spot));
+                check("att" + of, "att" + of, factor(t.att), factor(t.att));
+                check("f = att * spot" + of, "f" + of, factor(t.f), factor(t.f));
+                check("a ambient" + of, "ambient a" + of, t.a, t.a);
+                // The edited terms from them.
+                const Vector3 diffuse =
+                    edit.diffuse(NdotL) * times(Vector3(light.DiffuseColor), Md);
+                const double highlight = edit.highlight(k, n);
+                const Vector3 s =
+                    NdotL > 0.0 ? highlight * times(Vector3(light.SpecularColor), Ms) : Vector3();
+                const Vector3 contribution = f * (a + diffuse + s);
+                check("diffuse" + of, "diffuse" + of, diffuse, t.diffuse);
+                check("powOrOne(k, n)" + of, "powOrOne(k, n)" + of, factor(highlight),
+                      factor(t.highlight));
+                check("s specular" + of, "specular s" + of, s, t.s);
+                check("f * (a + diffuse + s)" + of, "f * (a + diffuse + s)" + of, contribution,
+                      t.contribution);
+                sum = sum + contribution;
+            }
+            check("sum", "", sum, model.sum);
+            const Vector3 colour = clampedColour(
+                sum + factor(edit.afterTheSum(N, vectorOf(value("V to the viewer").numbers))));
+            check("lit colour (clamped)", "lit colour", colour, model.colour);
+            check("computed", "", colour, model.colour);
+            // What the shader adds beyond its terms, said with how much.
+            const Vector3 beyond = colour - clampedColour(sum);
+            if (largestDifference(beyond, Vector3()) > kProbeHalfStep + tolerance) {
+                expectWithin(vectorOf(r.beyondItsTerms), beyond, tolerance, "beyond " + at);
+            } else {
+                EXPECT_TRUE(r.beyondItsTerms.empty()) << at;
+            }
+            expectWithin(vectorOf(r.textbook), model.colour, 1e-4, "textbook line at " + at);
+        }
+        EXPECT_GT(marks, 0) << "the edit shows in the report";
     }
 }

@@ -18,6 +18,7 @@
 #include "scene/SceneMaterials.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,8 +122,9 @@ TEST_F(ShaderTerms, ALearnersEditShowsInTheShadersValuesAndNotInTheTextbooks) {
         const char* what;
         const char* from;
         const char* to;
-        // The shader's value of light i from the textbook's terms, for the edited term only.
+        // The shader's values of light i from the textbook's terms, for the edited terms only.
         std::function<Vector3(const phLightTerms&, int)> diffuse;
+        std::function<Vector3(const phLightTerms&, int)> specular;
         Vector3 added;  // what the edit adds to the colour after the lights' sum
     } edits[] = {
         {"half-Lambert diffuse",
@@ -132,12 +134,25 @@ TEST_F(ShaderTerms, ALearnersEditShowsInTheShadersValuesAndNotInTheTextbooks) {
              return (0.5 * t.NdotL + 0.5) *
                     times(Vector3(theLights[i].DiffuseColor), Vector3(materialRed.DiffuseColor));
          },
+         [](const phLightTerms& t, int) { return t.s; },
          {}},
         {"a rim after the lights' sum",
          "    return clamp(color, 0.0, 1.0);",
          "    return clamp(color + vec3(0.25, 0.0, 0.0), 0.0, 1.0);",
          [](const phLightTerms& t, int) { return t.diffuse; },
+         [](const phLightTerms& t, int) { return t.s; },
          {0.25, 0.0, 0.0}},
+        {"a tenth of the specular exponent",
+         "t.highlight = powOrOne(t.k, n);",
+         "t.highlight = powOrOne(t.k, 0.1 * n);",
+         [](const phLightTerms& t, int) { return t.diffuse; },
+         [](const phLightTerms& t, int i) {
+             return t.NdotL > 0.0 ? std::pow(t.k, 0.1 * materialRed.SpecularExponent) *
+                                        times(Vector3(theLights[i].SpecularColor),
+                                              Vector3(materialRed.SpecularColor))
+                                  : Vector3();
+         },
+         {}},
     };
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.what);
@@ -153,10 +168,13 @@ TEST_F(ShaderTerms, ALearnersEditShowsInTheShadersValuesAndNotInTheTextbooks) {
             for (int i = 0; i < textbook.lightCount; ++i) {
                 const phLightTerms& t = textbook.lights[i];
                 const Vector3 diffuse = edit.diffuse(t, i);
+                const Vector3 specular = edit.specular(t, i);
                 expectWithin(e.shader[k].lights[i].diffuse, diffuse, kFloatTolerance,
                              "diffuse of light " + std::to_string(i + 1));
+                expectWithin(e.shader[k].lights[i].s, specular, kFloatTolerance,
+                             "specular of light " + std::to_string(i + 1));
                 if (t.used) {
-                    sum = sum + t.f * (t.a + diffuse + t.s);
+                    sum = sum + t.f * (t.a + diffuse + specular);
                 }
             }
             expectWithin(e.shader[k].sum, sum, kFloatTolerance, "the shader's terms' sum");
