@@ -134,19 +134,27 @@ void appendSegment(const PixelPoint& a, const PixelPoint& b, double halfWidth,
     out.insert(out.end(), {p, q, r, p, r, s});
 }
 
-// A ring of that radius and width around the centre, and a dot of dotRadius in it: the head
-// of an arrow that comes at the eye.
+// A ring of that radius and width around the centre with, inside it, a dot of dotRadius: the
+// head of an arrow that comes at the eye; or a cross: the tail of one that points away.
 void appendRing(const PixelPoint& centre, double radius, double halfWidth, double dotRadius,
-                const Vector3& colour, std::vector<GuideVertex>& out) {
+                bool towardEye, const Vector3& colour, std::vector<GuideVertex>& out) {
+    const auto around = [&](double r, double a) {
+        return PixelPoint{centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
+    };
     for (int k = 0; k < kRingSegments; ++k) {
         const double a0 = kTwoPi * k / kRingSegments, a1 = kTwoPi * (k + 1) / kRingSegments;
-        const auto around = [&](double r, double a) {
-            return PixelPoint{centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
-        };
         appendSegment(around(radius, a0), around(radius, a1), halfWidth, colour, out);
-        out.insert(out.end(),
-                   {pixelVertex(centre, colour), pixelVertex(around(dotRadius, a0), colour),
-                    pixelVertex(around(dotRadius, a1), colour)});
+        if (towardEye) {
+            out.insert(out.end(),
+                       {pixelVertex(centre, colour), pixelVertex(around(dotRadius, a0), colour),
+                        pixelVertex(around(dotRadius, a1), colour)});
+        }
+    }
+    if (!towardEye) {
+        const double r = 0.6 * radius;
+        for (const double a : {0.25 * kTwoPi / 2.0, 0.75 * kTwoPi / 2.0}) {
+            appendSegment(around(r, a), around(r, a + kTwoPi / 2.0), halfWidth, colour, out);
+        }
     }
 }
 
@@ -171,6 +179,25 @@ bool seenEndOn(const ProbeArrow& arrow, const Matrix4& projection, int width, in
            kEndOnShare * std::hypot(side.x - foot.x, side.y - foot.y);
 }
 
+// The radius of each arrow's ring, 0 for an arrow not seen end on: the rings of several such
+// arrows at the one point are drawn one around the other, in the arrows' order.
+std::vector<double> ringRadii(const std::vector<ProbeArrow>& arrows, const Matrix4& projection,
+                              int width, int height, int scale) {
+    std::vector<double> radii;
+    double next = viewerRingRadius(scale);
+    for (const ProbeArrow& arrow : arrows) {
+        PixelPoint foot, tip;
+        double radius = 0.0;
+        if (projectArrow(arrow, projection, width, height, foot, tip) &&
+            seenEndOn(arrow, projection, width, height, foot, tip)) {
+            radius = next;
+            next += 3.0 * scale;
+        }
+        radii.push_back(radius);
+    }
+    return radii;
+}
+
 // The triangle's corners in the framebuffer, in Gouraud mode on a surface; false otherwise or
 // when a corner is at or behind the eye.
 bool triangleCorners(const ProbeReport& report, const Matrix4& projection, int width, int height,
@@ -190,7 +217,9 @@ std::vector<LabelWish> arrowNameWishes(const std::vector<ProbeArrow>& arrows,
                                        const Matrix4& projection, int width, int height,
                                        int scale) {
     std::vector<LabelWish> wishes;
-    for (const ProbeArrow& arrow : arrows) {
+    const std::vector<double> rings = ringRadii(arrows, projection, width, height, scale);
+    for (size_t i = 0; i < arrows.size(); ++i) {
+        const ProbeArrow& arrow = arrows[i];
         PixelPoint foot, tip;
         if (!projectArrow(arrow, projection, width, height, foot, tip)) {
             continue;
@@ -203,10 +232,7 @@ std::vector<LabelWish> arrowNameWishes(const std::vector<ProbeArrow>& arrows,
             dx = (tip.x - foot.x) / length;
             dy = (tip.y - foot.y) / length;
         }
-        double reach = length;
-        if (seenEndOn(arrow, projection, width, height, foot, tip)) {
-            reach = std::max(reach, static_cast<double>(viewerRingRadius(scale)));
-        }
+        const double reach = std::max(length, rings[i]);
         wishes.push_back({arrow.name,
                           {foot.x + dx * reach, foot.y + dy * reach},
                           dx,
@@ -261,13 +287,15 @@ std::vector<PlacedText> probeLabels(const ProbeReport& report,
     // The names and weights leave the arrows, the rings and the triangle's vertices in sight:
     // each arrow by points along it, as far apart as a label is high.
     std::vector<Area> marks;
-    for (const ProbeArrow& arrow : arrows) {
+    const std::vector<double> rings = ringRadii(arrows, projection, width, height, scale);
+    for (size_t i = 0; i < arrows.size(); ++i) {
+        const ProbeArrow& arrow = arrows[i];
         PixelPoint foot, tip;
         if (!projectArrow(arrow, projection, width, height, foot, tip)) {
             continue;
         }
-        if (seenEndOn(arrow, projection, width, height, foot, tip)) {
-            const double r = viewerRingRadius(scale) + scale;
+        if (rings[i] > 0.0) {
+            const double r = rings[i] + scale;
             marks.push_back({foot.x - r, foot.y - r, foot.x + r, foot.y + r});
         }
         const int points = kArrowPoints;
@@ -317,11 +345,12 @@ std::vector<GuideVertex> probeArrowMarks(const ProbeReport& report,
                                          const Matrix4& projection, int width, int height) {
     std::vector<GuideVertex> out;
     const int scale = textScale(height);
-    for (const ProbeArrow& arrow : arrows) {
-        PixelPoint foot, tip;
-        if (projectArrow(arrow, projection, width, height, foot, tip) &&
-            seenEndOn(arrow, projection, width, height, foot, tip)) {
-            appendRing(foot, viewerRingRadius(scale), 0.5 * scale + 0.5, 1.5 * scale, arrow.colour,
+    const std::vector<double> rings = ringRadii(arrows, projection, width, height, scale);
+    for (size_t i = 0; i < arrows.size(); ++i) {
+        PixelPoint foot;
+        if (rings[i] > 0.0 && pixelOf(projection, arrows[i].from, width, height, foot)) {
+            const bool towardEye = dot(arrows[i].direction, -1.0 * arrows[i].from) > 0.0;
+            appendRing(foot, rings[i], 0.5 * scale + 0.5, 1.5 * scale, towardEye, arrows[i].colour,
                        out);
         }
     }

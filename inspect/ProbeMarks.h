@@ -23,7 +23,8 @@ std::vector<PlacedText> probeLabels(const ProbeReport& report,
 
 // The colour of the probed triangle's outline and of its vertices' marks.
 Vector3 probeTriangleColour();
-// The radius of the ring of an arrow seen end on, in pixels.
+// The radius of the ring of the first arrow seen end on (V's, as a rule), in pixels; the rings
+// of others at the point stand around it, each 3 dots wider.
 int viewerRingRadius(int scale);
 
 // Triangles in framebuffer pixels: the outline of Gouraud's triangle and its vertices' marks,

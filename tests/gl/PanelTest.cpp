@@ -73,7 +73,7 @@ const struct {
     {"Light 3 (cyan)", [] { return sharedLightFlag(2, "IsEnabled"); }},
     {"Light 4 (spot)", [] { return sharedLightFlag(3, "IsEnabled"); }},
     {"Animation runs", [] { return animRunning; }},
-    {"Wireframe over the filled polygons", [] { return wireOverFill; }},
+    {"Wireframe over the fill", [] { return wireOverFill; }},
     {"Materials: Fresnel", [] { return materialYellow.UseFresnel; }},
 };
 

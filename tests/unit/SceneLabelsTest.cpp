@@ -163,6 +163,49 @@ TEST(SceneLabels, ArrowNamesStandBesideTheirTipsApartFromEachOtherAndInsideTheFr
     }
 }
 
+TEST(SceneLabels, ArrowsSeenEndOnHaveRingsOneAroundTheOtherAndTheirNamesOutsideThem) {
+    // V at the eye, and a light straight behind the point: both seen end on.
+    const Vector3 P = {0.0, -3.0, -25.0};
+    const std::vector<ProbeArrow> arrows = {{P, unit(-1.0 * P), probeViewerColour(), "V"},
+                                            {P, unit(P), probeLightColour(0), "L1"}};
+    const Matrix4 projection = framebufferProjection(800, 600);
+    const int scale = textScale(600);
+    const std::vector<PlacedText> labels =
+        probeLabels(ProbeReport(), arrows, projection, 800, 600, scale);
+    ASSERT_EQ(labels.size(), 2u);
+    PixelPoint foot;
+    ASSERT_TRUE(pixelOf(projection, P, 800, 600, foot));
+    const double rings[2] = {double(viewerRingRadius(scale)),
+                             double(viewerRingRadius(scale) + 3 * scale)};
+    for (int i = 0; i < 2; ++i) {
+        const Box box = labelBox(labels[i], scale);
+        // The box's nearest point to the probed point lies outside the ring.
+        const double nx = std::max(double(box.x0), std::min(foot.x, double(box.x1)));
+        const double ny = std::max(double(box.y0), std::min(foot.y, double(box.y1)));
+        EXPECT_GT(distance(foot, nx, ny), rings[i]) << labels[i].text;
+    }
+    EXPECT_FALSE(overlap(labelBox(labels[0], scale), labelBox(labels[1], scale)));
+
+    // Drawn, V's ring lies inside the light's, V with a dot at the middle (coming at the eye),
+    // the light's with a cross that leaves the middle free (going away from it).
+    double nearest[2] = {1e9, 1e9}, furthest[2] = {0.0, 0.0};
+    for (const GuideVertex& v : probeArrowMarks(ProbeReport(), arrows, projection, 800, 600)) {
+        const double d = distance(foot, v.position[0], v.position[1]);
+        if (d > rings[1] + 2 * scale) {
+            continue;  // a name
+        }
+        const int which = v.colour[0] == float(probeViewerColour().x) &&
+                                  v.colour[1] == float(probeViewerColour().y)
+                              ? 0
+                              : 1;
+        nearest[which] = std::min(nearest[which], d);
+        furthest[which] = std::max(furthest[which], d);
+    }
+    EXPECT_GT(furthest[1], furthest[0] + 2 * scale);
+    EXPECT_LT(nearest[0], 0.01);
+    EXPECT_GT(nearest[1], 2.0 * scale);
+}
+
 TEST(SceneLabels, GouraudsWeightsStandBesideTheirVerticesOutsideTheTriangle) {
     const Vector3 P = {0.0, -3.0, -25.0};
     const Matrix4 projection = framebufferProjection(800, 600);
