@@ -6,17 +6,13 @@
 #include "sides/SideSwitches.h"
 #include "state/StateFile.h"
 
+#include "FuzzRequire.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
 
 // The program's limits; the names of the views need not be the program's.
 const StateLimits kLimits = [] {
@@ -41,14 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     base.meshRes = 4;
     base.animSpeed = 0.001;
     const StateReading reading = parseState(text, base, kLimits);
+    requireOneLineMessages(reading.fault, reading.warnings);
     if (!reading.ok) {
         require(!reading.fault.empty());
-        require(reading.fault.find('\n') == std::string::npos);
-        require(reading.fault.rfind("line ", 0) == 0 || reading.fault.rfind("the text", 0) == 0);
         return 0;
-    }
-    for (const std::string& warning : reading.warnings) {
-        require(warning.find('\n') == std::string::npos);
     }
     const std::string written = stateText(reading.state, kLimits);
     const StateReading again = parseState(written, DemoState{}, kLimits);

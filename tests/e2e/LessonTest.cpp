@@ -440,8 +440,8 @@ const std::vector<Claim>& claims() {
                  EXPECT_NEAR(phong.value("drawn", c), phong.value("computed", c), 2.0 / 255);
              }
              EXPECT_GT(off, 0.1);
-             const Report fine = run.probe(6, 2, "", edge).at(0);
-             const Report finePhong = run.probe(6, 2, "p", edge).at(0);
+             const Report fine = run.probe(6, 3, "", edge).at(0);
+             const Report finePhong = run.probe(6, 3, "p", edge).at(0);
              for (size_t c = 0; c < 3; ++c) {
                  EXPECT_NEAR(fine.value("computed", c), finePhong.value("computed", c), 0.02);
              }
