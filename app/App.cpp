@@ -250,5 +250,11 @@ void inspectFrame() {
         glGetIntegerv(GL_VIEWPORT, viewport);
         answerProbe(viewport[2], viewport[3], projMatrix, probeFrame);
     }
-    drawInspectionGuides(projMatrix);
+    if (!splitOn()) {
+        drawInspectionGuides(projMatrix);
+        return;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    drawInspectionGuides(projMatrix, splitLegendPlaces(viewport[2]));
 }

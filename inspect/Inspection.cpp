@@ -95,12 +95,22 @@ void answerProbe(int width, int height, const Matrix4& projection, FrameProbe pr
 }
 
 void drawInspectionGuides(const Matrix4& projection) {
+    std::vector<LegendPlace> legends;
+    const phView shown = viewDrawn(useGouraud);
+    if (shown != phView::LitColour) {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        legends.push_back({shown, viewLight, useHalfway, 0, viewport[2]});
+    }
+    drawInspectionGuides(projection, legends);
+}
+
+void drawInspectionGuides(const Matrix4& projection, const std::vector<LegendPlace>& legends) {
     // The cone first, so that the arrows' names stand over its lines.
     if (coneShown) {
         drawGuideLines(spotConeLines(theLights[kSpotLight], viewMatrix), projection);
     }
-    const phView shown = viewDrawn(useGouraud);
-    if (!(probeOn && arrowsShown) && shown == phView::LitColour) {
+    if (!(probeOn && arrowsShown) && legends.empty()) {
         return;
     }
     // The resize handler keeps the viewport equal to the framebuffer.
@@ -114,10 +124,19 @@ void drawInspectionGuides(const Matrix4& projection) {
         drawGuideTriangles(arrowTriangles(arrows), projection);
         drawPixelTriangles(probeArrowMarks(report, arrows, projection, width, height));
     }
-    if (shown != phView::LitColour) {
+    // Each legend kept to its columns, where a narrow side has no room for it all.
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissorBox[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    for (const LegendPlace& place : legends) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(place.left, 0, place.width, height);
         drawPixelTriangles(viewLegendTriangles(
-            viewLegendLayout(viewLegendText(shown, viewLight, useHalfway), width, height)));
+            viewLegendLayout(viewLegendText(place.view, place.light, place.halfway), place.width,
+                             height, place.left)));
     }
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    (scissored ? glEnable : glDisable)(GL_SCISSOR_TEST);
 }
 
 void releaseInspection() {

@@ -8,6 +8,8 @@
 #include "inspect/ProbePoint.h"
 #include "math/Matrix4.h"
 
+#include <vector>
+
 extern bool probeOn;             // the probe answers for its pixel after every frame
 extern int probeX, probeY;       // the probed framebuffer pixel, from the top left
 extern ProbeAnswer probeAnswer;  // the last answer
@@ -32,11 +34,24 @@ using FrameProbe = ProbeAnswer (*)(int x, int y, int width, int height,
 // startProbe finds the point at the probed pixel; on the background the probe stays on its pixel.
 void answerProbe(int width, int height, const Matrix4& projection, FrameProbe probeAt);
 
+// The legend of a view of the terms, drawn in the columns [left, left + width) of the frame.
+struct LegendPlace {
+    phView view = phView::LitColour;
+    int light = 0;
+    bool halfway = false;
+    int left = 0;
+    int width = 0;
+};
+
 // After the frame is drawn with the projection and its probe answered, before anything else goes
 // over it: draws the cone and the arrows at the probed point that are switched on (with the
 // arrows' names, and in Gouraud mode the triangle under the pixel with its vertices' weights),
 // then the legend of the view of the terms drawn.
 void drawInspectionGuides(const Matrix4& projection);
+// The same with the legends given, in place of the legend of the view drawn over the whole
+// frame: the split view's shell gives each side's in its columns, and none for the difference
+// view, whose picture is no view of the terms.
+void drawInspectionGuides(const Matrix4& projection, const std::vector<LegendPlace>& legends);
 
 // Deletes every tool's OpenGL objects; called at shutdown while the context exists.
 void releaseInspection();

@@ -62,7 +62,7 @@ ViewLegendText viewLegendText(phView view, int light, bool halfway) {
     return {};
 }
 
-ViewLegendLayout viewLegendLayout(const ViewLegendText& text, int width, int height) {
+ViewLegendLayout viewLegendLayout(const ViewLegendText& text, int width, int height, int left) {
     ViewLegendLayout layout;
     if (text.title.empty()) {
         return layout;
@@ -82,27 +82,28 @@ ViewLegendLayout viewLegendLayout(const ViewLegendText& text, int width, int hei
     const int contentHeight = 3 * line + kBarHeightDots * s + kLineGapDots * s + textHeight(s);
     layout.box.width = contentWidth(s) + 2 * kPaddingDots * s;
     layout.box.height = contentHeight + 2 * kPaddingDots * s;
-    layout.box.x = kMarginDots * s;
+    layout.box.x = left + kMarginDots * s;
     layout.box.y = height - kMarginDots * s - layout.box.height;
 
-    const int left = layout.box.x + kPaddingDots * s;
+    const int textLeft = layout.box.x + kPaddingDots * s;
     int top = layout.box.y + kPaddingDots * s;
     const Vector3 colour = legendTextColour();
-    layout.texts.push_back({text.title, left, top, colour});
+    layout.texts.push_back({text.title, textLeft, top, colour});
     top += line;
-    layout.bar = {left, top, kBarDots * s, kBarHeightDots * s};
+    layout.bar = {textLeft, top, kBarDots * s, kBarHeightDots * s};
     top += layout.bar.height + kLineGapDots * s;
-    const int barRight = left + layout.bar.width;
-    layout.texts.push_back({text.low, left, top, colour});
+    const int barRight = textLeft + layout.bar.width;
+    layout.texts.push_back({text.low, textLeft, top, colour});
     if (!text.middle.empty()) {
-        layout.texts.push_back(
-            {text.middle, left + (layout.bar.width - textWidth(text.middle, s)) / 2, top, colour});
+        layout.texts.push_back({text.middle,
+                                textLeft + (layout.bar.width - textWidth(text.middle, s)) / 2, top,
+                                colour});
     }
     layout.texts.push_back({text.high, barRight - textWidth(text.high, s), top, colour});
     top += line;
-    layout.texts.push_back({text.black, left, top, colour});
+    layout.texts.push_back({text.black, textLeft, top, colour});
     top += line;
-    layout.texts.push_back({text.white, left, top, colour});
+    layout.texts.push_back({text.white, textLeft, top, colour});
     return layout;
 }
 

@@ -33,7 +33,9 @@ struct ViewLegendLayout {
     PixelRect bar;
     std::vector<PlacedText> texts;
 };
-ViewLegendLayout viewLegendLayout(const ViewLegendText& text, int width, int height);
+// In the split view a side's legend stands in the side's columns: `left` is their first and
+// `width` their count.
+ViewLegendLayout viewLegendLayout(const ViewLegendText& text, int width, int height, int left = 0);
 
 // The colours of the legend's box and of its text.
 Vector3 legendBoxColour();

@@ -70,3 +70,22 @@ ProbeAnswer probeFrame(int x, int y, int width, int height, const float projecti
                               height, projection, drawn);
     return answer;
 }
+
+std::vector<LegendPlace> splitLegendPlaces(int width) {
+    std::vector<LegendPlace> places;
+    if (!splitOn() || differenceAmplification() > 0) {
+        return places;
+    }
+    const DividerColumns divider = dividerColumns(width, dividerFraction());
+    for (const SplitSide side : {SplitSide::Left, SplitSide::Right}) {
+        const SideSwitches switches = sideSwitches(side);
+        const phView view = phViews[switches.view].view;
+        if (view == phView::LitColour || viewProgramsFailed(view, switches.useGouraud)) {
+            continue;
+        }
+        const int left = side == SplitSide::Left ? 0 : divider.end;
+        const int right = side == SplitSide::Left ? divider.first : width;
+        places.push_back({view, switches.viewLight, switches.halfway, left, right - left});
+    }
+    return places;
+}

@@ -3,7 +3,8 @@
 // ring with a dot; in Gouraud mode the probed triangle's outline and vertices are marked, each
 // vertex with the weight the probe reports; each view of the terms shows its legend (its name,
 // the bar from black to white with its scale, what black and white mean), and the lit colour
-// none.
+// none; in the split view each side shows its own view's legend in its columns, and the
+// difference view none.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "inspect/ProbeMarks.h"
 #include "inspect/SceneGuides.h"
 #include "inspect/ViewLegend.h"
+#include "split/SplitView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,4 +283,41 @@ TEST_F(SceneOverlays, EachViewOfTheTermsShowsItsLegendAndTheLitColourNone) {
     }
     // The lit colour chosen on the command line draws the designed picture.
     EXPECT_EQ(picture({"--keys", "rwp", "--view", "lit"}).rgb, picture({"--keys", "rwp"}).rgb);
+}
+
+TEST_F(SceneOverlays, InTheSplitViewEachSideShowsTheLegendOfItsOwnViewInItsColumns) {
+    const std::string sides =
+        "version = 1\n[switches]\nfill = true\n[animation]\nrunning = false\n"
+        "[split]\non = true\nselected = \"right\"\n"
+        "[split.left]\nview = \"ndotl\"\nview_light = 2\n"
+        "[split.right]\ngouraud = false\nview = \"spot\"\nview_light = 4\n";
+    const std::string state = folder.write("split.toml", sides);
+    const Image shot = picture({"--state", state});
+    ASSERT_EQ(shot.width, kWidth);
+    const DividerColumns divider = dividerColumns(kWidth, 0.5);
+    const struct {
+        const char* side;
+        phView view;
+        int light, left, width;
+    } legends[] = {{"left", phView::NdotL, 1, 0, divider.first},
+                   {"right", phView::Spot, 3, divider.end, kWidth - divider.end}};
+    const Rgb box = rgbOf(legendBoxColour());
+    for (const auto& legend : legends) {
+        SCOPED_TRACE(legend.side);
+        const ViewLegendLayout layout = viewLegendLayout(
+            viewLegendText(legend.view, legend.light, false), legend.width, kHeight, legend.left);
+        EXPECT_GE(layout.box.x, legend.left);
+        EXPECT_LE(layout.box.x + layout.box.width, legend.left + legend.width);
+        for (const PlacedText& text : layout.texts) {
+            EXPECT_EQ(textShown(shot, text, layout.scale, box, 0, 0), 1.0) << text.text;
+        }
+    }
+    // The difference view shows neither: its picture is the sides' difference, no view.
+    const Image difference = picture({"--state", state, "--difference", "8"});
+    for (const auto& legend : legends) {
+        const ViewLegendLayout layout = viewLegendLayout(
+            viewLegendText(legend.view, legend.light, false), legend.width, kHeight, legend.left);
+        EXPECT_LT(textShown(difference, layout.texts[0], layout.scale, box, 0, 0), 0.5)
+            << legend.side;
+    }
 }
