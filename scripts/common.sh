@@ -65,9 +65,9 @@ configure_and_build() {
 # names too, but it deadlocks inside the driver's shader compiler as soon as anything is drawn:
 # the compiler registers unwind tables, the next unwind allocates while it holds their lock,
 # and the slow unwinder runs again inside that allocation.) PHONG_DRIVER_PRELOAD names the
-# libraries: the test harness preloads them into each run of the program alone, not into the
-# tests, shells, compilers and X tools that never draw (the OpenGL tests keep what their
-# context loaded mapped themselves), each of which would load the driver for nothing.
+# libraries: the test harness preloads them into each run of the program and the OpenGL tests
+# into themselves, not into the tests, shells, compilers and X tools that never draw, each of
+# which would load the driver for nothing.
 export_sanitizer_options() {
     export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:\
 strict_init_order=1:verify_asan_link_order=0"

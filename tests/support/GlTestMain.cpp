@@ -8,21 +8,49 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 #ifdef PHONG_ONE_PROCESS_PER_CASE
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
-#include <string>
 #include <vector>
 
 extern char** environ;
 #endif
 
 void registerGlTestEnvironment();
+
+namespace {
+
+// The sanitizer build's run names the driver's libraries in PHONG_DRIVER_PRELOAD
+// (scripts/common.sh): a process that draws needs them loaded from its start, so that they
+// stay mapped to the leak check and hold their thread-local storage in the static block,
+// which the leak check reads without fault (it can crash on the storage of a library loaded
+// later). These binaries draw in their own process: they start themselves again, once, with
+// the libraries preloaded; an exec that fails leaves the run as it is.
+void startAgainWithTheDriverPreloaded(char** argv) {
+    const char* const driver = getenv("PHONG_DRIVER_PRELOAD");
+    constexpr const char* kPreloaded = "PHONG_DRIVER_PRELOADED";
+    if (driver == nullptr || *driver == '\0' || getenv(kPreloaded) != nullptr) {
+        return;
+    }
+    std::string preload = driver;
+    const char* const others = getenv("LD_PRELOAD");
+    if (others != nullptr && *others != '\0') {
+        preload += std::string(" ") + others;
+    }
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+    setenv(kPreloaded, "1", 1);
+    execv("/proc/self/exe", argv);
+}
+
+}  // namespace
 
 #ifdef PHONG_ONE_PROCESS_PER_CASE
 namespace {
@@ -131,6 +159,7 @@ int runEachCaseAlone(const std::vector<std::string>& arguments,
 #endif
 
 int main(int argc, char** argv) {
+    startAgainWithTheDriverPreloaded(argv);
 #ifdef PHONG_ONE_PROCESS_PER_CASE
     // The arguments before gtest takes its own, to hand them on; the filter given last wins.
     const std::vector<std::string> arguments(argv, argv + argc);
