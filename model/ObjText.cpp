@@ -2,10 +2,13 @@
 
 #include "model/ModelLimits.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -117,12 +120,35 @@ std::string quoted(std::string_view word) {
 
 enum class Number { Good, NotANumber, NotFinite };
 
+#if defined(__cpp_lib_to_chars)
+std::from_chars_result decimal(std::string_view word, double& value) {
+    return std::from_chars(word.data(), word.data() + word.size(), value);
+}
+#else
+// The web page's C++ library (emscripten's) reads no floating-point numbers with from_chars:
+// strtod, held to what from_chars takes (no blanks, no sign '+', no hexadecimal).
+std::from_chars_result decimal(std::string_view word, double& value) {
+    const std::string text(word);
+    if (text.empty() || text.find_first_of(" \t\n\v\f\r+xX") != std::string::npos) {
+        return {word.data(), std::errc::invalid_argument};
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) {
+        return {word.data(), std::errc::invalid_argument};
+    }
+    return {word.data() + (end - text.c_str()),
+            errno == ERANGE ? std::errc::result_out_of_range : std::errc()};
+}
+#endif
+
 // A decimal number as the parser reads it, which also takes a leading '+'.
 Number readNumber(std::string_view word, double& value) {
     if (word.size() > 1 && word[0] == '+' && word[1] != '-') {
         word.remove_prefix(1);
     }
-    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto [end, fault] = decimal(word, value);
     if (fault == std::errc::result_out_of_range) {
         return Number::NotFinite;
     }
