@@ -166,23 +166,35 @@ ensure_imgui_sources() {
     rm -rf "$download"
 }
 
-# ensure_web_test_driver: the page tests' npm packages, as tests/web/package-lock.json pins them.
-ensure_web_test_driver() {
-    local folder="$PHONG_ROOT/tests/web"
+# ensure_npm_packages FOLDER FILE WHAT: the npm packages of FOLDER as its package-lock.json pins
+# them, installed when FOLDER/node_modules/FILE is missing or the lock file is newer.
+ensure_npm_packages() {
+    local folder=$1 file=$2 what=$3
     if ! command -v npm >/dev/null; then
         ensure_packages npm
     fi
-    if [ ! -d "$folder/node_modules/puppeteer-core" ] ||
+    if [ ! -e "$folder/node_modules/$file" ] ||
         [ "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]; then
-        echo "Installing the page tests' npm packages in $folder"
+        echo "Installing $what npm packages in $folder"
         (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
     fi
 }
 
-# build_web_page DIR: the page, built with emscripten into DIR (index.html and its files).
+# ensure_web_test_driver: the page tests' npm packages (puppeteer-core).
+ensure_web_test_driver() {
+    ensure_npm_packages "$PHONG_ROOT/tests/web" puppeteer-core "the page tests'"
+}
+
+# ensure_web_editor_packages: the page editor's npm packages (CodeMirror) and its bundler.
+ensure_web_editor_packages() {
+    ensure_npm_packages "$PHONG_ROOT/web/editor" .bin/esbuild "the page editor's"
+}
+
+# build_web_page DIR: the page, built with emscripten into DIR; DIR/site holds what it serves.
 build_web_page() {
     local dir=$1
     ensure_packages "${PHONG_WEB_PACKAGES[@]}"
+    ensure_web_editor_packages
     ensure_imgui_sources "$dir/imgui-source"
     echo "Building the web page with emscripten in $dir"
     # emcc runs its tools under the system's Node, which finds the distribution's modules here;

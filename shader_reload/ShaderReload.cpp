@@ -145,6 +145,7 @@ void showFaults(std::vector<ShaderFault> faults, PictureShaders picture,
                 const std::string& builtProgram) {
     errorView.shown = true;
     errorView.text = errorViewText(faults, picture, builtProgram, viewPlaces());
+    errorView.faults = std::move(faults);
     ++errorView.version;
 }
 
@@ -152,6 +153,7 @@ void hideFaults() {
     if (errorView.shown) {
         errorView.shown = false;
         errorView.text = ErrorViewText();
+        errorView.faults.clear();
         ++errorView.version;
     }
 }

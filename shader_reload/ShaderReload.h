@@ -9,6 +9,7 @@
 #include "shader_source/ShaderFaults.h"
 
 #include <string>
+#include <vector>
 
 // Printed on standard output after a reload that put new programs in use.
 constexpr const char* kShadersReloadedMessage = "Reloaded the shaders from Lumora.glsl.\n";
@@ -45,7 +46,8 @@ ShaderFileState shaderFileState();
 struct ShaderErrorView {
     bool shown = false;
     ErrorViewText text;
-    int version = 0;  // grows with every change of what the view shows
+    std::vector<ShaderFault> faults;  // the records the text is made of, for an editor's marks
+    int version = 0;                  // grows with every change of what the view shows
 };
 const ShaderErrorView& shaderErrorView();
 

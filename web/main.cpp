@@ -16,20 +16,28 @@
 #include "screenshot/Screenshot.h"
 #include "draw_state/DrawState.h"
 #include "files/WholeFile.h"
+#include "input/Keyboard.h"
 #include "inspect/Inspection.h"
+#include "panel/ModelControls.h"
+#include "runstate/Lessons.h"
+#include "runstate/RunState.h"
 #include "scene/SceneObjects.h"
 #include "shader_reload/ShaderPrograms.h"
 #include "shader_reload/ShaderReload.h"
 #include "split/SplitView.h"
+#include "state/StateFile.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +97,62 @@ void tellPageOfProbe() {
     }
 }
 
+// The faults of the shader file's last build, for the editor's marks at their lines: sent
+// whenever the error view changes, an empty list once the programs in use are the file's.
+EM_JS(void, pageShaderFaultsBegin, (), {
+    if (Module.onShaderFaultsBegin)
+        Module.onShaderFaultsBegin();
+});
+EM_JS(void, pageShaderFault, (int line, int column, int consequence, const char* text), {
+    if (Module.onShaderFault)
+        Module.onShaderFault(line, column, consequence != 0, UTF8ToString(text));
+});
+EM_JS(void, pageShaderFaultsEnd, (), {
+    if (Module.onShaderFaultsEnd)
+        Module.onShaderFaultsEnd();
+});
+int faultsVersionSent = 0;
+
+void tellPageOfShaderFaults() {
+    const ShaderErrorView& view = shaderErrorView();
+    if (view.version == faultsVersionSent) {
+        return;
+    }
+    faultsVersionSent = view.version;
+    pageShaderFaultsBegin();
+    for (const ShaderFault& fault : view.faults) {
+        pageShaderFault(static_cast<int>(std::min<uint64_t>(fault.line, INT32_MAX)),
+                        static_cast<int>(std::min<uint64_t>(fault.column, INT32_MAX)),
+                        fault.consequence ? 1 : 0, fault.text.c_str());
+    }
+    pageShaderFaultsEnd();
+}
+
+// The lesson shown, for the page to show its text beside the canvas: sent when another is
+// shown, with number 0 and no text when none is.
+EM_JS(void, pageLesson,
+      (int number, const char* title, const char* look, const char* why, const char* tryThis), {
+          if (Module.onLesson)
+              Module.onLesson(number, UTF8ToString(title), UTF8ToString(look), UTF8ToString(why),
+                              UTF8ToString(tryThis));
+      });
+int lessonSent = 0;
+
+void tellPageOfLesson() {
+    const int number = shownLessonNumber();
+    if (number == lessonSent) {
+        return;
+    }
+    lessonSent = number;
+    if (number == 0) {
+        pageLesson(0, "", "", "", "");
+        return;
+    }
+    const Lesson& lesson = shownLesson().reading.lesson;
+    pageLesson(number, lesson.title.c_str(), lesson.look.c_str(), lesson.why.c_str(),
+               lesson.tryThis.c_str());
+}
+
 void end(int status) {
     // A run of the address whose state was refused ends as the desktop's would have: with
     // status 2, once its frames are drawn from the start state.
@@ -115,6 +179,8 @@ void frame() {
         return;
     }
     reloadShadersIfSaved(glfwGetTime());
+    tellPageOfShaderFaults();
+    tellPageOfLesson();
     // F12's picture is written into the working folder, which the page offers as downloads.
     drawFrameAndSnapshot();
     if (captureWanted == Capture::Scene) {
@@ -145,6 +211,58 @@ extern "C" {
 // whole frame, or with `sceneOnly` the scene without the panel.
 EMSCRIPTEN_KEEPALIVE void webCaptureNextFrame(int sceneOnly) {
     captureWanted = sceneOnly != 0 ? Capture::Scene : Capture::Frame;
+}
+
+// Sets the canvas to a size in the page's units, its backing store to the device's pixels, as
+// the page's layout gives it room; the program follows through its size callbacks.
+EMSCRIPTEN_KEEPALIVE void webResizeCanvas(int width, int height) {
+    if (window == nullptr || width < 1 || height < 1) {
+        return;
+    }
+    const double ratio = emscripten_get_device_pixel_ratio();
+    glfwSetWindowSize(window, static_cast<int>(std::lround(width * ratio)),
+                      static_cast<int>(std::lround(height * ratio)));
+    emscripten_set_element_css_size("#canvas", width, height);
+}
+
+// The state of the scene as the state file's text, for the page's link.
+EMSCRIPTEN_KEEPALIVE const char* webStateText() {
+    static std::string text;
+    text = stateText(captureDemoState(), demoStateLimits());
+    return text.c_str();
+}
+
+// Loads a state file of the program's file system, as the panel's load does: a refused file
+// changes nothing, and the message says why. True when it was loaded.
+EMSCRIPTEN_KEEPALIVE int webLoadStateFile(const char* path) {
+    std::string message;
+    std::vector<std::string> warnings;
+    const bool loaded = loadStateFile(path, message, warnings);
+    for (const std::string& warning : warnings) {
+        fprintf(stderr, "phong-demo: %s: %s\n", path, warning.c_str());
+    }
+    if (!loaded) {
+        fprintf(stderr, "phong-demo: %s\n", message.c_str());
+    }
+    return loaded ? 1 : 0;
+}
+
+// Loads a model of the program's file system (its materials and textures beside it) as a file
+// dropped on the window does: the panel opens on its Model section, which says what came of it.
+// True when it was loaded.
+EMSCRIPTEN_KEEPALIVE int webOpenModel(const char* path) {
+    const bool loaded = loadModelFromWindow(path);
+    showPanel = true;
+    return loaded ? 1 : 0;
+}
+
+// Why a state file of the program's file system would be refused, through the reader that
+// --state and the panel's load use, without applying anything; empty when it would be read.
+EMSCRIPTEN_KEEPALIVE const char* webStateFileFault(const char* path) {
+    static std::string fault;
+    const StateReading reading = readStateFile(path, DemoState());
+    fault = reading.ok ? "" : reading.fault;
+    return fault.c_str();
 }
 
 }  // extern "C"

@@ -14,6 +14,7 @@ const types = {
   '.data': 'application/octet-stream',
   // State files served beside the page, for its ?state=NAME.toml.
   '.toml': 'text/plain; charset=utf-8',
+  '.svg': 'image/svg+xml',
 };
 
 // The path of a request's address, decoded; null when it is no address's path: a malformed

@@ -2,8 +2,9 @@
 // size of what the page loads, the time from the start of the page's navigation to its first
 // frame, and the frame rate in a few states, the live probe among them, and wireframe also with
 // the edge fallback (the browser paces frames at 60 a second at most), with the part of each
-// frame spent in the program's own call.
-// Usage: node bench/web/page-timing.mjs [BUILD_WEB] (default build-web); uses the page tests'
+// frame spent in the program's own call; then the frame rate while keys are typed into the
+// editor beside the same stretch without typing.
+// Usage: node bench/web/page-timing.mjs [SITE] (default build-web/site); uses the page tests'
 // npm driver (tests/web, `npm ci` there).
 import {spawn, execFileSync} from 'node:child_process';
 import {createRequire} from 'node:module';
@@ -15,11 +16,11 @@ import {fileURLToPath} from 'node:url';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(path.join(root, 'tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
-const folder = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+const folder = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
 const kDeadline = 120000;
 
 let total = 0;
-for (const name of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
+for (const name of fs.readdirSync(folder).filter((n) => !n.endsWith('.toml')).sort()) {
   const bytes = fs.readFileSync(path.join(folder, name));
   const zipped = zlib.gzipSync(bytes, {level: 9}).length;
   total += zipped;
@@ -73,6 +74,35 @@ for (const query of ['', '?keys=wp', '?keys=wpM' + 'M'.repeat(35), '?keys=wM' + 
   console.log(`${query || '(start)'}: ${(frames * 1000 / ms).toFixed(1)} frames a second, ` +
               `${(ms / frames).toFixed(1)} ms a frame, ${(own / frames).toFixed(2)} ms of it ` +
               'in the program');
+  await page.close();
+}
+
+// The frame rate over five seconds while nothing happens in the page, then over five seconds in
+// which a comment is typed into the editor at ten keys a second (each pause of the typing saves
+// the file, and the program reloads it), in turns, three times each.
+async function framesPerSecond(page, during) {
+  const start = await page.evaluate(() => [Phong.frames, performance.now()]);
+  await during();
+  const end = await page.evaluate(() => [Phong.frames, performance.now()]);
+  return (end[0] - start[0]) * 1000 / (end[1] - start[1]);
+}
+for (const query of ['?keys=wp&size=800x600', '?keys=wpM' + 'M'.repeat(35) + '&size=800x600']) {
+  const page = await browser.newPage();
+  await page.goto(address + query);
+  await page.waitForFunction(() => window.Phong && Phong.frames > 30, {timeout: kDeadline});
+  const lines = await page.evaluate(() => Phong.shaderText().split('\n').length);
+  await page.evaluate((line) => Phong.editor.goToLineEnd(line), lines);
+  const idle = [];
+  const typing = [];
+  for (let turn = 0; turn < 3; ++turn) {
+    idle.push(await framesPerSecond(page, () => new Promise((r) => setTimeout(r, 5000))));
+    typing.push(await framesPerSecond(page, async () => {
+      await page.keyboard.press('Enter');
+      for (let i = 0; i < 48; ++i) await page.keyboard.type(i % 12 === 0 ? '\n// ' : 'x', {delay: 100});
+    }));
+  }
+  const show = (list) => list.map((f) => f.toFixed(1)).join(', ');
+  console.log(`${query}: ${show(idle)} frames a second idle, ${show(typing)} while typing`);
   await page.close();
 }
 await browser.close();

@@ -15,12 +15,14 @@
 import {test, describe, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawn, execFileSync} from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
@@ -64,12 +66,20 @@ async function launch(scale) {
                            defaultViewport: null});
 }
 
-async function open(browser, address, query = '') {
+// The address of the page with a query: of the desktop's window size, 800 by 600, unless the
+// query names a size, a state or a link, or `sized` is false, where the canvas follows the room
+// the page gives it.
+function at(address, query = '', sized = true) {
+  if (!sized || /^[^#]*[?&](size|state)=/.test(query) || query.includes('#')) return address + query;
+  return address + (query === '' ? '?' : query + '&') + 'size=800x600';
+}
+
+async function open(browser, address, query = '', sized = true) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.pageErrors = errors;
-  await page.goto(address + query);
+  await page.goto(at(address, query, sized));
   await page.waitForFunction(() => window.Phong && (Phong.frames > 0 || Phong.ended !== null),
                              {timeout: kDeadline});
   return page;
@@ -145,13 +155,9 @@ function errorViewPlace(width, height) {
   return (px, py) => px >= x && px < x + w && py >= y && py < y + h;
 }
 
-// Types the text into the page's editor as one edit.
+// Puts the text into the page's editor as one edit.
 async function edit(page, text) {
-  await page.evaluate((value) => {
-    const area = document.getElementById('shader');
-    area.value = value;
-    area.dispatchEvent(new Event('input'));
-  }, text);
+  await page.evaluate((value) => Phong.editShader(value), text);
 }
 
 // A page whose animation is held still, with its picture and the text of its shader file, for
@@ -160,7 +166,7 @@ async function pageForShaderEdits(served) {
   const page = await open(served.browser, served.address, '?keys=wpr');
   await framesLater(page, 2);
   return {page, good: await capture(page),
-          original: await page.$eval('#shader', (area) => area.value)};
+          original: await page.evaluate(() => Phong.shaderText())};
 }
 
 // Puts the file's good text back: the shaders are reloaded and the good picture comes back,
@@ -660,7 +666,7 @@ describe('the page against the desktop program, its downloads and its mouse', ()
   // The page, with state files served beside it.
   const served = servedPage(undefined, () => {
     const folder = madeFolder('phong-web-page-');
-    for (const name of fs.readdirSync(pageFolder).filter((n) => n.startsWith('index.'))) {
+    for (const name of fs.readdirSync(pageFolder).filter((n) => !n.endsWith('.toml'))) {
       fs.copyFileSync(path.join(pageFolder, name), path.join(folder, name));
     }
     fs.copyFileSync(path.join(here, '../../docs/gallery/rw_Mx36_Rightx35_Upx20.toml'),
@@ -688,7 +694,7 @@ describe('the page against the desktop program, its downloads and its mouse', ()
       const desktopOptions = options.map((o) => (o === 'moved.toml' ? path.join(served.folder, o) : o));
       const desktop = desktopScreenshot(desktopOptions, served.folder);
       const page = await pageWithDownloads(served.browser);
-      await page.goto(served.address + queryOf([...options, '--screenshot', 'shot.png']) + pageOnly);
+      await page.goto(at(served.address, queryOf([...options, '--screenshot', 'shot.png']) + pageOnly));
       await page.waitForFunction(() => window.Phong && Phong.ended !== null, {timeout: kDeadline});
       assert.equal(await page.evaluate(() => Phong.ended), 0,
                    `${options.join(' ')}: ${await consoleText(page)}`);
@@ -706,7 +712,7 @@ describe('the page against the desktop program, its downloads and its mouse', ()
   test('the screenshot button saves the scene without the panel as a PNG, the editor\'s ' +
        'button the edited shader file', async () => {
     const page = await pageWithDownloads(served.browser);
-    await page.goto(served.address + '?keys=rw%3CF1%3E');
+    await page.goto(at(served.address, '?keys=rw%3CF1%3E'));
     await page.waitForFunction(() => window.Phong && Phong.frames > 2, {timeout: kDeadline});
     const withPanel = await capture(page);
     await page.click('#screenshot');
@@ -718,7 +724,7 @@ describe('the page against the desktop program, its downloads and its mouse', ()
     assert.equal(differingPixels(saved, withoutPanel), 0, 'the picture without the panel');
     assert.ok(differingPixels(saved, withPanel) > 1000);
 
-    const original = await page.$eval('#shader', (area) => area.value);
+    const original = await page.evaluate(() => Phong.shaderText());
     const edited = original.replace(/\n/, '\n// edited in the page\n');
     await edit(page, edited);
     await page.click('#download');
@@ -730,7 +736,7 @@ describe('the page against the desktop program, its downloads and its mouse', ()
   test('F12 saves the scene and its state as downloads, and the state draws the scene again',
        async () => {
     const page = await pageWithDownloads(served.browser);
-    await page.goto(served.address + '?keys=rwpM' + encodeURIComponent('<Left>'.repeat(7) + '<F1>'));
+    await page.goto(at(served.address, '?keys=rwpM' + encodeURIComponent('<Left>'.repeat(7) + '<F1>')));
     await page.waitForFunction(() => window.Phong && Phong.frames > 2, {timeout: kDeadline});
     await page.focus('#canvas');
     await press(page, 'F12');
@@ -753,7 +759,7 @@ describe('the page against the desktop program, its downloads and its mouse', ()
 
   test('the panel saves the state as a download and loads it back over other keys', async () => {
     const page = await pageWithDownloads(served.browser);
-    await page.goto(served.address + '?keys=rw');
+    await page.goto(at(served.address, '?keys=rw'));
     await page.waitForFunction(() => window.Phong && Phong.frames > 2, {timeout: kDeadline});
     const before = await capture(page);
     const {origin, save, load, clickAt} = await openPanelStateRow(page);
@@ -890,7 +896,7 @@ describe('the page against the desktop program, its downloads and its mouse', ()
     ];
     for (const c of cases) {
       const page = await pageWithDownloads(served.browser);
-      await page.goto(served.address + c.query);
+      await page.goto(at(served.address, c.query));
       await page.waitForFunction(() => window.Phong && Phong.ended !== null, {timeout: kDeadline});
       assert.equal(await page.evaluate(() => Phong.ended), 0, c.query);
       for (const [name, kind] of Object.entries(c.offered)) {
@@ -1014,5 +1020,411 @@ describe('wireframe without the polygon-mode extension', () => {
     const filled = await open(served.browser, served.address, '?keys=rcw');
     assert.ok(litPixels(await capture(filled)) > 5 * litPixels(extensionPicture));
     await filled.close();
+  });
+});
+
+// The editor's marks, and the picture, once the program has taken the last edit: the marks
+// of its faults, or none once a reload put new shaders in use.
+async function marksOf(page) {
+  return page.evaluate(() => Phong.shaderMarks());
+}
+
+// A page in a browser context of its own: its own storage, as in a fresh profile.
+async function freshProfile(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.pageErrors = [];
+  page.on('pageerror', (error) => page.pageErrors.push(error.message));
+  page.done = () => context.close();
+  return page;
+}
+
+async function goTo(page, address) {
+  await page.goto(address);
+  await page.waitForFunction(() => window.Phong && (Phong.frames > 1 || Phong.ended !== null),
+                             {timeout: kDeadline});
+}
+
+// A link's fragment of these bytes, deflated (unless `raw`) and in base64url.
+function fragmentOf(content, raw = false) {
+  const bytes = raw ? Buffer.from(content) : zlib.deflateRawSync(Buffer.from(content));
+  return '#link=' + bytes.toString('base64url');
+}
+
+describe('the page as a playground', () => {
+  // The page, with a state file served beside it.
+  const served = servedPage(undefined, () => {
+    const folder = madeFolder('phong-web-playground-');
+    for (const name of fs.readdirSync(pageFolder)) {
+      fs.copyFileSync(path.join(pageFolder, name), path.join(folder, name));
+    }
+    fs.copyFileSync(path.join(here, '../../docs/gallery/rw_Mx36_Rightx35_Upx20.toml'),
+                    path.join(folder, 'moved.toml'));
+    return folder;
+  });
+
+  test('a fault typed into the editor is marked at its line with the driver\'s words, and ' +
+       'mending it takes the mark away and brings the picture back; keys typed there stay text',
+       async () => {
+    const {page, good, original} = await pageForShaderEdits(served);
+    const block = original.split('\n')
+      .findIndex((line) => line.startsWith('#beginglsl codeblock calcPhongLighting')) + 1;
+    // Typed after the block's first line: the fault is on the line below it. Its letters are
+    // also keys of the program (s, h, i, n, ...), which must not reach it.
+    const fault = '\nthis is not glsl;';
+    await page.evaluate((line) => Phong.editor.goToLineEnd(line), block);
+    await page.keyboard.type(fault);
+    await page.waitForFunction(() => Phong.shaderMarks().length > 0, {timeout: kDeadline});
+    const marks = await marksOf(page);
+    const mark = marks.find((m) => m.severity === 'error');
+    assert.equal(mark.line, block + 1, JSON.stringify(marks));
+    // The words are the driver's, as the console prints them at the file's line.
+    assert.match(await consoleText(page), new RegExp(`Lumora\\.glsl:${block + 1}: .*` +
+      mark.message.replace(/[.*+?^${}()|[\]\\]/g, '\\$&').slice(0, 20)));
+    assert.ok(await page.$('.cm-lintRange-error'), 'the fault is underlined');
+    assert.ok(await page.$('.cm-lint-marker-error'), 'and marked in the gutter');
+    await framesLater(page, 2);
+    assert.ok(differingPixels(good, await capture(page)) > 1000, 'the error view is shown');
+
+    for (let i = 0; i < fault.length; ++i) await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => Phong.shaderMarks().length === 0, {timeout: kDeadline});
+    await consoleShows(page, /Reloaded the shaders from Lumora\.glsl\./);
+    assert.equal(await page.evaluate(() => Phong.shaderText()), original);
+    assert.equal(await page.$('.cm-lintRange-error'), null);
+    await framesLater(page, 2);
+    assert.equal(differingPixels(good, await capture(page)), 0, 'the picture is back as it was');
+
+    // With the focus on the canvas the keys are the program's again, and leave the text.
+    await page.click('#canvas');
+    await press(page, 'w');
+    await framesLater(page, 2);
+    assert.ok(differingPixels(good, await capture(page)) > 1000, 'w reached the program');
+    assert.equal(await page.evaluate(() => Phong.shaderText()), original);
+    assert.deepEqual(page.pageErrors, []);
+    await page.close();
+  });
+
+  test('the editor folds the file\'s blocks and searches it', async () => {
+    const page = await open(served.browser, served.address, '?keys=r');
+    const original = await page.evaluate(() => Phong.shaderText());
+    const lines = original.split('\n');
+    const first = lines.findIndex((line) => line.startsWith('#beginglsl')) + 1;
+    const end = lines.findIndex((line, i) => i > first && line.startsWith('#endglsl'));
+    // A line of the block that no other line of the file repeats.
+    const inside = lines.slice(first, end).find((line) => line.trim().length > 8 &&
+      lines.indexOf(line) === lines.lastIndexOf(line));
+    const visible = () => page.$$eval('.cm-line', (shown) => shown.map((line) => line.textContent));
+    await page.evaluate((line) => Phong.editor.goToLineEnd(line), first);
+    assert.ok((await visible()).includes(inside), 'the block\'s lines are shown');
+    // Ctrl-Shift-[ folds the block at the cursor, to its #endglsl line.
+    await page.keyboard.down('Control');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('BracketLeft');
+    await page.keyboard.up('Shift');
+    await page.keyboard.up('Control');
+    await page.waitForSelector('.cm-foldPlaceholder', {timeout: kDeadline});
+    const shown = await visible();
+    assert.ok(!shown.includes(inside), 'the block\'s lines are folded');
+    assert.ok(shown.some((line) => line.startsWith('#endglsl')), 'its end stays');
+    // Ctrl-F opens the search, which finds the text and moves the cursor to it.
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyF');
+    await page.keyboard.up('Control');
+    await page.waitForSelector('.cm-search input[name=search]', {timeout: kDeadline});
+    await page.keyboard.type('calcLightTerms');
+    await page.keyboard.press('Enter');
+    const selected = await page.evaluate(() => {
+      const view = Phong.editor.view;
+      const range = view.state.selection.main;
+      return view.state.sliceDoc(range.from, range.to);
+    });
+    assert.equal(selected, 'calcLightTerms');
+    // GLSL is highlighted: a type, a keyword and a comment each in a colour of its own, none
+    // in the plain text's.
+    // (in a block after the folded one)
+    const typeLine = lines.findIndex((line, i) => i > end && /^\s*vec3 [A-Za-z]/.test(line)) + 1;
+    await page.evaluate((line) => Phong.editor.goToLineEnd(line), typeLine);
+    // The highlighter parses the text in the background: wait until it has reached the line.
+    const colours = await (await page.waitForFunction(() => {
+      const colourOf = (test) => {
+        const span = [...document.querySelectorAll('.cm-line span')].find(test);
+        return span ? getComputedStyle(span).color : null;
+      };
+      const found = [colourOf((s) => s.textContent === 'vec3'),
+                     colourOf((s) => ['in', 'out', 'uniform', 'return'].includes(s.textContent)),
+                     colourOf((s) => s.textContent.startsWith('//')),
+                     getComputedStyle(document.querySelector('.cm-content')).color];
+      return found.every((colour) => colour !== null) && found;
+    }, {timeout: kDeadline})).jsonValue();
+    assert.equal(new Set(colours).size, 4, `vec3, a keyword, a comment, plain text: ${colours}`);
+    assert.equal(await page.evaluate(() => Phong.ended), null);
+    assert.deepEqual(page.pageErrors, []);
+    await page.close();
+  });
+
+  test('an edit is kept in the browser\'s storage and comes back after a reload; the button ' +
+       'puts back the shipped file', async () => {
+    const page = await freshProfile(served.browser);
+    await goTo(page, at(served.address, '?keys=wpr'));
+    const good = await capture(page);
+    const original = await page.evaluate(() => Phong.shaderText());
+    const edited = original.replace('return clamp(color, 0.0, 1.0);',
+                                    'return clamp(color.bgr, 0.0, 1.0);');
+    assert.notEqual(edited, original);
+    await edit(page, edited);
+    await consoleShows(page, /Reloaded the shaders from Lumora\.glsl\./);
+    await framesLater(page, 2);
+    const recoloured = await capture(page);
+    assert.ok(differingPixels(good, recoloured) > 1000);
+
+    // After a reload the program reads the kept edit from the start.
+    await goTo(page, at(served.address, '?keys=wpr'));
+    assert.equal(await page.evaluate(() => Phong.shaderText()), edited);
+    assert.equal(differingPixels(recoloured, await capture(page)), 0);
+
+    await page.click('#shipped');
+    await consoleShows(page, /Reloaded the shaders from Lumora\.glsl\./);
+    assert.equal(await page.evaluate(() => Phong.shaderText()), original);
+    await goTo(page, at(served.address, '?keys=wpr'));
+    assert.equal(await page.evaluate(() => Phong.shaderText()), original);
+    assert.equal(differingPixels(good, await capture(page)), 0);
+    assert.deepEqual(page.pageErrors, []);
+    await page.done();
+  });
+
+  test('a link opened in a fresh profile draws the same picture, pixel for pixel', async () => {
+    // Without a size: the canvas has the room the page gives it, which the link carries.
+    const page = await freshProfile(served.browser);
+    await goTo(page, at(served.address, '?keys=rpM' + encodeURIComponent('<Left>'.repeat(9)),
+                        false));
+    const original = await page.evaluate(() => Phong.shaderText());
+    await edit(page, original.replace('return clamp(color, 0.0, 1.0);',
+                                      'return clamp(color.bgr, 0.0, 1.0);'));
+    await consoleShows(page, /Reloaded the shaders from Lumora\.glsl\./);
+    await framesLater(page, 2);
+    const picture = await capture(page);
+    await page.click('#link');
+    await page.waitForFunction(() => document.getElementById('linkText').value !== '',
+                               {timeout: kDeadline});
+    const link = await page.$eval('#linkText', (field) => field.value);
+    assert.equal(await page.evaluate(() => location.href), link);
+    // The state and one changed line, compressed: far below what the page refuses.
+    assert.ok(link.length < 4096, `${link.length} characters`);
+    await page.done();
+
+    const again = await freshProfile(served.browser);
+    await goTo(again, link);
+    assert.equal(await again.evaluate(() => Phong.linkRefused), false);
+    const drawn = await capture(again);
+    assert.deepEqual([drawn.width, drawn.height], [picture.width, picture.height]);
+    assert.ok(litPixels(drawn) > 1000);
+    assert.equal(differingPixels(picture, drawn), 0, 'the link draws the same picture');
+    assert.equal(await consoleErrors(again), '');
+    assert.deepEqual(again.pageErrors, []);
+    await again.done();
+  });
+
+  test('a link too long to share is said before it is made', async () => {
+    const page = await freshProfile(served.browser);
+    await goTo(page, at(served.address, '?keys=r'));
+    const before = await page.evaluate(() => location.href);
+    // Comments of random digits, which compress to far more than 32 KiB.
+    const noise = Array.from({length: 1500}, () =>
+      '// ' + crypto.randomBytes(24).toString('hex')).join('\n');
+    await edit(page, noise + '\n' + await page.evaluate(() => Phong.shaderText()));
+    await page.click('#link');
+    await page.waitForFunction(() => /link would be \d+ characters long/.test(
+      document.getElementById('notice').textContent), {timeout: kDeadline});
+    assert.equal(await page.$eval('#linkText', (field) => field.value), '');
+    assert.equal(await page.evaluate(() => location.href), before);
+    await page.done();
+  });
+
+  test('a malformed or hostile fragment is refused with a message, and nothing of it is applied',
+       async () => {
+    const startPage = await open(served.browser, served.address, '?keys=r');
+    const start = await capture(startPage);
+    const shipped = await startPage.evaluate(() => Phong.shaderText());
+    const state = await startPage.evaluate(() => Module.ccall('webStateText', 'string', [], []));
+    await startPage.close();
+    const base = await (async () => {
+      const page = await open(served.browser, served.address);
+      const link = await page.evaluate(async () => {
+        document.getElementById('link').click();
+        return new Promise((resolve) => setTimeout(function wait() {
+          const value = document.getElementById('linkText').value;
+          if (value) resolve(value); else setTimeout(wait, 20);
+        }));
+      });
+      await page.close();
+      return JSON.parse(zlib.inflateRawSync(Buffer.from(link.split('#link=')[1], 'base64url')));
+    })();
+    // A setup that would change the picture, with one fault each.
+    const setup = (changes) => fragmentOf(JSON.stringify({...base, state,
+      difference: [[0, 0, ['// from the link']]], ...changes}));
+    const cases = [
+      {fragment: '#something-else', says: /not a link of this page/},
+      {fragment: '#link=%%%', says: /not base64url/},
+      {fragment: fragmentOf(crypto.randomBytes(300), true), says: /not compressed data/},
+      {fragment: fragmentOf('not json'), says: /holds no setup/},
+      // Many megabytes of blanks in a few kilobytes: stopped at the limit.
+      {fragment: fragmentOf(' '.repeat(20 << 20)), says: /holds more than \d+ bytes/},
+      {fragment: fragmentOf(JSON.stringify({...base, version: 99})), says: /another version|not a link of this version/},
+      {fragment: setup({size: [0, 600]}), says: /malformed/},
+      {fragment: setup({state: 'version = 1\n[switches]\nfill = tru\n'}),
+       says: /its state: line 3: .*boolean/},
+      {fragment: setup({state: 'version = 1\n[view]\nzoom = 99\n'}), says: /its state: .*zoom/},
+      {fragment: setup({difference: [[100000, 1, []]]}), says: /does not fit/},
+      {fragment: setup({difference: [[0, 0, [7]]]}), says: /malformed/},
+      {fragment: setup({base: '00000000:1'}), says: /another version of Lumora\.glsl/},
+    ];
+    for (const c of cases) {
+      const page = await freshProfile(served.browser);
+      await goTo(page, served.address + '?keys=r&size=800x600' + c.fragment);
+      const what = c.fragment.slice(0, 40);
+      assert.equal(await page.evaluate(() => Phong.linkRefused), true, what);
+      assert.match(await consoleErrors(page), /The page refused the link of its address: /, what);
+      assert.match(await consoleErrors(page), c.says, what);
+      assert.match(await page.$eval('#notice', (n) => n.textContent), /link .*was refused/, what);
+      assert.equal(await page.evaluate(() => Phong.shaderText()), shipped, what);
+      assert.equal(differingPixels(start, await capture(page)), 0, `${what}: the start picture`);
+      assert.deepEqual(page.pageErrors, [], what);
+      await page.done();
+    }
+  });
+
+  test('the lesson of ?lesson=N is shown beside the canvas, and no lesson shows nothing there',
+       async () => {
+    const lesson = fs.readFileSync(path.join(here, '../../lessons/01-terms.toml')).toString();
+    const title = /^title = "(.*)"$/m.exec(lesson)[1];
+    const page = await open(served.browser, served.address, '?lesson=1');
+    await page.waitForFunction(() => Phong.lesson === 1, {timeout: kDeadline});
+    const text = await page.$eval('#lesson', (area) => area.textContent);
+    assert.ok(text.startsWith(`Lesson 1: ${title}`), text);
+    assert.match(text, /Look: The scene is lit by the ambient term alone/);
+    assert.match(text, /Try this: /);
+    assert.equal(await consoleErrors(page), '');
+    await page.close();
+    const plain = await open(served.browser, served.address, '?keys=r');
+    await framesLater(plain, 2);
+    assert.equal(await plain.$eval('#lesson', (area) => area.childNodes.length), 0);
+    await plain.close();
+  });
+
+  test('state files and models come in by the picker; a refused state is said',
+       async () => {
+    const folder = madeFolder('phong-web-files-');
+    const moved = path.join(here, '../../docs/gallery/rw_Mx36_Rightx35_Upx20.toml');
+    const typo = path.join(folder, 'typo.toml');
+    fs.writeFileSync(typo, 'version = 1\n[switches]\nfill = tru\n');
+    const model = path.join(folder, 'cube.obj');
+    fs.writeFileSync(model, 'v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n');
+    // Each page in turn: a page behind another draws no frames.
+    const expected = await open(served.browser, served.address, '?state=moved.toml');
+    const loaded = await capture(expected);
+    await expected.close();
+    const page = await open(served.browser, served.address, '?keys=r');
+    const picker = await page.$('#picker');
+    const pick = async (file) => {
+      await picker.uploadFile(file);
+      await page.waitForFunction((name) => document.getElementById('notice').textContent
+        .includes(name + ':'), {timeout: kDeadline}, path.basename(file));
+      await framesLater(page, 2);
+      return page.$eval('#notice', (n) => n.textContent);
+    };
+    assert.match(await pick(typo), /typo\.toml: refused/);
+    assert.match(await consoleErrors(page), /Cannot load opened\/typo\.toml: line 3: .*boolean/);
+    assert.match(await pick(moved), /rw_Mx36_Rightx35_Upx20\.toml: loaded/);
+    await page.mouse.move(0, 0);
+    assert.equal(differingPixels(loaded, await capture(page)), 0,
+                 'the picked state draws what the address\'s state draws');
+    assert.match(await pick(model), /cube\.obj: loaded/);
+    assert.match(await consoleText(page), /cube\.obj/);
+    assert.deepEqual(page.pageErrors, []);
+    await page.close();
+  });
+});
+
+describe('the page\'s layout', () => {
+  const served = servedPage();
+
+  // Where the canvas and the editor are, and the canvas's backing store.
+  const layoutOf = (page) => page.evaluate(() => {
+    const box = (id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+    };
+    const c = document.getElementById('canvas');
+    return {canvas: box('canvas'), editor: box('code'), pane: box('canvasPane'),
+            backing: [c.width, c.height], css: [c.clientWidth, c.clientHeight],
+            ratio: devicePixelRatio, scrollWidth: document.documentElement.scrollWidth,
+            width: innerWidth};
+  });
+
+  test('side by side on a wide window, stacked on a narrow one; the canvas follows the ' +
+       'window\'s size and its device pixel ratio, and the picture follows it', async () => {
+    const page = await freshProfile(served.browser);
+    const cases = [
+      {viewport: {width: 1400, height: 900}, stacked: false},
+      {viewport: {width: 600, height: 900}, stacked: true},
+      {viewport: {width: 600, height: 900, deviceScaleFactor: 2}, stacked: true},
+      {viewport: {width: 1200, height: 700, deviceScaleFactor: 2}, stacked: false},
+    ];
+    await page.setViewport(cases[0].viewport);
+    await goTo(page, at(served.address, '?keys=wp', false));
+    for (const c of cases) {
+      const what = JSON.stringify(c.viewport);
+      await page.setViewport(c.viewport);
+      const ratio = c.viewport.deviceScaleFactor ?? 1;
+      await page.waitForFunction((r) => {
+        const canvas = document.getElementById('canvas');
+        const pane = document.getElementById('canvasPane');
+        const room = pane.getBoundingClientRect();
+        return devicePixelRatio === r && canvas.clientWidth === Math.floor(room.width) &&
+            canvas.clientHeight === Math.floor(room.height) &&
+            canvas.width === Math.round(canvas.clientWidth * r);
+      }, {timeout: kDeadline}, ratio);
+      const layout = await layoutOf(page);
+      if (c.stacked) {
+        assert.ok(layout.editor.top >= layout.canvas.bottom, `${what}: the editor is below`);
+      } else {
+        assert.ok(layout.editor.left >= layout.canvas.right, `${what}: the editor is beside`);
+        assert.ok(Math.abs(layout.editor.top - layout.canvas.top) < 40, what);
+      }
+      assert.ok(layout.scrollWidth <= layout.width, `${what}: nothing wider than the window`);
+      assert.deepEqual(layout.backing, layout.css.map((side) => Math.round(side * ratio)), what);
+      await framesLater(page, 2);
+      const picture = await capture(page);
+      assert.deepEqual([picture.width, picture.height], layout.backing, what);
+      assertFloorMatches(picture, '', what);
+    }
+    assert.deepEqual(page.pageErrors, []);
+    await page.done();
+  });
+
+  test('the page has its title and its icon, and loads nothing from elsewhere', async () => {
+    const page = await freshProfile(served.browser);
+    const requested = [];
+    page.on('request', (request) => requested.push(request.url()));
+    const failed = [];
+    page.on('requestfailed', (request) => failed.push(request.url()));
+    page.on('response', (response) => {
+      if (response.status() >= 400) failed.push(response.url());
+    });
+    await goTo(page, at(served.address));
+    assert.equal(await page.title(), 'Phong Demo');
+    const icon = await page.$eval('link[rel=icon]', (link) => link.href);
+    const answer = await page.evaluate(async (address) => {
+      const response = await fetch(address);
+      return [response.status, response.headers.get('content-type'), await response.text()];
+    }, icon);
+    assert.equal(answer[0], 200);
+    assert.match(answer[1], /image\/svg\+xml/);
+    assert.match(answer[2], /^<svg /);
+    assert.deepEqual(failed, []);
+    const origin = new URL(served.address).origin;
+    assert.deepEqual(requested.filter((url) => !url.startsWith(origin) && !url.startsWith('data:')),
+                     []);
+    await page.done();
   });
 });
