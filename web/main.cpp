@@ -294,6 +294,7 @@ int main(int argc, char* argv[]) {
         pageStateRefused();
         stateRefused = true;
         commandLine.options.state.clear();
+        commandLine.options.lesson = 0;
         run = std::make_unique<CommandLineRun>(options);
     }
 
