@@ -218,7 +218,11 @@ void SceneTest::SetUp() {
     restoreSceneStart();
     drainGlErrors();
     // A test that leaves behind what the reset does not undo is named here, in whatever order
-    // the tests run, before a later test that depends on it fails for a reason of its own.
+    // the tests run, before a later test that depends on it fails for a reason of its own. A
+    // process that runs one test (as ctest starts them) has nothing to compare.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() < 2) {
+        return;
+    }
     if (!gStartTaken) {
         gStartTaken = true;
         gStart = fingerprintNow();
