@@ -440,10 +440,21 @@ const std::vector<Claim>& claims() {
                  EXPECT_NEAR(phong.value("drawn", c), phong.value("computed", c), 2.0 / 255);
              }
              EXPECT_GT(off, 0.1);
-             const Report fine = run.probe(6, 3, "", edge).at(0);
-             const Report finePhong = run.probe(6, 3, "p", edge).at(0);
+             const Report fine = run.probe(6, 5, "", edge).at(0);
+             const Report finePhong = run.probe(6, 5, "p", edge).at(0);
              for (size_t c = 0; c < 3; ++c) {
                  EXPECT_NEAR(fine.value("computed", c), finePhong.value("computed", c), 0.02);
+             }
+             // The view of the spot factor: Gouraud's ramps across the pool's edge, blended
+             // from the vertices, where Phong's jumps from 0 to above 0.95.
+             const std::vector<std::pair<int, int>> rim = {{320, 425}, {330, 425}, {340, 425}};
+             for (const Report& blended : run.probe(6, 3, "", rim)) {
+                 EXPECT_GT(blended.value("computed", 0), 0.05) << blended.x;
+                 EXPECT_LT(blended.value("computed", 0), 0.9) << blended.x;
+             }
+             for (const Report& sharp : run.probe(6, 3, "p", rim)) {
+                 const double spot = sharp.value("computed", 0);
+                 EXPECT_TRUE(spot == 0.0 || spot > 0.95) << sharp.x << ": " << spot;
              }
              // The probe's vertices and weights make Gouraud's colour: their blend, where the
              // lit colour at the pixel itself is Phong's.
