@@ -7,6 +7,7 @@
 #include "draw_state/GlErrors.h"
 #include "input/Keyboard.h"
 #include "inspect/Inspection.h"
+#include "inspect/PlotTool.h"
 #include "inspect/ViewPrograms.h"
 #include "inspect/WireOverFill.h"
 #include "lighting/ShaderInterface.h"
@@ -250,6 +251,8 @@ void inspectFrame() {
         glGetIntegerv(GL_VIEWPORT, viewport);
         answerProbe(viewport[2], viewport[3], projMatrix, probeFrame);
     }
+    answerPlot(projMatrix);
+    drawPlotLine();
     if (!splitOn()) {
         drawInspectionGuides(projMatrix);
         return;

@@ -36,6 +36,6 @@ enum class AnimationStep { Advance, Hold };
 void drawFrame(AnimationStep step);
 void drawFrame();
 // After the frame is drawn, before anything goes over it: answers the probe for its pixel (with
-// the switches of the split view's side that the pixel is on), then draws the arrows and the
-// cone that are switched on.
+// the switches of the split view's side that the pixel is on) and the plot for its line, then
+// draws the arrows and the cone that are switched on and the plot's line.
 void inspectFrame();

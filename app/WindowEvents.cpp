@@ -5,10 +5,13 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "inspect/Inspection.h"
+#include "inspect/PlotTool.h"
 #include "panel/ModelControls.h"
 #include "panel/Panel.h"
 #include "runstate/RunTimeState.h"
 #include "split/SplitView.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +23,20 @@ PixelTravel dragTravel;
 bool pointerKnown = false;
 double pointerX = 0.0;
 double pointerY = 0.0;
+// A press with Control: a probe of its pixel, or the plot's line once the pointer moves.
+ControlDrag controlDrag;
+
+// The framebuffer pixel under the pointer, held inside the window so that a line drawn past its
+// edge ends on it.
+bool pointerPixel(GLFWwindow* window, FramePixel& pixel) {
+    int windowWidth = 0, windowHeight = 0, framebufferWidth = 0, framebufferHeight = 0;
+    glfwGetWindowSize(window, &windowWidth, &windowHeight);
+    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+    const double x = std::min(std::max(pointerX, 0.0), windowWidth - 1e-6);
+    const double y = std::min(std::max(pointerY, 0.0), windowHeight - 1e-6);
+    return framebufferPixelAt(x, y, windowWidth, windowHeight, framebufferWidth, framebufferHeight,
+                              pixel.x, pixel.y);
+}
 
 }  // namespace
 
@@ -53,6 +70,16 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
     if (action == GLFW_RELEASE) {
         dragging = false;
         draggingDivider = false;
+        switch (controlDrag.release()) {
+            case ControlDrag::Release::Probe:
+                startProbe(controlDrag.from().x, controlDrag.from().y);
+                break;
+            case ControlDrag::Release::Plot:
+                showPlot(controlDrag.from(), controlDrag.to());
+                break;
+            case ControlDrag::Release::Nothing:
+                break;
+        }
         return;
     }
     if (action != GLFW_PRESS) {
@@ -74,15 +101,12 @@ void onMouseButton(GLFWwindow* window, int button, int action, int mods) {
             return;
         }
     }
-    // With the panel shown, Control and a click probe the pixel under the pointer.
+    // With the panel shown, Control and a click probe the pixel under the pointer, and Control
+    // and a drag draw the plot's line.
     if ((mods & GLFW_MOD_CONTROL) != 0 && panelShown()) {
-        int windowWidth = 0, windowHeight = 0, framebufferWidth = 0, framebufferHeight = 0;
-        glfwGetWindowSize(window, &windowWidth, &windowHeight);
-        glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
-        int column = 0, row = 0;
-        if (framebufferPixelAt(pointerX, pointerY, windowWidth, windowHeight, framebufferWidth,
-                               framebufferHeight, column, row)) {
-            startProbe(column, row);
+        FramePixel pixel;
+        if (pointerPixel(window, pixel)) {
+            controlDrag.press(pixel);
         }
         return;
     }
@@ -94,6 +118,11 @@ void onCursorPos(GLFWwindow* window, double x, double y) {
     pointerKnown = true;
     pointerX = x;
     pointerY = y;
+    FramePixel pixel;
+    if (pointerPixel(window, pixel) && controlDrag.move(pixel)) {
+        drawPlotLineTo(controlDrag.from(), controlDrag.to());
+        return;
+    }
     if (draggingDivider) {
         int windowWidth = 0;
         glfwGetWindowSize(window, &windowWidth, nullptr);

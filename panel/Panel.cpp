@@ -15,6 +15,7 @@
 #include "panel/LessonWindow.h"
 #include "panel/ModelControls.h"
 #include "panel/PanelGrid.h"
+#include "panel/PlotWindow.h"
 #include "panel/ProbeWindow.h"
 #include "panel/SplitControls.h"
 #include "runstate/Lessons.h"
@@ -604,6 +605,7 @@ void buildPanel(float scale) {
     }
     ImGui::End();
     probeWindow(scale);
+    plotWindow(scale);
     splitControls(scale);
 }
 
@@ -716,8 +718,8 @@ bool panelCovers(double x, double y) {
     const auto inside = [&](const ImVec2& min, const ImVec2& max) {
         return x >= min.x && x < max.x && y >= min.y && y < max.y;
     };
-    return probeWindowCovers(x, y) || lessonWindowCovers(x, y) || inside(panelMin, panelMax) ||
-           errorViewCovers(x, y);
+    return probeWindowCovers(x, y) || plotWindowCovers(x, y) || lessonWindowCovers(x, y) ||
+           inside(panelMin, panelMax) || errorViewCovers(x, y);
 }
 
 bool panelDrawn() {

@@ -5,6 +5,7 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "inspect/Inspection.h"
+#include "inspect/PlotTool.h"
 #include "inspect/ViewPrograms.h"
 #include "inspect/WireOverFill.h"
 #include "scene/GroundMeshes.h"
@@ -47,6 +48,8 @@ void resetRunTimeState() {
     stopProbe();
     probeX = 0;
     probeY = 0;
+    closePlot();
+    plotLight = kStartPlotLight;
     arrowsShown = kStartArrowsShown;
     coneShown = kStartConeShown;
     currentView = kStartView;

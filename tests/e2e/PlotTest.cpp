@@ -2,7 +2,8 @@
 // columns and one row for each framebuffer pixel along the line; across the spot light's rim the
 // spot factor falls from full at the cone's axis to zero exactly where the floor leaves the
 // cone, with the background's rows saying so; and each row is what --probe says at its pixel,
-// in Phong and in Gouraud mode.
+// in Phong and in Gouraud mode. In the window a Control-drag draws the line and opens the plot
+// window, whose close button takes both away.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "LightingReference.h"
 #include "ScenePixels.h"
 #include "TextFields.h"
+#include "panel/PlotWindow.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -288,4 +290,60 @@ TEST_F(PlotLine, EachRowIsWhatTheProbeSaysAtItsPixelInBothModes) {
             }
         }
     }
+}
+
+TEST_F(PlotLine, AControlDragDrawsTheLineAndOpensThePlotWhoseCloseButtonTakesBothAway) {
+    // Wide enough for the floor to show between the panel and the plot window.
+    constexpr int kWidth = 1200, kHeight = 600;
+    DemoProcess demo(
+        display.name(), PHONG_BUILD_DIR, {},
+        {"--keys", "rwp", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
+    ASSERT_TRUE(demo.waitForWindow());
+    ASSERT_TRUE(demo.pressKey("F1"));
+    ASSERT_TRUE(demo.movePointer(kWidth / 2, 5));
+    const Image before = demo.grabNextFrame();
+    // Across the front of the floor, left of where the plot window opens.
+    constexpr int kFromX = 430, kToX = 630, kY = 470;
+    ASSERT_TRUE(demo.keyDown("ctrl"));
+    const bool dragged = demo.drag(kFromX, kY, kToX, kY);
+    ASSERT_TRUE(demo.keyUp("ctrl"));
+    ASSERT_TRUE(dragged);
+    ASSERT_TRUE(demo.movePointer(kWidth / 2, 5));
+    const Image shown = demo.grabNextFrame();
+    // The line in its colour over the floor, from end to end.
+    int onTheLine = 0;
+    for (int x = kFromX; x <= kToX; ++x) {
+        const Rgb c = shown.at(x, kY);
+        onTheLine += c.r == 255 && c.g == 255 && c.b == 76 ? 1 : 0;
+    }
+    EXPECT_GT(onTheLine, (kToX - kFromX) * 9 / 10);
+    // The plot window opened where it starts, with its curves' dark ground.
+    const PanelRect plot = plotWindowStartPlace(1.0f, kWidth, kHeight);
+    int changed = 0, dark = 0;
+    for (int y = static_cast<int>(plot.y); y < static_cast<int>(plot.y + plot.height); ++y) {
+        for (int x = static_cast<int>(plot.x); x < static_cast<int>(plot.x + plot.width); ++x) {
+            const Rgb a = shown.at(x, y), b = before.at(x, y);
+            changed += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+            dark += a.r == 20 && a.g == 20 && a.b == 20 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, static_cast<int>(plot.width * plot.height) / 2);
+    EXPECT_GT(dark, 20000);
+
+    // The window's close button, at the right end of its title bar.
+    ASSERT_TRUE(demo.movePointer(static_cast<int>(plot.x + plot.width) - 11,
+                                 static_cast<int>(plot.y) + 10));
+    ASSERT_TRUE(demo.click());
+    ASSERT_TRUE(demo.movePointer(kWidth / 2, 5));
+    const Image closed = demo.grabNextFrame();
+    // Right of the panel, the picture is the one before the drag: no line, no window.
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 360; x < kWidth; ++x) {
+            const Rgb a = closed.at(x, y), b = before.at(x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(demo.stop(), 0);
 }

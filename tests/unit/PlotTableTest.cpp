@@ -1,12 +1,13 @@
 // The plot of a line without OpenGL: which framebuffer pixels a line covers, the table that
 // --plot prints of rows made by hand (its columns, the background, pixels outside the frame,
 // lights that are off, the textbook's value beside the shader's where they differ), and the
-// values its curves show.
+// values its curves show; and what a press with Control becomes, a probe or a line.
 
 #include <gtest/gtest.h>
 
 #include "TextFields.h"
 #include "inspect/Plot.h"
+#include "inspect/PlotTool.h"
 #include "lights/LightCount.h"
 
 #include <algorithm>
@@ -218,4 +219,58 @@ TEST(PlotTable, ACurveShowsTheComputedColourOrOneLightsValueWhereTheRowHasIt) {
     }
     EXPECT_EQ(plotTermName(PlotTerm::SpecularCosine, true), "N.H");
     EXPECT_EQ(plotTermName(PlotTerm::SpecularCosine, false), "R.V");
+}
+
+TEST(ControlDrag, AClickProbesItsPixelAndADragOfAFewPixelsDrawsTheLineThatItPlots) {
+    using Release = ControlDrag::Release;
+    const struct {
+        const char* what;
+        bool pressed;
+        std::vector<FramePixel> moves;  // with the button down
+        bool drawing;                   // after the moves
+        Release release;
+        FramePixel to;  // the line's end, when it plots
+    } cases[] = {
+        {"a click", true, {}, false, Release::Probe, {}},
+        {"a tremble below the drag's distance",
+         true,
+         {{101, 52}, {98, 48}},
+         false,
+         Release::Probe,
+         {}},
+        {"a drag to the right",
+         true,
+         {{101, 50}, {100 + kPlotDragPixels, 50}},
+         true,
+         Release::Plot,
+         {100 + kPlotDragPixels, 50}},
+        {"a drag up that comes back near its start",
+         true,
+         {{100, 20}, {101, 51}},
+         true,
+         Release::Plot,
+         {101, 51}},
+        {"moves without a press", false, {{300, 300}}, false, Release::Nothing, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlDrag drag;
+        if (c.pressed) {
+            drag.press({100, 50});
+        }
+        for (const FramePixel& at : c.moves) {
+            drag.move(at);
+        }
+        EXPECT_EQ(drag.drawing(), c.drawing);
+        EXPECT_EQ(drag.release(), c.release);
+        if (c.release == Release::Plot) {
+            EXPECT_EQ(drag.from().x, 100);
+            EXPECT_EQ(drag.from().y, 50);
+            EXPECT_EQ(drag.to().x, c.to.x);
+            EXPECT_EQ(drag.to().y, c.to.y);
+        }
+        // Released, the next move draws nothing.
+        EXPECT_FALSE(drag.move({500, 500}));
+        EXPECT_EQ(drag.release(), Release::Nothing);
+    }
 }
