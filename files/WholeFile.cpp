@@ -281,48 +281,69 @@ bool writeStandardOutput(const std::string& bytes, std::string& error) {
     return whole;
 }
 
-bool readRegularFile(const std::string& path, size_t maxBytes, std::string& text,
-                     std::string& error) {
-    text.clear();
+int openRegularFile(const std::string& path, std::string& error) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         error = std::strerror(errno);
-        return false;
+        return -1;
     }
     struct stat info;
-    bool ok = true;
     if (fstat(descriptor, &info) != 0) {
         error = std::strerror(errno);
-        ok = false;
     } else if (!S_ISREG(info.st_mode)) {
         error = "it is " + kindOf(info.st_mode) + ", not a regular file";
-        ok = false;
+    } else {
+        return descriptor;
     }
+    ::close(descriptor);
+    return -1;
+}
+
+long readSome(int descriptor, char* buffer, size_t most, std::string& error) {
+    while (true) {
+        const ssize_t got = ::read(descriptor, buffer, most);
+        if (got >= 0) {
+            return static_cast<long>(got);
+        }
+        if (errno != EINTR) {
+            error = std::strerror(errno);
+            return -1;
+        }
+    }
+}
+
+bool readRegularFile(const std::string& path, size_t maxBytes, std::string& text,
+                     std::string& error) {
+    text.clear();
+    const int descriptor = openRegularFile(path, error);
+    bool ok = descriptor >= 0;
     // The size is checked while reading as well, for a file that grows meanwhile.
     char buffer[65536];
     while (ok) {
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const long got = readSome(descriptor, buffer, sizeof buffer, error);
         if (got < 0) {
-            error = std::strerror(errno);
             ok = false;
         } else if (got == 0) {
             break;
         } else if (text.size() + static_cast<size_t>(got) > maxBytes) {
-            error = "it is larger than " + std::to_string(maxBytes) + " bytes";
+            error = tooLarge(maxBytes);
             ok = false;
         } else {
             text.append(buffer, static_cast<size_t>(got));
         }
     }
-    ::close(descriptor);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
     if (!ok) {
         text.clear();
     }
     return ok;
+}
+
+std::string tooLarge(size_t maxBytes) {
+    return "it is larger than " + std::to_string(maxBytes) + " bytes";
 }
 
 bool reserveFreshNames(const std::string& prefix, const std::vector<std::string>& suffixes,

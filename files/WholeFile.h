@@ -53,6 +53,14 @@ bool writeStandardOutput(const std::string& bytes, std::string& error);
 // is not a regular file (nothing waits for a FIFO's writer) or holds more than maxBytes.
 bool readRegularFile(const std::string& path, size_t maxBytes, std::string& text,
                      std::string& error);
+// Opens a file to be read as readRegularFile reads it: the descriptor, or -1, with the reason,
+// when it cannot be opened or is not a regular file. The caller closes it.
+int openRegularFile(const std::string& path, std::string& error);
+// One read of up to `most` bytes, again after an interruption: the bytes read, 0 at the end,
+// or -1, with the reason.
+long readSome(int descriptor, char* buffer, size_t most, std::string& error);
+// The reason given for a file of more than maxBytes.
+std::string tooLarge(size_t maxBytes);
 // Finds the first number N from 1 for which PREFIX-NNN followed by each suffix names no file,
 // and makes those files, empty, so that no other writer can take the names; writing them with
 // writeWholeFile then fills them. False, with the reason, when no such number below 10000 is

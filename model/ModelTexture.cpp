@@ -46,14 +46,34 @@ bool isJpegImage(const std::string& bytes) {
     return bytes.compare(0, 3, "\xFF\xD8\xFF") == 0;
 }
 
-FileLookup readModelFile(const std::string& path, size_t maxBytes, std::string& bytes,
-                         std::string& error) {
+namespace {
+
+bool missing(const std::string& path, std::string& error) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         error = std::strerror(errno);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+FileLookup readModelFile(const std::string& path, size_t maxBytes, std::string& bytes,
+                         std::string& error) {
+    if (missing(path, error)) {
         return FileLookup::Missing;
     }
     return readRegularFile(path, maxBytes, bytes, error) ? FileLookup::Read : FileLookup::Refused;
+}
+
+FileLookup openModelFile(const std::string& path, int& descriptor, std::string& error) {
+    descriptor = -1;
+    if (missing(path, error)) {
+        return FileLookup::Missing;
+    }
+    descriptor = openRegularFile(path, error);
+    return descriptor >= 0 ? FileLookup::Read : FileLookup::Refused;
 }
 
 bool decodeModelImage(const std::string& bytes, ModelImage& image, std::string& error) {

@@ -28,6 +28,9 @@ bool isJpegImage(const std::string& bytes);
 
 FileLookup readModelFile(const std::string& path, size_t maxBytes, std::string& bytes,
                          std::string& error);
+// Opens a regular file to be read in pieces: Read, with its descriptor, which the caller
+// closes, or Missing or Refused, with the reason, as readModelFile says.
+FileLookup openModelFile(const std::string& path, int& descriptor, std::string& error);
 
 // Decodes the bytes of a PNG file; false, with the reason, when they are not one that can be
 // read or it is more than kMaxTextureSide pixels a side.

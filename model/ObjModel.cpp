@@ -1,28 +1,64 @@
 #include "model/ObjModel.h"
 
 #include "console_text/ConsoleText.h"
+#include "files/WholeFile.h"
 #include "model/ObjText.h"
 
 #include <tiny_obj_loader.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <map>
+#include <memory>
 #include <set>
-#include <sstream>
 #include <streambuf>
-#include <unordered_map>
 
 namespace {
 
 // The parser reads a stream: this one reads the text in place, without a copy.
 class TextBuffer : public std::streambuf {
 public:
-    explicit TextBuffer(const std::string& text) {
+    explicit TextBuffer(std::string_view text) {
         char* begin = const_cast<char*>(text.data());
         setg(begin, begin, begin + text.size());
     }
+};
+
+// The same file read again for the parser, in pieces, from the descriptor that the scan read:
+// at most maxBytes, since the file may have grown between the two reads.
+class FileBuffer : public std::streambuf {
+public:
+    FileBuffer(int descriptor, size_t maxBytes)
+        : descriptor_(descriptor), left_(maxBytes), piece_(TextLines::kPiece) {}
+
+    std::string fault;
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        const long got = readSome(descriptor_, piece_.data(), piece_.size(), fault);
+        if (got <= 0) {
+            return traits_type::eof();
+        }
+        if (static_cast<size_t>(got) > left_) {
+            fault = "it grew while it was read";
+            return traits_type::eof();
+        }
+        left_ -= static_cast<size_t>(got);
+        setg(piece_.data(), piece_.data(), piece_.data() + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    int descriptor_;
+    size_t left_;
+    std::vector<char> piece_;
 };
 
 std::string firstLine(const std::string& text) {
@@ -41,106 +77,84 @@ std::string joined(const std::string& folder, std::string name) {
     return !name.empty() && name[0] == '/' ? name : folder + name;
 }
 
-size_t lineOf(const std::vector<ObjTextName>& names, const std::string& name) {
-    for (const ObjTextName& entry : names) {
-        if (entry.name == name) {
-            return entry.line;
-        }
-    }
-    return 0;
-}
-
 std::string atLine(const std::string& name, size_t line) {
     return line == 0 ? name : name + ", line " + std::to_string(line);
 }
 
-// Reads the MTL files for the parser: each is checked line by line first, and a missing one
-// is noted, not a fault. A fault stops every later file.
-class MaterialFiles : public tinyobj::MaterialReader {
-public:
-    MaterialFiles(const std::string& objName, const std::string& folder, const ObjTextScan& scan,
-                  const MaterialFileReader& read)
-        : objName_(objName), folder_(folder), scan_(scan), read_(read) {}
+// The MTL files of the mtllib lines, read in their order as the parser would read them: of the
+// names of one line the first that can be read, each file once. Each is checked line by line
+// first; a missing one is noted, not a fault. A fault stops every later file.
+struct MaterialFiles {
+    std::vector<tinyobj::material_t> materials;
+    std::map<std::string, int> names;  // each name's first material
+    std::vector<std::string> folders;  // each material's file's folder, for its textures
+    std::vector<size_t> readAfter;     // the materials read after each mtllib line
+    std::vector<std::string> notes;
+    std::string fault;
 
-    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
-                    std::map<std::string, int>* names, std::string*, std::string*) override {
-        if (!fault.empty()) {
-            return false;
-        }
-        const std::string path = joined(folder_, name);
-        const std::string where = atLine(objName_, lineOf(scan_.materialFiles, name));
-        std::string text;
-        std::string why;
-        const FileLookup lookup = read_(path, text, why);
-        if (lookup == FileLookup::Missing) {
-            // Named again, it is still missing: one note says so.
-            if (missing_.insert(path).second) {
-                notes.push_back(where + ": the material file " + path +
-                                " is missing; the model is drawn without it");
+    bool read(const ObjTextScan& scan, const std::string& objName, const std::string& folder,
+              const MaterialFileReader& readFile) {
+        std::set<std::string> read;
+        std::set<std::string> missing;
+        for (const ObjMaterialFileLine& line : scan.materialFiles) {
+            for (const std::string& name : line.names) {
+                if (read.count(name) > 0) {
+                    continue;
+                }
+                const std::string path = joined(folder, name);
+                std::string text;
+                std::string why;
+                const FileLookup lookup = readFile(path, text, why);
+                if (lookup == FileLookup::Missing) {
+                    // Named again, it is still missing: one note says so.
+                    if (missing.insert(path).second) {
+                        notes.push_back(atLine(objName, line.line) + ": the material file " +
+                                        path + " is missing; the model is drawn without it");
+                    }
+                    continue;
+                }
+                if (lookup == FileLookup::Refused) {
+                    fault = path + " (" + atLine(objName, line.line) + "): " + why;
+                    return false;
+                }
+                if (!scanMtlText(text, why)) {
+                    fault = path + ", " + why;
+                    return false;
+                }
+                // Whatever the parser warns of is a fault, whatever its words.
+                std::string warning;
+                std::string error;
+                TextBuffer buffer(text);
+                std::istream stream(&buffer);
+                tinyobj::LoadMtl(&names, &materials, &stream, &warning, &error);
+                if (!warning.empty() || !error.empty()) {
+                    fault = path + ": " + firstLine(warning.empty() ? error : warning);
+                    return false;
+                }
+                folders.resize(materials.size(), folderOf(path));
+                read.insert(name);
+                break;
             }
-            return false;
+            readAfter.push_back(materials.size());
         }
-        if (lookup == FileLookup::Refused) {
-            fault = path + " (" + where + "): " + why;
-            return false;
-        }
-        if (!scanMtlText(text, why)) {
-            fault = path + ", " + why;
-            return false;
-        }
-        std::string warning;
-        TextBuffer buffer(text);
-        std::istream stream(&buffer);
-        const size_t before = materials->size();
-        tinyobj::LoadMtl(names, materials, &stream, &warning, nullptr);
-        if (!warning.empty()) {
-            fault = path + ": " + firstLine(warning);
-            return false;
-        }
-        folders.resize(materials->size(), folderOf(path));
-        (void)before;
         return true;
     }
 
-    std::string fault;
-    std::vector<std::string> notes;
-    std::vector<std::string> folders;  // each material's file's folder, for its textures
-
-private:
-    const std::string& objName_;
-    const std::string& folder_;
-    const ObjTextScan& scan_;
-    const MaterialFileReader& read_;
-    std::set<std::string> missing_;
+    // The material that a usemtl line names, from the files read above it, or -1.
+    int find(const ObjTextScan& scan, size_t use) const {
+        const ObjMaterialUse& entry = scan.materialUses[use];
+        size_t known = 0;
+        for (size_t file = 0; file < scan.materialFiles.size(); ++file) {
+            if (scan.materialFiles[file].usesBefore <= use) {
+                known = readAfter[file];
+            }
+        }
+        const auto found = names.find(entry.name);
+        return entry.name.empty() || found == names.end() || size_t(found->second) >= known
+                   ? -1
+                   : found->second;
+    }
 };
-
-// The parser's warnings that the checks before it have already answered: a material file that
-// could not be read (noted, or refused) and a material that no file has (noted below).
-bool onlyAnsweredWarnings(const std::string& warnings, std::string& other) {
-    std::istringstream lines(warnings);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::string missing = "' ] not found in .mtl";
-        const bool answered =
-            line.empty() || line == "Failed to load material file(s). Use default material." ||
-            (line.rfind("material [ '", 0) == 0 && line.size() > missing.size() &&
-             line.compare(line.size() - missing.size(), missing.size(), missing) == 0);
-        if (!answered) {
-            other = line;
-            return false;
-        }
-    }
-    return true;
-}
-
-bool finite(const float* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        if (!std::isfinite(values[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -149,23 +163,6 @@ bool finite(const Vector3& v) {
 Vector3 colour(const tinyobj::real_t values[3]) {
     return {values[0], values[1], values[2]};
 }
-
-// One corner's vertex: the indices of its position, texture coordinate and normal.
-struct Corner {
-    int position;
-    int texcoord;
-    int normal;
-    bool operator==(const Corner& other) const {
-        return position == other.position && texcoord == other.texcoord && normal == other.normal;
-    }
-};
-
-struct CornerHash {
-    size_t operator()(const Corner& c) const {
-        return (size_t(uint32_t(c.position)) * 0x9E3779B97F4A7C15ull) ^
-               (size_t(uint32_t(c.texcoord)) * 0xC2B2AE3D27D4EB4Full) ^ size_t(uint32_t(c.normal));
-    }
-};
 
 // A unit vector, or straight up when it has no direction.
 void putUnit(double x, double y, double z, std::vector<float>& out) {
@@ -177,123 +174,206 @@ void putUnit(double x, double y, double z, std::vector<float>& out) {
     out.insert(out.end(), {float(x / length), float(y / length), float(z / length)});
 }
 
-// The parser's records to the model's, every index and count checked on the way.
-bool convert(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t>& shapes,
-             size_t materialCount, ObjModel& model, std::string& why) {
-    const auto& v = attrib.vertices;
-    const auto& vn = attrib.normals;
-    const auto& vt = attrib.texcoords;
-    if (v.size() % 3 != 0 || vn.size() % 3 != 0 || vt.size() % 2 != 0) {
-        why = "the parser gave vertex data of an odd length";
-        return false;
-    }
-    if (!finite(v.data(), v.size()) || !finite(vn.data(), vn.size()) ||
-        !finite(vt.data(), vt.size())) {
-        why = "a number is not finite";
-        return false;
-    }
-    const long long positions = static_cast<long long>(v.size() / 3);
-    const long long normals = static_cast<long long>(vn.size() / 3);
-    const long long texcoords = static_cast<long long>(vt.size() / 2);
+constexpr uint32_t kNoVertex = std::numeric_limits<uint32_t>::max();
 
-    // Every corner is checked once and decides whether all corners have normals and texture
-    // coordinates: only then are the file's used.
-    bool allNormals = true;
-    bool allTexcoords = true;
-    for (const tinyobj::shape_t& shape : shapes) {
-        const tinyobj::mesh_t& mesh = shape.mesh;
-        size_t corners = 0;
-        for (unsigned char count : mesh.num_face_vertices) {
-            corners += count;
-            if (count < 3) {
-                why = "the parser gave a face of fewer than 3 corners";
-                return false;
+// Makes the model's records from the parser's calls, in the sizes that the scan gave, so that
+// nothing grows on the way: the file's vertex data, then for each face corner a vertex (one per
+// distinct position, texture coordinate and normal, in the order of first use) and the face's
+// fan of triangles, written straight into its material's part. Every index and count is checked
+// again here, since the parser reads the file for itself.
+class ModelBuilder {
+public:
+    ModelBuilder(const ObjTextScan& scan, const std::vector<int>& runParts, ObjModel& model)
+        : scan_(scan), runParts_(runParts), model_(model) {
+        useTexcoords_ = scan.everyCornerTexcoord;
+        useNormals_ = scan.everyCornerNormal;
+        positions_.reserve(scan.positions * 3);
+        if (useTexcoords_) {
+            texcoords_.reserve(scan.texcoords * 2);
+        }
+        if (useNormals_) {
+            normals_.reserve(scan.normals * 3);
+        }
+        firstVertex_.assign(scan.positions, kNoVertex);
+        size_t vertices = scan.positions;
+        vertices = std::max(vertices, useTexcoords_ ? scan.texcoords : 0);
+        vertices = std::max(vertices, useNormals_ ? scan.normals : 0);
+        vertices = std::min(vertices, scan.triangles * 3);
+        model.positions.reserve(vertices * 3);
+        model.normals.reserve(vertices * 3);
+        if (useTexcoords_) {
+            model.texcoords.reserve(vertices * 2);
+        }
+        keys_.reserve(vertices);
+        nextVertex_.reserve(vertices);
+        if (!useNormals_) {
+            positionOf_.reserve(vertices);
+        }
+        model.indices.resize(scan.triangles * 3);
+        for (const ModelPart& part : model.parts) {
+            cursors_.push_back(part.firstIndex);
+        }
+    }
+
+    // Whether the vertex data is kept from this parse, and whether faces are made in it.
+    void begin(bool keepVertexData, bool makeFaces) {
+        keep_ = keepVertexData;
+        makeFaces_ = makeFaces;
+        counts_[0] = counts_[1] = counts_[2] = 0;
+    }
+
+    static tinyobj::callback_t callbacks() {
+        tinyobj::callback_t calls;
+        calls.vertex_cb = [](void* self, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z,
+                             tinyobj::real_t) {
+            static_cast<ModelBuilder*>(self)->vertex(0, {x, y, z});
+        };
+        calls.texcoord_cb = [](void* self, tinyobj::real_t u, tinyobj::real_t v, tinyobj::real_t) {
+            static_cast<ModelBuilder*>(self)->vertex(1, {u, v, 0});
+        };
+        calls.normal_cb = [](void* self, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z) {
+            static_cast<ModelBuilder*>(self)->vertex(2, {x, y, z});
+        };
+        calls.index_cb = [](void* self, tinyobj::index_t* corners, int count) {
+            static_cast<ModelBuilder*>(self)->face(corners, count);
+        };
+        // Materials are the reader's own (from the scan); with this call the parser does not
+        // look the name up and warn that it has none.
+        calls.usemtl_cb = [](void*, const char*, int) {};
+        return calls;
+    }
+
+    // The model once every call has come: false, with the reason, when the parser's calls do
+    // not match what the scan found (the file changed between the two reads, or they read a
+    // line otherwise).
+    bool finish(std::string& why) {
+        if (fault_.empty() && face_ != scan_.faces) {
+            fault_ = "the parser read another number of faces";
+        }
+        for (size_t part = 0; fault_.empty() && part < cursors_.size(); ++part) {
+            const ModelPart& entry = model_.parts[part];
+            if (cursors_[part] != entry.firstIndex + entry.indexCount) {
+                fault_ = "the parser read another number of triangles";
             }
         }
-        if (corners != mesh.indices.size() ||
-            mesh.material_ids.size() != mesh.num_face_vertices.size()) {
-            why = "the parser's face counts do not match its corners";
+        if (!fault_.empty()) {
+            why = fault_;
             return false;
         }
-        for (const tinyobj::index_t& index : mesh.indices) {
-            if (index.vertex_index < 0 || index.vertex_index >= positions ||
-                index.normal_index >= normals || index.texcoord_index >= texcoords ||
-                index.normal_index < -1 || index.texcoord_index < -1) {
-                why = "the parser gave an index out of range";
-                return false;
-            }
-            allNormals = allNormals && index.normal_index >= 0;
-            allTexcoords = allTexcoords && index.texcoord_index >= 0;
+        if (!useNormals_) {
+            makeSmoothNormals();
         }
-        for (int material : mesh.material_ids) {
-            if (material < -1 || material >= static_cast<long long>(materialCount)) {
-                why = "the parser gave a material out of range";
-                return false;
+        return true;
+    }
+
+private:
+    void vertex(int kind, std::array<tinyobj::real_t, 3> value) {
+        ++counts_[kind];
+        if (!keep_ || !fault_.empty() || (kind == 1 && !useTexcoords_) ||
+            (kind == 2 && !useNormals_)) {
+            return;
+        }
+        std::vector<float>& into = kind == 0 ? positions_ : kind == 1 ? texcoords_ : normals_;
+        const size_t size = kind == 1 ? 2 : 3;
+        const size_t most = kind == 0   ? scan_.positions
+                            : kind == 1 ? scan_.texcoords
+                                        : scan_.normals;
+        if (into.size() >= most * size) {
+            fault_ = "the parser read more vertex data than the file holds";
+            return;
+        }
+        for (size_t i = 0; i < size; ++i) {
+            if (!std::isfinite(value[i])) {
+                fault_ = "the parser read a number that is not finite";
+                return;
             }
+            into.push_back(value[i]);
         }
     }
 
-    // Triangles as fans of each face, gathered by material so that each part is one run.
-    std::map<int, std::vector<uint32_t>> byMaterial;
-    std::vector<int> materialOrder;
-    std::unordered_map<Corner, uint32_t, CornerHash> vertices;
-    std::vector<int> positionOf;  // each vertex's position index
-    auto vertexOf = [&](const tinyobj::index_t& index) {
-        const Corner corner{index.vertex_index, allTexcoords ? index.texcoord_index : -1,
-                            allNormals ? index.normal_index : -1};
-        const auto [entry, added] =
-            vertices.emplace(corner, static_cast<uint32_t>(positionOf.size()));
-        if (added) {
-            positionOf.push_back(corner.position);
-            const size_t p = size_t(corner.position) * 3;
-            model.positions.insert(model.positions.end(), {v[p], v[p + 1], v[p + 2]});
-            if (allNormals) {
-                const size_t n = size_t(corner.normal) * 3;
-                putUnit(vn[n], vn[n + 1], vn[n + 2], model.normals);
-            }
-            if (allTexcoords) {
-                const size_t t = size_t(corner.texcoord) * 2;
-                model.texcoords.insert(model.texcoords.end(), {vt[t], vt[t + 1]});
-            }
-        }
-        return entry->second;
-    };
-    for (const tinyobj::shape_t& shape : shapes) {
-        const tinyobj::mesh_t& mesh = shape.mesh;
-        size_t first = 0;
-        for (size_t face = 0; face < mesh.num_face_vertices.size(); ++face) {
-            const size_t count = mesh.num_face_vertices[face];
-            const int material = mesh.material_ids[face];
-            auto [entry, added] = byMaterial.try_emplace(material);
-            if (added) {
-                materialOrder.push_back(material);
-            }
-            const uint32_t a = vertexOf(mesh.indices[first]);
-            for (size_t corner = 1; corner + 1 < count; ++corner) {
-                const uint32_t b = vertexOf(mesh.indices[first + corner]);
-                const uint32_t c = vertexOf(mesh.indices[first + corner + 1]);
-                entry->second.insert(entry->second.end(), {a, b, c});
-            }
-            first += count;
-        }
-    }
-    for (int material : materialOrder) {
-        std::vector<uint32_t>& indices = byMaterial[material];
-        model.parts.push_back({static_cast<uint32_t>(model.indices.size()),
-                               static_cast<uint32_t>(indices.size()), material});
-        model.indices.insert(model.indices.end(), indices.begin(), indices.end());
-        std::vector<uint32_t>().swap(indices);
+    // The 0-based index of a corner's raw index, counted back from the data read so far when
+    // negative; -1 when it is missing or names nothing.
+    long long resolved(int raw, int kind, size_t size) const {
+        long long index = raw > 0 ? raw - 1LL : static_cast<long long>(counts_[kind]) + raw;
+        return raw == 0 || index < 0 || index >= static_cast<long long>(size) ? -1 : index;
     }
 
-    if (!allNormals) {
-        // Smooth normals: each position gets the sum of its triangles' normals, weighted by
-        // their areas, and every vertex at that position shares it.
-        model.normalsComputed = true;
-        std::vector<double> sums(v.size(), 0.0);
-        for (size_t i = 0; i + 2 < model.indices.size(); i += 3) {
-            const float* p0 = &model.positions[size_t(model.indices[i]) * 3];
-            const float* p1 = &model.positions[size_t(model.indices[i + 1]) * 3];
-            const float* p2 = &model.positions[size_t(model.indices[i + 2]) * 3];
+    uint32_t vertexOf(const tinyobj::index_t& corner) {
+        const long long position = resolved(corner.vertex_index, 0, positions_.size() / 3);
+        const long long texcoord =
+            useTexcoords_ ? resolved(corner.texcoord_index, 1, texcoords_.size() / 2) : 0;
+        const long long normal =
+            useNormals_ ? resolved(corner.normal_index, 2, normals_.size() / 3) : 0;
+        if (position < 0 || texcoord < 0 || normal < 0) {
+            fault_ = "the parser gave an index out of range";
+            return 0;
+        }
+        const int32_t texcoordKey = useTexcoords_ ? int32_t(texcoord) : -1;
+        const int32_t normalKey = useNormals_ ? int32_t(normal) : -1;
+        uint32_t& first = firstVertex_[size_t(position)];
+        for (uint32_t at = first; at != kNoVertex; at = nextVertex_[at]) {
+            if (keys_[at].texcoord == texcoordKey && keys_[at].normal == normalKey) {
+                return at;
+            }
+        }
+        const uint32_t vertex = static_cast<uint32_t>(keys_.size());
+        keys_.push_back({texcoordKey, normalKey});
+        nextVertex_.push_back(first);
+        first = vertex;
+        const float* p = &positions_[size_t(position) * 3];
+        model_.positions.insert(model_.positions.end(), {p[0], p[1], p[2]});
+        if (useNormals_) {
+            const float* n = &normals_[size_t(normal) * 3];
+            putUnit(n[0], n[1], n[2], model_.normals);
+        } else {
+            positionOf_.push_back(uint32_t(position));
+        }
+        if (useTexcoords_) {
+            const float* t = &texcoords_[size_t(texcoord) * 2];
+            model_.texcoords.insert(model_.texcoords.end(), {t[0], t[1]});
+        }
+        return vertex;
+    }
+
+    void face(const tinyobj::index_t* corners, int count) {
+        if (!makeFaces_ || !fault_.empty()) {
+            return;
+        }
+        while (run_ + 1 < runParts_.size() && scan_.materialUses[run_].firstFace <= face_) {
+            ++run_;
+        }
+        ++face_;
+        const int part = runParts_[run_];
+        if (count < 3 || size_t(count) > kMaxFaceCorners || part < 0 ||
+            cursors_[size_t(part)] + 3 * size_t(count - 2) >
+                model_.parts[size_t(part)].firstIndex + model_.parts[size_t(part)].indexCount) {
+            fault_ = "the parser read a face otherwise";
+            return;
+        }
+        uint32_t* into = &model_.indices[cursors_[size_t(part)]];
+        const uint32_t a = vertexOf(corners[0]);
+        uint32_t b = vertexOf(corners[1]);
+        for (int corner = 2; corner < count && fault_.empty(); ++corner) {
+            const uint32_t c = vertexOf(corners[corner]);
+            into[0] = a;
+            into[1] = b;
+            into[2] = c;
+            into += 3;
+            b = c;
+        }
+        cursors_[size_t(part)] += 3 * size_t(count - 2);
+    }
+
+    // Smooth normals: each position gets the sum of its triangles' normals, weighted by their
+    // areas, and every vertex at that position shares it.
+    void makeSmoothNormals() {
+        model_.normalsComputed = true;
+        std::vector<double> sums(positions_.size(), 0.0);
+        const std::vector<uint32_t>& indices = model_.indices;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            const float* p0 = &model_.positions[size_t(indices[i]) * 3];
+            const float* p1 = &model_.positions[size_t(indices[i + 1]) * 3];
+            const float* p2 = &model_.positions[size_t(indices[i + 2]) * 3];
             const double e1[3] = {double(p1[0]) - p0[0], double(p1[1]) - p0[1],
                                   double(p1[2]) - p0[2]};
             const double e2[3] = {double(p2[0]) - p0[0], double(p2[1]) - p0[1],
@@ -301,64 +381,81 @@ bool convert(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t
             const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
                                  e1[0] * e2[1] - e1[1] * e2[0]};
             for (size_t k = 0; k < 3; ++k) {
-                double* sum = &sums[size_t(positionOf[model.indices[i + k]]) * 3];
+                double* sum = &sums[size_t(positionOf_[indices[i + k]]) * 3];
                 sum[0] += n[0];
                 sum[1] += n[1];
                 sum[2] += n[2];
             }
         }
-        model.normals.reserve(model.positions.size());
-        for (int position : positionOf) {
+        for (uint32_t position : positionOf_) {
             const double* sum = &sums[size_t(position) * 3];
-            putUnit(sum[0], sum[1], sum[2], model.normals);
+            putUnit(sum[0], sum[1], sum[2], model_.normals);
         }
     }
-    return true;
+
+    struct Key {
+        int32_t texcoord;
+        int32_t normal;
+    };
+
+    const ObjTextScan& scan_;
+    const std::vector<int>& runParts_;
+    ObjModel& model_;
+    bool useTexcoords_ = false;
+    bool useNormals_ = false;
+    bool keep_ = true;
+    bool makeFaces_ = true;
+    size_t counts_[3] = {0, 0, 0};
+    // The file's vertex data, as the parser read it.
+    std::vector<float> positions_;
+    std::vector<float> texcoords_;
+    std::vector<float> normals_;
+    // The vertices made so far at each position, as a list through nextVertex_.
+    std::vector<uint32_t> firstVertex_;
+    std::vector<uint32_t> nextVertex_;
+    std::vector<Key> keys_;
+    std::vector<uint32_t> positionOf_;  // each vertex's position, when normals are made
+    size_t face_ = 0;
+    size_t run_ = 0;
+    std::vector<size_t> cursors_;  // where each part's next triangle goes
+    std::string fault_;
+};
+
+// The parts of the model, in the order in which their materials are first drawn, sized from the
+// triangles of each run of faces (the faces above the first usemtl line, then those after each
+// one); runParts gets each run's part, or -1 for a run without triangles.
+void layParts(const ObjTextScan& scan, const MaterialFiles& files, ObjModel& model,
+              std::vector<int>& runParts) {
+    std::map<int, int> partOf;
+    runParts.clear();
+    for (size_t run = 0; run <= scan.materialUses.size(); ++run) {
+        const size_t triangles =
+            run == 0 ? scan.trianglesBeforeFirstUse : scan.materialUses[run - 1].triangles;
+        const int material = run == 0 ? -1 : files.find(scan, run - 1);
+        if (triangles == 0) {
+            runParts.push_back(-1);
+            continue;
+        }
+        const auto [entry, added] = partOf.try_emplace(material, int(model.parts.size()));
+        if (added) {
+            model.parts.push_back({0, 0, material});
+        }
+        model.parts[size_t(entry->second)].indexCount += static_cast<uint32_t>(triangles * 3);
+        runParts.push_back(entry->second);
+    }
+    uint32_t first = 0;
+    for (ModelPart& part : model.parts) {
+        part.firstIndex = first;
+        first += part.indexCount;
+    }
 }
 
-}  // namespace
-
-bool parseObjModel(std::string text, const std::string& name, const std::string& folder,
-                   const MaterialFileReader& readMaterialFile, ObjModel& model,
-                   std::string& error) {
-    model = ObjModel();
-    ObjTextScan scan;
-    std::string why;
-    if (!scanObjText(text, scan, why)) {
-        error = escapedForConsole(name + ", " + why);
-        return false;
-    }
-    tinyobj::attrib_t attrib;
-    std::vector<tinyobj::shape_t> shapes;
-    std::vector<tinyobj::material_t> materials;
-    std::string warnings;
-    std::string faults;
-    MaterialFiles materialFiles(name, folder, scan, readMaterialFile);
-    TextBuffer buffer(text);
-    std::istream stream(&buffer);
-    // Faces stay whole: they become fans of triangles below, whatever their corners.
-    const bool parsed = tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &faults, &stream,
-                                         &materialFiles, false, false);
-    std::string other;
-    if (!materialFiles.fault.empty()) {
-        error = materialFiles.fault;
-    } else if (!parsed || !faults.empty()) {
-        error =
-            name + ": " + firstLine(faults.empty() ? std::string("it cannot be read") : faults);
-    } else if (!onlyAnsweredWarnings(warnings, other)) {
-        error = name + ": " + other;
-    } else if (!convert(attrib, shapes, materials.size(), model, why)) {
-        error = name + ": " + why;
-    }
-    if (!error.empty()) {
-        model = ObjModel();
-        error = escapedForConsole(error);
-        return false;
-    }
-
+// The model's materials from the MTL files and what is missing of them, once the model is read.
+bool takeMaterials(const ObjTextScan& scan, const MaterialFiles& files, const std::string& name,
+                   const std::string& folder, ObjModel& model, std::string& error) {
     std::set<std::string> known;
-    for (size_t i = 0; i < materials.size(); ++i) {
-        const tinyobj::material_t& from = materials[i];
+    for (size_t i = 0; i < files.materials.size(); ++i) {
+        const tinyobj::material_t& from = files.materials[i];
         ModelMaterial material;
         material.name = from.name;
         material.ambient = colour(from.ambient);
@@ -368,25 +465,22 @@ bool parseObjModel(std::string text, const std::string& name, const std::string&
         material.exponent = from.shininess;
         if (!from.diffuse_texname.empty()) {
             material.diffuseTexture =
-                joined(i < materialFiles.folders.size() ? materialFiles.folders[i] : folder,
-                       from.diffuse_texname);
+                joined(i < files.folders.size() ? files.folders[i] : folder, from.diffuse_texname);
         }
         if (!finite(material.ambient) || !finite(material.diffuse) || !finite(material.specular) ||
             !finite(material.emissive) || !std::isfinite(material.exponent)) {
-            model = ObjModel();
-            error = escapedForConsole(name + ": the material " + from.name +
-                                      " has a number that is not finite");
+            error = name + ": the material " + from.name + " has a number that is not finite";
             return false;
         }
         known.insert(from.name);
         model.materials.push_back(material);
     }
-    for (const std::string& note : materialFiles.notes) {
+    for (const std::string& note : files.notes) {
         model.notes.push_back(escapedForConsole(note));
     }
     std::set<std::string> noted;
-    for (const ObjTextName& use : scan.materialUses) {
-        if (known.count(use.name) == 0 && noted.insert(use.name).second) {
+    for (const ObjMaterialUse& use : scan.materialUses) {
+        if (!use.name.empty() && known.count(use.name) == 0 && noted.insert(use.name).second) {
             model.notes.push_back(
                 escapedForConsole(atLine(name, use.line) + ": the material " + use.name +
                                   " is in no material file; its faces are drawn without it"));
@@ -395,58 +489,161 @@ bool parseObjModel(std::string text, const std::string& name, const std::string&
     return true;
 }
 
+// Reads a model whose text `lines` gives for the scan and `parserStream` (made again for each
+// parse) for the parser; the error is not yet made safe to print.
+bool readModel(TextLines& lines,
+               const std::function<std::unique_ptr<std::istream>()>& parserStream,
+               const std::string& name, const std::string& folder,
+               const MaterialFileReader& readMaterialFile, ObjModel& model, std::string& error) {
+    ObjTextScan scan;
+    std::string why;
+    if (!scanObjText(lines, scan, why)) {
+        error = name + ", " + why;
+        return false;
+    }
+    MaterialFiles files;
+    if (!files.read(scan, name, folder, readMaterialFile)) {
+        error = files.fault;
+        return false;
+    }
+    std::vector<int> runParts;
+    layParts(scan, files, model, runParts);
+
+    // Faces are made as the parser reads them, which needs the vertex data they name read
+    // first: where a face names a vertex of a line below it, the file is parsed twice.
+    ModelBuilder builder(scan, runParts, model);
+    const tinyobj::callback_t calls = ModelBuilder::callbacks();
+    const int parses = scan.forwardReferences ? 2 : 1;
+    for (int parse = 0; parse < parses; ++parse) {
+        builder.begin(parse == 0, parse == parses - 1);
+        std::string warnings;
+        std::string faults;
+        const std::unique_ptr<std::istream> stream = parserStream();
+        if (!stream) {
+            error = name + ": it cannot be read again";
+            return false;
+        }
+        const bool parsed =
+            tinyobj::LoadObjWithCallback(*stream, calls, &builder, nullptr, &warnings, &faults);
+        // The scan has answered every fault that the parser knows of: whatever it still warns
+        // of, whatever its words, is a fault.
+        if (!parsed || !faults.empty() || !warnings.empty()) {
+            error = name + ": " +
+                    firstLine(!faults.empty()     ? faults
+                              : !warnings.empty() ? warnings
+                                                  : std::string("it cannot be read"));
+            return false;
+        }
+    }
+    if (!builder.finish(why)) {
+        error = name + ": " + why;
+        return false;
+    }
+    return takeMaterials(scan, files, name, folder, model, error);
+}
+
+}  // namespace
+
+bool parseObjModel(std::string text, const std::string& name, const std::string& folder,
+                   const MaterialFileReader& readMaterialFile, ObjModel& model,
+                   std::string& error) {
+    model = ObjModel();
+    TextLines lines(text);
+    std::unique_ptr<TextBuffer> buffer;
+    const auto stream = [&text, &buffer] {
+        buffer = std::make_unique<TextBuffer>(text);
+        return std::make_unique<std::istream>(buffer.get());
+    };
+    if (!readModel(lines, stream, name, folder, readMaterialFile, model, error)) {
+        model = ObjModel();
+        error = escapedForConsole(error);
+        return false;
+    }
+    return true;
+}
+
 bool loadObjModel(const std::string& path, ObjModel& model, std::string& error) {
     model = ObjModel();
-    std::string text;
     std::string why;
-    if (readModelFile(path, kMaxModelFileBytes, text, why) != FileLookup::Read) {
+    // The file is read twice from one descriptor, in pieces: the scan, then the parser. Neither
+    // holds the whole text.
+    int descriptor = -1;
+    if (openModelFile(path, descriptor, why) != FileLookup::Read) {
         error = escapedForConsole(path + ": " + why);
         return false;
     }
-    const MaterialFileReader fromDisk = [](const std::string& file, std::string& bytes,
-                                           std::string& reason) {
-        return readModelFile(file, kMaxMaterialFileBytes, bytes, reason);
+    size_t bytes = 0;
+    std::string readFault;
+    TextLines lines([&](char* buffer, size_t most) {
+        const long got = readSome(descriptor, buffer, most, readFault);
+        if (got > 0 && (bytes += size_t(got)) > kMaxModelFileBytes) {
+            readFault = tooLarge(kMaxModelFileBytes);
+            return -1L;
+        }
+        return got;
+    });
+    std::unique_ptr<FileBuffer> buffer;
+    const auto stream = [&]() -> std::unique_ptr<std::istream> {
+        if (buffer && !buffer->fault.empty()) {
+            return nullptr;
+        }
+        if (::lseek(descriptor, 0, SEEK_SET) != 0) {
+            return nullptr;
+        }
+        buffer = std::make_unique<FileBuffer>(descriptor, kMaxModelFileBytes);
+        return std::make_unique<std::istream>(buffer.get());
     };
-    if (!parseObjModel(std::move(text), path, folderOf(path), fromDisk, model, error)) {
+    const MaterialFileReader fromDisk = [](const std::string& file, std::string& text,
+                                           std::string& reason) {
+        return readModelFile(file, kMaxMaterialFileBytes, text, reason);
+    };
+    const bool read = readModel(lines, stream, path, folderOf(path), fromDisk, model, error);
+    ::close(descriptor);
+    if (!readFault.empty() || (buffer && !buffer->fault.empty())) {
+        error = path + ": " + (readFault.empty() ? buffer->fault : readFault);
+    }
+    if (!read || !readFault.empty() || (buffer && !buffer->fault.empty())) {
+        model = ObjModel();
+        error = escapedForConsole(error);
         return false;
     }
     // Each texture is read once, however many materials name it.
-    std::map<std::string, int> read;
+    std::map<std::string, int> textures;
     for (ModelMaterial& material : model.materials) {
         if (material.diffuseTexture.empty()) {
             continue;
         }
-        const auto known = read.find(material.diffuseTexture);
-        if (known != read.end()) {
+        const auto known = textures.find(material.diffuseTexture);
+        if (known != textures.end()) {
             material.texture = known->second;
             continue;
         }
-        std::string bytes;
+        std::string bytesRead;
         ModelImage image;
         const FileLookup lookup =
-            readModelFile(material.diffuseTexture, kMaxTextureFileBytes, bytes, why);
+            readModelFile(material.diffuseTexture, kMaxTextureFileBytes, bytesRead, why);
         if (lookup == FileLookup::Missing) {
             model.notes.push_back(escapedForConsole(
                 "the texture " + material.diffuseTexture + " of the material " + material.name +
                 " is missing; the material is drawn without it"));
-            read[material.diffuseTexture] = -1;
+            textures[material.diffuseTexture] = -1;
             continue;
         }
-        if (lookup == FileLookup::Read && isJpegImage(bytes)) {
+        if (lookup == FileLookup::Read && isJpegImage(bytesRead)) {
             model.notes.push_back(escapedForConsole(
                 "the texture " + material.diffuseTexture + " of the material " + material.name +
                 " is a JPEG image, which is not read; the material is drawn without it"));
-            read[material.diffuseTexture] = -1;
+            textures[material.diffuseTexture] = -1;
             continue;
         }
-        if (lookup == FileLookup::Refused || !decodeModelImage(bytes, image, why)) {
+        if (lookup == FileLookup::Refused || !decodeModelImage(bytesRead, image, why)) {
             error = escapedForConsole("the texture " + material.diffuseTexture + " of " + path +
                                       ": " + why);
             model = ObjModel();
             return false;
         }
         material.texture = static_cast<int>(model.textures.size());
-        read[material.diffuseTexture] = material.texture;
+        textures[material.diffuseTexture] = material.texture;
         model.textures.push_back(std::move(image));
     }
     return true;

@@ -2,51 +2,83 @@
 
 #include "model/ModelLimits.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+TextLines::TextLines(std::string_view whole) : text_(whole), end_(true) {}
+
+TextLines::TextLines(Fill fill) : fill_(std::move(fill)) {}
+
+bool TextLines::next(std::string_view& line) {
+    while (true) {
+        const size_t left = text_.size() - at_;
+        if (left == 0 && end_) {
+            // The buffer is not needed once the text has been read.
+            if (fill_) {
+                std::string().swap(buffer_);
+                text_ = std::string_view();
+                at_ = 0;
+            }
+            return false;
+        }
+        const char* begin = text_.data() + at_;
+        const void* newline = left == 0 ? nullptr : std::memchr(begin, '\n', left);
+        const size_t lineFeed =
+            newline == nullptr ? left : size_t(static_cast<const char*>(newline) - begin);
+        const void* carriage = lineFeed == 0 ? nullptr : std::memchr(begin, '\r', lineFeed);
+        const size_t length =
+            carriage == nullptr ? lineFeed : size_t(static_cast<const char*>(carriage) - begin);
+        // A line ends at its first "\n" or "\r"; a "\r" at the end of the buffer may be the
+        // first half of "\r\n", and a line without an end may go on in the next piece.
+        const bool whole = length < left && (begin[length] == '\n' || length + 1 < left || end_);
+        if (whole || (end_ && left > 0)) {
+            ++number_;
+            line = std::string_view(begin, length);
+            at_ += length;
+            if (at_ < text_.size()) {
+                at_ +=
+                    text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n' ? 2 : 1;
+            }
+            return true;
+        }
+        more();
+    }
+}
+
+void TextLines::more() {
+    // What is left of the buffer moves to its start, and the buffer grows when a line fills it.
+    const size_t left = text_.size() - at_;
+    buffer_.erase(0, at_);
+    const size_t room = std::max(kPiece, left);
+    buffer_.resize(left + room);
+    const long got = fill_(&buffer_[left], room);
+    at_ = 0;
+    if (got < 0 || size_t(got) > room) {
+        readFault = true;
+        end_ = true;
+        buffer_.clear();
+        text_ = buffer_;
+        return;
+    }
+    buffer_.resize(left + size_t(got));
+    end_ = got == 0;
+    text_ = buffer_;
+}
 
 namespace {
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t';
 }
-
-// The text's lines as the parser splits them: at "\n", "\r\n" or a lone "\r".
-class Lines {
-public:
-    explicit Lines(std::string_view text) : text_(text) {}
-
-    // The next line, without its end; false at the end of the text.
-    bool next(size_t& begin, size_t& end) {
-        if (at_ >= text_.size()) {
-            return false;
-        }
-        ++number_;
-        begin = at_;
-        end = text_.find_first_of("\r\n", at_);
-        if (end == std::string_view::npos) {
-            end = text_.size();
-            at_ = end;
-        } else {
-            at_ = end +
-                  (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
-        }
-        return true;
-    }
-    size_t number() const { return number_; }
-
-private:
-    std::string_view text_;
-    size_t at_ = 0;
-    size_t number_ = 0;
-};
 
 // The words of a line, split at spaces and tabs.
 class Words {
@@ -75,6 +107,12 @@ public:
         }
         return line_.substr(at_);
     }
+    bool atEnd() const { return at_ >= line_.size(); }
+    // What follows the first character after the words read so far, as the parser takes the
+    // rest of a line after its keyword.
+    std::string_view afterNext() const {
+        return at_ + 1 < line_.size() ? line_.substr(at_ + 1) : std::string_view();
+    }
 
 private:
     std::string_view line_;
@@ -85,13 +123,11 @@ private:
 // the words after it. A line with a NUL byte ends them with a fault.
 class Statements {
 public:
-    explicit Statements(std::string_view text) : text_(text), lines_(text) {}
+    explicit Statements(TextLines& lines) : lines_(lines) {}
 
     bool next(std::string_view& keyword, Words& words) {
-        size_t begin = 0;
-        size_t end = 0;
-        while (lines_.next(begin, end)) {
-            const std::string_view content = text_.substr(begin, end - begin);
+        std::string_view content;
+        while (lines_.next(content)) {
             if (content.find('\0') != std::string_view::npos) {
                 fault = "line " + std::to_string(line()) + ": a NUL byte: this is not a text file";
                 return false;
@@ -101,6 +137,9 @@ public:
                 return true;
             }
         }
+        if (lines_.readFault) {
+            fault = "line " + std::to_string(line() + 1) + ": the file cannot be read";
+        }
         return false;
     }
     size_t line() const { return lines_.number(); }
@@ -108,8 +147,7 @@ public:
     std::string fault;
 
 private:
-    std::string_view text_;
-    Lines lines_;
+    TextLines& lines_;
 };
 
 std::string quoted(std::string_view word) {
@@ -192,6 +230,7 @@ struct IndexedKind {
     size_t count = 0;
     long long largest = 0;
     size_t largestLine = 0;
+    bool forward = false;  // an index names one of a line below
 };
 
 // One index of a face corner: a whole number that is not 0, and a negative one counts back
@@ -220,6 +259,7 @@ bool checkIndex(std::string_view word, IndexedKind& kind, size_t line, std::stri
         error = std::string(kind.name) + " index " + std::string(word) + " is out of range";
         return false;
     }
+    kind.forward = kind.forward || value > static_cast<long long>(kind.count);
     if (value > kind.largest) {
         kind.largest = value;
         kind.largestLine = line;
@@ -227,8 +267,9 @@ bool checkIndex(std::string_view word, IndexedKind& kind, size_t line, std::stri
     return true;
 }
 
-// A corner "v", "v/t", "v//n" or "v/t/n".
-bool checkCorner(const std::string_view word, IndexedKind kinds[3], size_t line,
+// A corner "v", "v/t", "v//n" or "v/t/n"; notes whether it gives a texture coordinate and a
+// normal.
+bool checkCorner(const std::string_view word, IndexedKind kinds[3], size_t line, ObjTextScan& scan,
                  std::string& error) {
     std::string_view corner = word;
     std::string_view parts[3];
@@ -245,6 +286,8 @@ bool checkCorner(const std::string_view word, IndexedKind kinds[3], size_t line,
         }
         corner.remove_prefix(slash + 1);
     }
+    scan.everyCornerTexcoord = scan.everyCornerTexcoord && count >= 2 && !parts[1].empty();
+    scan.everyCornerNormal = scan.everyCornerNormal && count == 3;
     for (size_t part = 0; part < count; ++part) {
         // Only the texture coordinate's place may be empty, between two slashes.
         if (parts[part].empty() && part == 1 && count == 3) {
@@ -262,12 +305,37 @@ bool faultAt(size_t line, const std::string& why, std::string& error) {
     return false;
 }
 
+// The names of an mtllib line as the parser splits them: at spaces, a backslash keeping the
+// character after it, and the last name kept even when it is empty.
+std::vector<std::string> materialFileNames(std::string_view rest) {
+    std::vector<std::string> names;
+    std::string name;
+    bool escaped = false;
+    for (const char c : rest) {
+        if (escaped) {
+            escaped = false;
+        } else if (c == '\\') {
+            escaped = true;
+            continue;
+        } else if (c == ' ') {
+            if (!name.empty()) {
+                names.push_back(name);
+            }
+            name.clear();
+            continue;
+        }
+        name += c;
+    }
+    names.push_back(name);
+    return names;
+}
+
 }  // namespace
 
-bool scanObjText(std::string& text, ObjTextScan& scan, std::string& error) {
+bool scanObjText(TextLines& lines, ObjTextScan& scan, std::string& error) {
     scan = ObjTextScan();
     IndexedKind kinds[3] = {{"vertex"}, {"texture coordinate"}, {"normal"}};
-    Statements statements(text);
+    Statements statements(lines);
     Words words;
     std::string_view keyword;
     while (statements.next(keyword, words)) {
@@ -299,7 +367,7 @@ bool scanObjText(std::string& text, ObjTextScan& scan, std::string& error) {
             size_t corners = 0;
             std::string_view corner;
             while (words.next(corner)) {
-                if (!checkCorner(corner, kinds, line, why)) {
+                if (!checkCorner(corner, kinds, line, scan, why)) {
                     return faultAt(line, why, error);
                 }
                 ++corners;
@@ -316,31 +384,31 @@ bool scanObjText(std::string& text, ObjTextScan& scan, std::string& error) {
             }
             ++scan.faces;
             scan.triangles += corners - 2;
+            (scan.materialUses.empty() ? scan.trianglesBeforeFirstUse
+                                       : scan.materialUses.back().triangles) += corners - 2;
             if (scan.triangles > kMaxModelTriangles) {
                 return faultAt(
                     line, "more than " + std::to_string(kMaxModelTriangles) + " triangles", error);
             }
-        } else if (keyword == "mtllib") {
+        } else if (keyword == "g") {
+            // "g" alone is no group line to the parser; followed by a space it must name one.
             std::string_view name;
-            const size_t before = scan.materialFiles.size();
-            while (words.next(name)) {
-                scan.materialFiles.push_back({std::string(name), line});
+            if (!words.atEnd() && !words.next(name)) {
+                return faultAt(line, "a g line names no group", error);
             }
-            if (scan.materialFiles.size() == before) {
+        } else if (keyword == "mtllib") {
+            const std::string_view rest = words.afterNext();
+            std::string_view name;
+            if (!words.next(name)) {
                 return faultAt(line, "mtllib names no file", error);
             }
+            scan.materialFiles.push_back(
+                {materialFileNames(rest), line, scan.materialUses.size()});
         } else if (keyword == "usemtl") {
             // Without a name the faces take no material, as before any usemtl.
             std::string_view name;
-            if (words.next(name)) {
-                scan.materialUses.push_back({std::string(name), line});
-            }
-        } else if (keyword == "l" || keyword == "p" || keyword == "t" || keyword == "s" ||
-                   keyword == "vw" || keyword.substr(0, 6) == "usemtl") {
-            // Lines, points, tags, smoothing groups and skin weights are not drawn, and the
-            // parser would store them (a tag even as many numbers as it asks for); a word that
-            // merely starts with "usemtl" the parser would take for one.
-            text[static_cast<size_t>(keyword.data() - text.data())] = '#';
+            words.next(name);
+            scan.materialUses.push_back({std::string(name), line, scan.faces, 0});
         }
     }
     if (!statements.fault.empty()) {
@@ -356,6 +424,7 @@ bool scanObjText(std::string& text, ObjTextScan& scan, std::string& error) {
                            error);
         }
     }
+    scan.forwardReferences = kinds[0].forward || kinds[1].forward || kinds[2].forward;
     scan.positions = kinds[0].count;
     scan.texcoords = kinds[1].count;
     scan.normals = kinds[2].count;
@@ -370,7 +439,8 @@ bool scanObjText(std::string& text, ObjTextScan& scan, std::string& error) {
 }
 
 bool scanMtlText(const std::string& text, std::string& error) {
-    Statements statements(text);
+    TextLines lines(text);
+    Statements statements(lines);
     Words words;
     std::string_view keyword;
     while (statements.next(keyword, words)) {
@@ -392,6 +462,11 @@ bool scanMtlText(const std::string& text, std::string& error) {
             readNumber(word, value);
             if (value < 0.0) {
                 return faultAt(line, "the exponent " + quoted(word) + " is negative", error);
+            }
+        } else if (keyword == "newmtl") {
+            std::string_view name;
+            if (!words.next(name)) {
+                return faultAt(line, "newmtl names no material", error);
             }
         } else if (keyword == "Ni" || keyword == "d" || keyword == "Tr" || keyword == "illum") {
             if (!readNumbers(words, 1, 1, "this value", why)) {

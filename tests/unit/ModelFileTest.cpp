@@ -7,6 +7,7 @@
 
 #include "TempFolder.h"
 #include "model/ObjModel.h"
+#include "model/ObjText.h"
 
 #include <sys/stat.h>
 
@@ -163,6 +164,24 @@ TEST(ModelFile, FacesBecomeFansAndEachMaterialOnePart) {
     EXPECT_EQ(position(model.indices[red.firstIndex + 5]), (std::vector<float>{0.5, 1.5, 0}));
 }
 
+TEST(ModelFile, FacesMayNameVerticesBelowThemAndMaterialsOfTheFilesAboveThem) {
+    // The first face names the vertices of the lines below it, counted back the second; the
+    // material red is not known to the usemtl line above the mtllib line that reads it. A "g"
+    // alone is no group line.
+    const std::string obj =
+        "usemtl red\nf 3 2 1\ng\n" + kTriangle + "mtllib m.mtl\nusemtl red\nf -3 -2 -1\n";
+    ObjModel model;
+    std::string error;
+    ASSERT_TRUE(parse(obj, {{"m.mtl", "newmtl red\nKd 1 0 0\n"}}, model, error)) << error;
+    expectDrawable(model);
+    EXPECT_TRUE(model.notes.empty());
+    EXPECT_EQ(model.positions, (std::vector<float>{0, 1, 0, 1, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(model.parts.size(), 2u);
+    EXPECT_EQ(model.parts[0].material, -1);
+    EXPECT_EQ(model.parts[1].material, 0);
+    EXPECT_EQ(model.indices, (std::vector<uint32_t>{0, 1, 2, 2, 1, 0}));
+}
+
 TEST(ModelFile, WhatIsMissingIsNotedAndTheModelDrawnWithoutIt) {
     struct Case {
         const char* what;
@@ -287,6 +306,7 @@ TEST(ModelFile, ModelThatCannotBeDrawnIsRefusedNamingTheFileAndTheLine) {
          "model.obj, line 4: a NUL byte: this is not a text "
          "file"},
         {"mtllib\n" + kTriangle + "f 1 2 3\n", "", "model.obj, line 1: mtllib names no file"},
+        {kTriangle + "g \nf 1 2 3\n", "", "model.obj, line 4: a g line names no group"},
         // The material file's numbers.
         {"mtllib m.mtl\n" + kTriangle + "f 1 2 3\n", "newmtl a\nKd 1 1 1\nKs 0 nan 0\n",
          "m.mtl, line 3: 'nan' is not a finite number of single precision"},
@@ -296,6 +316,9 @@ TEST(ModelFile, ModelThatCannotBeDrawnIsRefusedNamingTheFileAndTheLine) {
          "m.mtl, line 2: '1e40' is not a finite number of single precision"},
         {"mtllib m.mtl\n" + kTriangle + "f 1 2 3\n", "newmtl a\nKa spectral a.rfl\n",
          "m.mtl, line 2: 'spectral' is not a number"},
+        {"mtllib m.mtl\n" + kTriangle + "f 1 2 3\n", "Kd 1 1 1\nnewmtl \nKd 1 1 1\n",
+         "m.mtl, line 2: newmtl names no material"},
+        // Whatever the parser warns of is a fault, in its own words.
         {"mtllib m.mtl\n" + kTriangle + "f 1 2 3\n", "newmtl a\nd 0.5\nTr 0.5\n",
          "m.mtl: Both `d` and `Tr` parameters defined for \"a\". Use the value of `d` for "
          "dissolve (line 3 in .mtl.)"},
@@ -379,6 +402,73 @@ TEST(ModelFile, EveryCutOfAFileIsReadWholeOrRefusedWithItsLine) {
             EXPECT_EQ(error.rfind("quad.mtl, line ", 0), 0u) << error;
         }
     }
+}
+
+TEST(ModelFile, FileReadInPiecesGivesTheModelOfItsWholeText) {
+    // The file is read in pieces: a "\r\n" split between two pieces, a line longer than two
+    // pieces and lines ended by "\r" alone are read as in the whole text, and a fault after them
+    // is named by the same line.
+    const TempFolder folder("phong-model");
+    ASSERT_TRUE(folder.ok());
+    const std::string mtl = folder.write("m.mtl", "newmtl a\nKd 1 0 0\n");
+    std::string obj = "#" + std::string(TextLines::kPiece - 2, 'x') + "\r\n";
+    obj += "#" + std::string(2 * TextLines::kPiece, 'y') + "\nmtllib m.mtl\r";
+    constexpr int kSide = 150;
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            obj += "v " + std::to_string(column) + " " + std::to_string(row) + " 0\r\nvt " +
+                   std::to_string(column * 0.01) + " 0.5\r\nvn 0 0 1\r\n";
+        }
+    }
+    for (int row = 0; row + 1 < kSide; ++row) {
+        obj += row == kSide / 2 ? "usemtl a\n" : "";
+        for (int column = 0; column + 1 < kSide; ++column) {
+            const int a = row * kSide + column + 1;
+            const std::string corners[4] = {std::to_string(a), std::to_string(a + 1),
+                                            std::to_string(a + kSide + 1),
+                                            std::to_string(a + kSide)};
+            obj += "f";
+            for (const std::string& corner : corners) {
+                obj += " " + corner + "/" + corner + "/" + std::to_string(row + 1);
+            }
+            obj += "\r";
+        }
+    }
+    const MaterialFileReader fromDisk = [&mtl](const std::string& path, std::string& text,
+                                               std::string&) {
+        text = contents(path);
+        return path == mtl ? FileLookup::Read : FileLookup::Missing;
+    };
+    for (const std::string& tail : {std::string(), std::string("f 1 2 22501\n")}) {
+        SCOPED_TRACE(tail.empty() ? "a model" : "a fault on the last line");
+        const std::string path = folder.write("pieces.obj", obj + tail);
+        ObjModel fromFile;
+        ObjModel fromText;
+        std::string fileError;
+        std::string textError;
+        const bool read = loadObjModel(path, fromFile, fileError);
+        EXPECT_EQ(read, parseObjModel(obj + tail, path, folder.path() + "/", fromDisk, fromText,
+                                      textError));
+        EXPECT_EQ(read, tail.empty()) << fileError;
+        EXPECT_EQ(fileError, textError);
+        if (read) {
+            expectDrawable(fromFile);
+            EXPECT_EQ(fromFile.positions, fromText.positions);
+            EXPECT_EQ(fromFile.normals, fromText.normals);
+            EXPECT_EQ(fromFile.texcoords, fromText.texcoords);
+            EXPECT_EQ(fromFile.indices, fromText.indices);
+            ASSERT_EQ(fromFile.parts.size(), 2u);
+            EXPECT_EQ(fromFile.parts[1].material, 0);
+            EXPECT_EQ(fromFile.parts[1].firstIndex, fromText.parts[1].firstIndex);
+            EXPECT_TRUE(fromFile.notes.empty());
+        }
+    }
+    ObjModel model;
+    std::string error;
+    EXPECT_FALSE(loadObjModel(folder.write("pieces.obj", obj + "f 1 2 22501\n"), model, error));
+    EXPECT_EQ(error, folder.file("pieces.obj") + ", line " +
+                         std::to_string(5 + 3 * kSide * kSide + (kSide - 1) * (kSide - 1)) +
+                         ": vertex index 22501 is past the last vertex (22500 defined)");
 }
 
 TEST(ModelFile, FileThatIsNotARegularFileIsRefusedWithoutWaitingForIt) {
