@@ -1,17 +1,21 @@
 // Heap allocations made per frame and per remesh, counted by replacing the global operator new
 // of this binary: every C++ allocation of the project's code passes through it (the driver's C
 // code allocates with malloc and is not counted). A frame must allocate nothing; a remesh
-// allocates the generation buffers of the two ground meshes.
+// allocates the generation buffers of the two ground meshes. The bytes held are followed too,
+// with their peak, for the model reader's benchmark (HeapBytes.h).
 
 #include <benchmark/benchmark.h>
 
 #include "FrameContext.h"
+#include "HeapBytes.h"
 
 #include "geometry/GlGeomCylinder.h"
 #include "geometry/GlGeomSphere.h"
 #include "geometry/GlGeomTorus.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneObjects.h"
+
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -20,16 +24,48 @@
 namespace {
 
 std::atomic<long> allocationCount{0};
+std::atomic<size_t> liveBytes{0};
+std::atomic<size_t> peakBytes{0};
+
+void* tracked(void* memory) {
+    if (memory != nullptr) {
+        allocationCount.fetch_add(1, std::memory_order_relaxed);
+        const size_t live =
+            liveBytes.fetch_add(malloc_usable_size(memory), std::memory_order_relaxed) +
+            malloc_usable_size(memory);
+        size_t peak = peakBytes.load(std::memory_order_relaxed);
+        while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+        }
+    }
+    return memory;
+}
 
 void* countedAllocation(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    if (void* memory = tracked(std::malloc(size == 0 ? 1 : size))) {
         return memory;
     }
     throw std::bad_alloc();
 }
 
+void release(void* memory) {
+    if (memory != nullptr) {
+        liveBytes.fetch_sub(malloc_usable_size(memory), std::memory_order_relaxed);
+    }
+    std::free(memory);
+}
+
 }  // namespace
+
+size_t heapBytes() {
+    return liveBytes.load();
+}
+size_t startHeapPeak() {
+    peakBytes.store(liveBytes.load());
+    return liveBytes.load();
+}
+size_t heapPeak() {
+    return peakBytes.load();
+}
 
 void* operator new(std::size_t size) {
     return countedAllocation(size);
@@ -38,24 +74,22 @@ void* operator new[](std::size_t size) {
     return countedAllocation(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
+    return tracked(std::malloc(size == 0 ? 1 : size));
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
+    return tracked(std::malloc(size == 0 ? 1 : size));
 }
 void operator delete(void* memory) noexcept {
-    std::free(memory);
+    release(memory);
 }
 void operator delete[](void* memory) noexcept {
-    std::free(memory);
+    release(memory);
 }
 void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
+    release(memory);
 }
 void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
+    release(memory);
 }
 
 namespace {
