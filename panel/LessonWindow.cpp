@@ -117,7 +117,11 @@ void lessonWindow(float scale) {
 }
 
 void lessonsSection() {
-    if (!ImGui::CollapsingHeader("Lessons")) {
+    const bool sectionOpen = ImGui::CollapsingHeader("Lessons");
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("Ready setups of the scene, each with a short text; a click opens one");
+    }
+    if (!sectionOpen) {
         return;
     }
     std::string error;
@@ -130,9 +134,15 @@ void lessonsSection() {
         const int number = static_cast<int>(i) + 1;
         const std::string line =
             std::to_string(number) + "  " + (reading.ok ? reading.lesson.title : lessons[i].path);
+        // Two lessons of one title are two items.
+        ImGui::PushID(number);
         if (ImGui::Selectable(line.c_str(), shownLessonNumber() == number)) {
             open(number);
         }
+        if (ImGui::IsItemHovered()) {
+            ImGui::SetTooltip("%s", lessons[i].path.c_str());
+        }
+        ImGui::PopID();
         if (!reading.ok) {
             ImGui::TextWrapped("%s", reading.fault.c_str());
         }

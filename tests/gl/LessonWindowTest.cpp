@@ -11,6 +11,8 @@
 #include "input/Keyboard.h"
 #include "panel/LessonWindow.h"
 #include "panel/Panel.h"
+#include "panel/PanelPlace.h"
+#include "PanelPoints.h"
 #include "runstate/Lessons.h"
 #include "runstate/RunState.h"
 #include "scene/SceneLights.h"
@@ -146,6 +148,30 @@ TEST_F(LessonWindow, ALessonShowsItsModelOrTheScenesGroup) {
     EXPECT_EQ(model.substr(model.size() - 8), "vase.obj");
     ASSERT_TRUE(openLesson(1, fault)) << fault;
     EXPECT_EQ(captureDemoState().model, "");
+}
+
+TEST_F(LessonWindow, ThePanelsListOpensALessonByAClick) {
+    panel.emplace();
+    setPanelDock(PanelDock::Left);
+    panel->frame(kAway);
+    // The switches folded, as a click on their header leaves them: the sections below fit.
+    const PanelRect place = dockedPlace(PanelDock::Left, panelStartPlace(1.0f), 800.0f, 600.0f);
+    const PanelPoint origin = {place.x, place.y};
+    panel->click(panelItemPoint(PanelGridItem::SwitchesHeader, {}, 1.0f, origin));
+    const float column = origin.x + 40.0f;
+    const std::optional<PanelPoint> header =
+        panel->findByTooltip("Ready setups of the scene", column, origin.y);
+    ASSERT_TRUE(header.has_value()) << "no Lessons section";
+    panel->click(*header);
+    const std::optional<PanelPoint> third =
+        panel->findByTooltip("lessons/03-exponent.toml", column, header->y);
+    ASSERT_TRUE(third.has_value()) << "the list has no lesson 3";
+    panel->click(*third);
+    EXPECT_EQ(shownLessonNumber(), 3);
+    EXPECT_EQ(materialRed.SpecularExponent, 100.0f);
+    // The panel stays shown over the lesson's state.
+    EXPECT_TRUE(panelShown());
+    setPanelDock(PanelDock::Free);
 }
 
 TEST_F(LessonWindow, WithoutALessonNothingOfItIsDrawn) {
