@@ -35,17 +35,37 @@ if (process.getuid() === 0) args.push('--no-sandbox');
 const chromium = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
 const browser = await puppeteer.launch({executablePath: chromium, headless: true, args, defaultViewport: null});
 
+// The first frame, and the part of the start that makes the editor, timed around its call.
 const firstFrames = [];
+const editorTimes = [];
 for (let run = 0; run < 5; ++run) {
   const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    let editor;
+    Object.defineProperty(window, 'PhongEditor', {
+      get: () => editor,
+      set(value) {
+        const create = value.create;
+        value.create = (...args) => {
+          const start = performance.now();
+          const made = create(...args);
+          window.editorMade = performance.now() - start;
+          return made;
+        };
+        editor = value;
+      },
+    });
+  });
   await page.goto(address);
   await page.waitForFunction(() => window.Phong && Phong.firstFrameAt !== null, {timeout: kDeadline});
   firstFrames.push(await page.evaluate(() => Phong.firstFrameAt));
+  editorTimes.push(await page.evaluate(() => window.editorMade));
   await page.close();
 }
-firstFrames.sort((a, b) => a - b);
-console.log(`navigation to first frame: median ${firstFrames[2].toFixed(0)} ms ` +
-            `(of ${firstFrames.map((t) => t.toFixed(0)).join(', ')})`);
+const median = (list) => [...list].sort((a, b) => a - b)[2];
+console.log(`navigation to first frame: median ${median(firstFrames).toFixed(0)} ms ` +
+            `(of ${firstFrames.map((t) => t.toFixed(0)).join(', ')}); making the editor ` +
+            `${median(editorTimes).toFixed(1)} ms of it`);
 
 // Then the probe answering after every frame at a floor pixel, in Phong fill and in Gouraud
 // fill, beside Gouraud fill alone; last the wireframe states with the edge fallback in place of
@@ -80,11 +100,21 @@ for (const query of ['', '?keys=wp', '?keys=wpM' + 'M'.repeat(35), '?keys=wM' + 
 // The frame rate over five seconds while nothing happens in the page, then over five seconds in
 // which a comment is typed into the editor at ten keys a second (each pause of the typing saves
 // the file, and the program reloads it), in turns, three times each.
+// Each stretch gives its frames a second and the main thread's busy time (Chromium's task
+// duration) in milliseconds a second.
+const sessions = new Map();
 async function framesPerSecond(page, during) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const client = sessions.get(page);
+  await client.send('Performance.enable');
+  const busy = async () => (await client.send('Performance.getMetrics')).metrics
+    .find((metric) => metric.name === 'TaskDuration').value;
   const start = await page.evaluate(() => [Phong.frames, performance.now()]);
+  const startBusy = await busy();
   await during();
   const end = await page.evaluate(() => [Phong.frames, performance.now()]);
-  return (end[0] - start[0]) * 1000 / (end[1] - start[1]);
+  const seconds = (end[1] - start[1]) / 1000;
+  return {frames: (end[0] - start[0]) / seconds, busy: (await busy() - startBusy) * 1000 / seconds};
 }
 for (const query of ['?keys=wp&size=800x600', '?keys=wpM' + 'M'.repeat(35) + '&size=800x600']) {
   const page = await browser.newPage();
@@ -101,8 +131,9 @@ for (const query of ['?keys=wp&size=800x600', '?keys=wpM' + 'M'.repeat(35) + '&s
       for (let i = 0; i < 48; ++i) await page.keyboard.type(i % 12 === 0 ? '\n// ' : 'x', {delay: 100});
     }));
   }
-  const show = (list) => list.map((f) => f.toFixed(1)).join(', ');
-  console.log(`${query}: ${show(idle)} frames a second idle, ${show(typing)} while typing`);
+  const show = (list) => list.map((f) => `${f.frames.toFixed(1)} (busy ${f.busy.toFixed(0)} ms)`)
+    .join(', ');
+  console.log(`${query}: frames a second idle ${show(idle)}; while typing ${show(typing)}`);
   await page.close();
 }
 await browser.close();

@@ -52,7 +52,8 @@ export function diagnosticsOf(doc, faults) {
   });
 }
 
-// An editor in `parent` holding `text`; `onEdit(text)` is called after each change of it.
+// An editor in `parent` holding `text`; `onEdit()` is called after each change of it (the text
+// is made into one string only when the caller asks for it: a key costs no copy of the file).
 function create(parent, text, onEdit) {
   const view = new EditorView({
     parent,
@@ -67,7 +68,7 @@ function create(parent, text, onEdit) {
         keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...foldKeymap,
                    indentWithTab]),
         EditorView.updateListener.of((update) => {
-          if (update.docChanged) onEdit(update.state.doc.toString());
+          if (update.docChanged) onEdit();
         }),
       ],
     }),
