@@ -258,20 +258,29 @@ TEST_F(LiveShaderEdit, AStormOfSavesWhileKeysArePressedEndsWithTheLastFilesPictu
     const char* const keys[] = {"e", "Right", "shift+m", "v", "1", "e", "Left", "m", "v", "1"};
     constexpr int kSaves = 100;
     static_assert(kSaves % 10 == 0, "every key of a pair pressed as often as the other");
+    // The whole picture that the last file draws in this state, taken before the storm. The
+    // wait after the storm is for this picture and no less: a refused save read just before
+    // the last one leaves the last file's floor on the screen under the error view until the
+    // watch's next look, and the floor alone cannot tell that frame from the end.
+    SceneLighting last = scene;
+    last.global.EnableAmbient = false;
+    save(shaderFile, files[4], SaveStyle::WriteThenRename);
+    const Image lastFilesPicture = afterReloads(1, 0);
+    expectFloorMatches(lastFilesPicture, turned, last, "the last file before the storm");
+
     for (int i = 0; i < kSaves; ++i) {
         save(shaderFile, files[i % 5],
              i % 2 == 0 ? SaveStyle::InPlace : SaveStyle::WriteThenRename);
         ASSERT_TRUE(demo().pressKey(keys[i % 10]));
     }
-    // Every key handled first: the floor alone does not show a mesh resolution still queued.
+    // Every key handled first, then the frames until the watch has taken the last save.
     ASSERT_TRUE(demo().waitUntilDrawn());
-    SceneLighting last = scene;
-    last.global.EnableAmbient = false;
-    const Image final = demo().grabWhen([&](const Image& image) {
-        return matchingFloorSamples(image, turned, last) ==
-               static_cast<int>(floorSamplePixels(turned).size());
-    });
+    const Image final =
+        demo().grabWhen([&](const Image& image) { return image == lastFilesPicture; });
     expectFloorMatches(final, turned, last, "after the storm");
+    EXPECT_EQ(differingPixels(final, lastFilesPicture), 0)
+        << "the storm ends on another picture than the last file's, the error view of a "
+           "refused save perhaps";
     EXPECT_TRUE(demo().running());
 
     // The programs in use are those of the last file: building them again changes nothing.
