@@ -20,10 +20,11 @@ PHONG_WAYLAND_PACKAGES=(weston libegl1 libegl-mesa0 libwayland-client0 libwaylan
 # end-to-end harness watches the program's window through Xlib and the Damage extension and
 # reads its pixels with ImageMagick. The format check runs the distribution's clang-format and
 # release 19, Debian 13's, which Debian 12 has too: a source that one accepts the other does. The
-# model reader's tests load a few of the freely licensed OBJ models of assimp-testmodels.
+# model reader's tests load a few of the freely licensed OBJ models of assimp-testmodels. The
+# frame's OpenGL calls are recorded by apitrace's tracer and read back by its dump.
 PHONG_TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang-format clang-format-19 libx11-dev
     libxdamage-dev imagemagick "${PHONG_FUZZ_PACKAGES[@]}" "${PHONG_WAYLAND_PACKAGES[@]}" glslang-tools
-    assimp-testmodels)
+    assimp-testmodels apitrace apitrace-tracers)
 # The replay comparison of scripts/bench: the OpenGL call tracer and its replayer, and the
 # instruction counter.
 PHONG_BENCH_PACKAGES=(apitrace apitrace-tracers valgrind)

@@ -2,7 +2,9 @@
 // the state its key changes and each button runs its key; the panel draws without an OpenGL
 // error, leaves the scene's state as it found it and leaves the input path when hidden; a drag
 // and the wheel act through the same uploads as the keys, and scrolling back restores
-// everything; lighting edits survive the Fresnel key and the reset restores them.
+// everything; lighting edits survive the Fresnel key and the reset restores them; a Control
+// click on the scene is answered by the probe in the first frame after it, counted in frames
+// of the program's own loop.
 
 #include <gtest/gtest.h>
 
@@ -11,19 +13,24 @@
 #include "LightingTestPrograms.h"
 #include "PanelPoints.h"
 #include "SceneSetUp.h"
+#include "ScenePixels.h"
 #include "app/App.h"
 #include "app/PanelWindow.h"
+#include "app/Snapshot.h"
 #include "app/WindowEvents.h"
 #include "camera/Camera.h"
 #include "input/Keyboard.h"
+#include "inspect/Inspection.h"
 #include "inspect/WireOverFill.h"
 #include "input/Mouse.h"
 #include "panel/Panel.h"
 #include "panel/PanelGrid.h"
+#include "panel/ProbeWindow.h"
 #include "scene/GroundMeshes.h"
 #include "scene/SceneLights.h"
 #include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
+#include "screenshot/Screenshot.h"
 #include "shader_reload/ShaderReload.h"
 
 #include <unistd.h>
@@ -176,6 +183,8 @@ protected:
     }
 
     void TearDown() override {
+        stopProbe();
+        setPanelDock(PanelDock::Free);
         if (panelShown()) {
             applyKeyCommand(GLFW_KEY_F1, 0);
         }
@@ -185,6 +194,15 @@ protected:
             EXPECT_EQ(chdir(previous), 0);
         }
         EXPECT_EQ(drainGlErrors(), 0) << "an OpenGL error was raised";
+    }
+
+    // One frame of main's loop before its swap, and the picture it leaves in the framebuffer.
+    RgbPixels frame() {
+        drawFrameAndSnapshot();
+        drawPanel(window);
+        RgbPixels picture;
+        readFramebuffer(picture);
+        return picture;
     }
 
     GLFWwindow* window = nullptr;
@@ -448,4 +466,59 @@ TEST_F(Panel, LightingEditsSurviveTheFresnelKeyAndAReloadAndTheResetRestoresThem
     applyKeyCommand(GLFW_KEY_E, 0);
     EXPECT_EQ(bufferBytes(phUniformBuffer), lights)
         << "the designed values reach the buffer again";
+}
+
+TEST_F(Panel, AControlClickOnTheSceneIsAnsweredInTheFirstFrameAfterIt) {
+    // Filled, Phong and still: every frame alike until something changes.
+    for (const int key : {GLFW_KEY_R, GLFW_KEY_W, GLFW_KEY_P, GLFW_KEY_F1}) {
+        applyKeyCommand(key, 0);
+    }
+    // Docked left, away from the floor's rightmost sample pixel, where the pointer rests from
+    // the start; the panel's windows find their sizes in their first frame.
+    setPanelDock(PanelDock::Left);
+    const std::vector<FloorPixel> floor =
+        floorSamplePixels(programCamera(kStartElevation, kStartAzimuth));
+    const FloorPixel pixel =
+        *std::max_element(floor.begin(), floor.end(),
+                          [](const FloorPixel& a, const FloorPixel& b) { return a.x < b.x; });
+    onCursorPos(window, pixel.x, pixel.y);
+    frame();
+    const RgbPixels before = frame();
+    ASSERT_FALSE(panelHasMouse(pixel.x, pixel.y)) << "the pixel lies outside the panel";
+
+    // An answer left by an earlier test would pass for this click's.
+    probeAnswer = ProbeAnswer();
+    onMouseButton(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, GLFW_MOD_CONTROL);
+    onMouseButton(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, GLFW_MOD_CONTROL);
+    ASSERT_TRUE(probeOn);
+    EXPECT_FALSE(probeAnswer.report.hit) << "the click itself answers nothing";
+
+    const RgbPixels first = frame();
+    EXPECT_TRUE(probeAnswer.report.hit);
+    EXPECT_EQ(probeAnswer.report.object, "floor grid");
+    EXPECT_EQ(probeAnswer.report.x, pixel.x);
+    EXPECT_EQ(probeAnswer.report.y, pixel.y);
+    EXPECT_TRUE(probeAnswer.report.shaderRan)
+        << "the running shader's values, not only the textbook's";
+    // That frame is the one before with the probe's window over it: the scene and the other
+    // windows as they were (the panel's own lines, such as its frame time, aside).
+    int inWindow = 0, elsewhere = 0;
+    for (int y = 0; y < first.height; ++y) {
+        for (int x = 0; x < first.width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * first.width + x) * 3;
+            const bool differs = !std::equal(&first.rgb[at], &first.rgb[at] + 3, &before.rgb[at]);
+            if (probeWindowCovers(x, y)) {
+                inWindow += differs ? 1 : 0;
+            } else if (!panelHasMouse(x, y)) {
+                elsewhere += differs ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(inWindow, 2000) << "the probe's window shows the report in that frame";
+    EXPECT_EQ(elsewhere, 0) << "nothing else changes";
+
+    // The next frame answers the same.
+    const std::string answered = probeReportText(probeAnswer);
+    frame();
+    EXPECT_EQ(probeReportText(probeAnswer), answered);
 }
