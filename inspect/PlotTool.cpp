@@ -52,6 +52,7 @@ void drawPlotLineTo(FramePixel from, FramePixel to) {
 
 void closePlot() {
     plotShown = plotDrawing = false;
+    plotFrom = plotTo = FramePixel();
     plotAnswer = PlotTable();
 }
 

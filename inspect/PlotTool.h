@@ -48,6 +48,7 @@ private:
 void showPlot(FramePixel from, FramePixel to);
 // Draws the line of a drag not yet ended, without a plot.
 void drawPlotLineTo(FramePixel from, FramePixel to);
+// Takes the plot window and its line away; the line's ends go back to 0,0.
 void closePlot();
 
 // After the frame is drawn, before anything goes over it: the plot's answer for the frame, with

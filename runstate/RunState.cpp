@@ -7,6 +7,7 @@
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
 #include "inspect/Inspection.h"
+#include "inspect/PlotTool.h"
 #include "inspect/ViewPrograms.h"
 #include "inspect/WireOverFill.h"
 #include "runstate/RunTimeState.h"
@@ -122,6 +123,12 @@ DemoState captureDemoState() {
     s.probe = probeOn;
     s.probeX = probeX;
     s.probeY = probeY;
+    s.plot = plotShown;
+    s.plotFromX = plotFrom.x;
+    s.plotFromY = plotFrom.y;
+    s.plotToX = plotTo.x;
+    s.plotToY = plotTo.y;
+    s.plotLight = plotLight;
 
     s.split = splitOn();
     s.divider = dividerFraction();
@@ -207,6 +214,11 @@ void applyDemoState(const DemoState& s) {
     if (!s.probe) {
         stopProbe();
     }
+    closePlot();
+    plotFrom = {s.plotFromX, s.plotFromY};
+    plotTo = {s.plotToX, s.plotToY};
+    plotShown = s.plot;
+    plotLight = s.plotLight;
 
     // The scene's switches are the selected side's already.
     setSplitView(s.split, s.selectedSide == kStateLeft ? SplitSide::Left : SplitSide::Right,

@@ -245,6 +245,15 @@ std::vector<Field> stateFields(const StateLimits& limits) {
     list.pair(inspection, "probe_pixel", 0, limits.maxProbePixel,
               "x, y in the framebuffer, from the top left",
               [](DemoState& s) { return std::make_pair(&s.probeX, &s.probeY); });
+    list.flag(inspection, "plot", "the plot window of the line from plot_from to plot_to",
+              [](DemoState& s) { return &s.plot; });
+    list.pair(inspection, "plot_from", 0, limits.maxProbePixel,
+              "the line's first end: x, y in the framebuffer, from the top left",
+              [](DemoState& s) { return std::make_pair(&s.plotFromX, &s.plotFromY); });
+    list.pair(inspection, "plot_to", 0, limits.maxProbePixel, "its other end",
+              [](DemoState& s) { return std::make_pair(&s.plotToX, &s.plotToY); });
+    list.lightNumber(inspection, "plot_light", "the light whose values the plot window shows",
+                     [](DemoState& s) { return &s.plotLight; });
 
     list.flag("window", "panel", "F1: the control panel is shown",
               [](DemoState& s) { return &s.panel; });

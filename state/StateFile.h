@@ -74,6 +74,12 @@ struct DemoState {
     bool probe = false;  // the probe answers for its pixel after every frame
     int probeX = 0;      // the probed framebuffer pixel, from the top left
     int probeY = 0;
+    bool plot = false;  // the plot of the line between two pixels, answered after every frame
+    int plotFromX = 0;  // the line's ends, framebuffer pixels from the top left
+    int plotFromY = 0;
+    int plotToX = 0;
+    int plotToY = 0;
+    int plotLight = kSpotLight;  // the light whose values the plot window shows, 0 to 3
 
     // The split view. While it is on, the selected side's switches are the scene's.
     bool split = false;

@@ -1,8 +1,9 @@
 // The plot of a line in the program's own set-up: every row, however many pieces the line's
 // pass is drawn in, is the probe's report of its pixel (the surface, the drawn colour, the
 // running shader's values and the textbook's), in Phong and in Gouraud mode, with the shipped
-// file and with a learner's edit, which the table then shows beside the textbook; and the plot
-// leaves the drawing state as it was.
+// file and with a learner's edit, which the table then shows beside the textbook; a highlight
+// narrows as the exponent rises; the plot leaves the drawing state as it was; and the state
+// file keeps the plot window's line.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,15 @@
 #include "input/Keyboard.h"
 #include "inspect/Inspection.h"
 #include "inspect/Plot.h"
+#include "inspect/PlotTool.h"
 #include "inspect/ViewPrograms.h"
+#include "runstate/RunState.h"
+#include "runstate/RunTimeState.h"
 #include "scene/SceneLights.h"
+#include "scene/SceneMaterials.h"
 #include "scene/SceneObjects.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -180,4 +186,76 @@ TEST_F(Plot, ALineBeyondTheFramebufferExplainsItsPixelsInsideAndSaysTheOthersAre
                                               phView::LitColour, viewLight);
     expectWithin(table.rows[300].computed, probe.computed, kSame, "300,450");
     EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(Plot, AHighlightNarrowsAsTheExponentRisesAndStaysWhereItsCosineIsLargest) {
+    useMode(false);
+    // Across the highlight of light 2 on the ripple surface in the first view.
+    const int line[4] = {455, 425, 505, 425};
+    const auto highlight = [&](float exponent, int& peak) {
+        materialYellow.SpecularExponent = exponent;
+        drawFrame();
+        const PlotTable table = plotFrameLine(line[0], line[1], line[2], line[3], kWidth, kHeight,
+                                              projection(), false, phView::LitColour, viewLight);
+        std::vector<double> specular;
+        double largest = 0.0, largestCosine = 0.0;
+        int cosinePeak = -1;
+        peak = -1;
+        for (size_t k = 0; k < table.rows.size(); ++k) {
+            const PlotRow& row = table.rows[k];
+            EXPECT_EQ(row.object, "ripple surface") << row.x;
+            const PlotLightValues& light = row.shader[1];
+            specular.push_back(light.specular.x);
+            if (light.specular.x > largest) {
+                largest = light.specular.x;
+                peak = static_cast<int>(k);
+            }
+            if (light.k > largestCosine) {
+                largestCosine = light.k;
+                cosinePeak = static_cast<int>(k);
+            }
+            // The term is the textbook's at the pixel: the exponent reaches the shader.
+            EXPECT_NEAR(light.specular.x, row.textbook[1].specular.x, 1e-4) << row.x;
+        }
+        EXPECT_NEAR(peak, cosinePeak, 1) << "exponent " << exponent;
+        // How many pixels the highlight spans at half its height.
+        return std::count_if(specular.begin(), specular.end(),
+                             [largest](double s) { return s >= 0.5 * largest; });
+    };
+    int peakAt50 = 0, peakAt200 = 0;
+    const long wide = highlight(50.0f, peakAt50);
+    const long narrow = highlight(200.0f, peakAt200);
+    // A power of the cosine four times as high: half as wide, near enough, at the same place.
+    EXPECT_GE(wide, 6);
+    EXPECT_LE(narrow, wide * 7 / 10);
+    EXPECT_GE(narrow, 1);
+    EXPECT_NEAR(peakAt200, peakAt50, 1);
+}
+
+TEST_F(Plot, TheStateKeepsThePlotItsLineAndItsLight) {
+    showPlot({120, 430}, {650, 410});
+    plotLight = 1;
+    const DemoState saved = captureDemoState();
+    EXPECT_TRUE(saved.plot);
+    const std::string text = stateText(saved, demoStateLimits());
+    EXPECT_NE(text.find("plot_from = [120, 430]"), std::string::npos) << text;
+    const StateReading read = parseState(text, DemoState(), demoStateLimits());
+    ASSERT_TRUE(read.ok) << read.fault;
+    EXPECT_TRUE(read.state == saved);
+    closePlot();
+    plotLight = kStartPlotLight;
+    applyDemoState(read.state);
+    EXPECT_TRUE(plotShown);
+    EXPECT_EQ(plotFrom.x, 120);
+    EXPECT_EQ(plotFrom.y, 430);
+    EXPECT_EQ(plotTo.x, 650);
+    EXPECT_EQ(plotTo.y, 410);
+    EXPECT_EQ(plotLight, 1);
+    // Reset takes it away, ends and light too, as a state without it does.
+    resetRunTimeState();
+    EXPECT_FALSE(plotShown);
+    EXPECT_EQ(plotFrom.x, 0);
+    EXPECT_EQ(plotTo.y, 0);
+    EXPECT_EQ(plotLight, kStartPlotLight);
+    restoreSceneStart();
 }
