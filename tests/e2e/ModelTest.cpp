@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -226,9 +227,15 @@ TEST_F(ModelOnDisplay, StateFileRecordsTheModelFromItsFolderAndShowsItAgain) {
     ASSERT_EQ(mkdir(states.c_str(), 0700), 0);
     const std::string saved = states + "/quad.toml";
     const Image shown = picture({"--model", kQuad, "--save-state", saved}, "shown.png");
-    // The temporary folder is /tmp/NAME, so its states folder is three steps below the root.
+    // The path is written from the state file's folder, and leads from there to the model.
     const std::string text = readWholeFile(saved);
-    EXPECT_NE(text.find("[model]\nfile = \"../../.." + kQuad + "\""), std::string::npos) << text;
+    const std::string field = "[model]\nfile = \"";
+    const size_t start = text.find(field);
+    ASSERT_NE(start, std::string::npos) << text;
+    const size_t from = start + field.size();
+    const std::string written = text.substr(from, text.find('"', from) - from);
+    EXPECT_NE(written.front(), '/') << written;
+    EXPECT_TRUE(std::filesystem::equivalent(states + "/" + written, kQuad)) << written;
 
     const auto again = runDemoToEnd(display.name(), {"--state", saved, "--frames", "1",
                                                      "--screenshot", shots.file("again.png")});
