@@ -341,9 +341,12 @@ describe('the page at a device pixel ratio of 1', () => {
        'scene goes on with the previous shaders', async () => {
     const {page, good, original} = await pageForShaderEdits(served);
     const cases = [
-      {text: '', says: /File contained no #beginglsl line!\n +Error on line 1 of Lumora\.glsl\./},
+      {text: '', says: /File contained no #beginglsl line!\n +Error on line 1 of Lumora\.glsl\./,
+       markedLine: 1},
+      // Marked where the block opens.
       {text: original + '#beginglsl codeblock unended\n',
-       says: /missing #endglsl\.\n +Error on line \d+ of Lumora\.glsl\./},
+       says: /missing #endglsl\.\n +Error on line \d+ of Lumora\.glsl\./,
+       markedLine: original.split('\n').length},
       {text: original + original, says: /Duplicated shader code block name/},
     ];
     for (const c of cases) {
@@ -351,6 +354,10 @@ describe('the page at a device pixel ratio of 1', () => {
       await edit(page, c.text);
       await consoleShows(page, /Lumora\.glsl was not reloaded; the previous shaders stay in use/);
       assert.match(await consoleText(page), c.says);
+      // The editor marks the reader's fault, at the line that holds it where the case says.
+      await page.waitForFunction((at) => Phong.shaderMarks().some((m) => m.severity === 'error' &&
+                                                                   (at === 0 || m.line === at)),
+                                 {timeout: kDeadline}, c.markedLine ?? 0);
       await framesLater(page, 2);
       assert.equal(await page.evaluate(() => Phong.ended), null);
     }
@@ -1078,6 +1085,9 @@ describe('the page as a playground', () => {
     const marks = await marksOf(page);
     const mark = marks.find((m) => m.severity === 'error');
     assert.equal(mark.line, block + 1, JSON.stringify(marks));
+    // The block is compiled into both programs: its fault is marked once, and the programs that
+    // cannot be linked because of it are not marked on the first line.
+    assert.deepEqual(marks, [mark], JSON.stringify(marks));
     // The words are the driver's, as the console prints them at the file's line.
     assert.match(await consoleText(page), new RegExp(`Lumora\\.glsl:${block + 1}: .*` +
       mark.message.replace(/[.*+?^${}()|[\]\\]/g, '\\$&').slice(0, 20)));

@@ -35,9 +35,18 @@ const blockFolding = foldService.of((state, lineStart) => {
 
 // The marks of faults at a file line and column (both from 1; 0 when the fault names none): a
 // fault with a column marks the word that starts there, or its character; one without marks
-// its whole line; one without a line marks the first line. Lines past the end mark the last.
+// its whole line; one without a line marks the first line, unless it only follows from another
+// fault (a program that cannot be linked since its shader was not built). Lines past the end
+// mark the last. A fault found again at the same place (the same block compiled in both
+// programs) is marked once.
 export function diagnosticsOf(doc, faults) {
-  return faults.map((fault) => {
+  const seen = new Set();
+  return faults.filter((fault) => {
+    const key = `${fault.line}:${fault.column}:${fault.text}`;
+    if (seen.has(key) || (fault.line === 0 && fault.consequence)) return false;
+    seen.add(key);
+    return true;
+  }).map((fault) => {
     const line = doc.line(Math.min(Math.max(fault.line, 1), doc.lines));
     let from = line.from;
     let to = line.to;
