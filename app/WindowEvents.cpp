@@ -12,6 +12,8 @@
 #include "split/SplitView.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,10 +58,16 @@ void onKey(GLFWwindow* window, int key, int, int action, int mods) {
 }
 
 void onDrop(GLFWwindow*, int count, const char** paths) {
-    if (count < 1 || paths == nullptr || paths[0] == nullptr) {
+    std::vector<std::string> dropped;
+    for (int i = 0; paths != nullptr && i < count; ++i) {
+        if (paths[i] != nullptr) {
+            dropped.emplace_back(paths[i]);
+        }
+    }
+    if (dropped.empty()) {
         return;
     }
-    loadModelFromWindow(paths[0]);
+    loadModelFromWindow(droppedModelPath(dropped));
     showPanel = true;
 }
 

@@ -16,8 +16,9 @@ void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
 void onMouseButton(GLFWwindow* window, int button, int action, int mods);
 void onCursorPos(GLFWwindow* window, double x, double y);
 void onScroll(GLFWwindow* window, double xOffset, double yOffset);
-// A file dropped on the window is taken for a learner's model: the first one dropped is loaded
-// as the panel's Model section loads it, and the panel is shown with what came of it.
+// A file dropped on the window is taken for a learner's model: of several dropped at once the
+// OBJ file (panel/ModelControls) is loaded as the panel's Model section loads it, and the panel
+// is shown with what came of it.
 void onDrop(GLFWwindow* window, int count, const char** paths);
 // Sets the viewport and the projection, and sends the projection to both programs.
 void onFramebufferResize(GLFWwindow* window, int width, int height);

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +27,17 @@ bool loadModelFromWindow(const std::string& path) {
     snprintf(modelPath, sizeof modelPath, "%s", path.c_str());
     openSection = true;
     return loaded;
+}
+
+std::string droppedModelPath(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const size_t size = path.size();
+        if (size >= 4 && path[size - 4] == '.' && std::tolower(path[size - 3]) == 'o' &&
+            std::tolower(path[size - 2]) == 'b' && std::tolower(path[size - 1]) == 'j') {
+            return path;
+        }
+    }
+    return paths.empty() ? std::string() : paths.front();
 }
 
 void showSceneGroup() {

@@ -4,11 +4,15 @@
 // same way, and the section shows what came of the last load.
 
 #include <string>
+#include <vector>
 
 // Loads the model at the path in place of the group or of the model shown, or keeps what is
 // shown and says why not: the message goes to the Model section, which opens to show it, to
 // standard output when the model was loaded and to standard error when it was refused.
 bool loadModelFromWindow(const std::string& path);
+// Of the files dropped on the window at once (a model often comes with its MTL and textures),
+// the first whose name ends in ".obj" in any case, else the first; "" for none.
+std::string droppedModelPath(const std::vector<std::string>& paths);
 // Back to the scene's own group.
 void showSceneGroup();
 // What the last load said; empty before the first.

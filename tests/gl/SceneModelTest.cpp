@@ -37,6 +37,14 @@ void drop(const std::string& path) {
     onDrop(glTestWindow(), 1, paths);
 }
 
+// The model's three files dropped at once, the OBJ file last.
+void dropAll(const std::string& obj) {
+    const std::string folder = obj.substr(0, obj.rfind('/') + 1);
+    const std::string mtl = folder + "quad.mtl", png = folder + "checker.png";
+    const char* paths[] = {mtl.c_str(), png.c_str(), obj.c_str()};
+    onDrop(glTestWindow(), 3, paths);
+}
+
 using SceneModel = SceneTest;
 
 }  // namespace
@@ -46,7 +54,7 @@ TEST_F(SceneModel, DroppedModelTakesTheGroupsPlaceABadOneLeavesItAndTheGroupCome
     applyFillMode();
     const RgbPixels designed = frame();
 
-    const std::string loaded = captureStdout([] { drop(kQuad); });
+    const std::string loaded = captureStdout([] { dropAll(kQuad); });
     ASSERT_TRUE(sceneModelShown());
     EXPECT_EQ(sceneModelPath(), kQuad);
     EXPECT_EQ(modelMessage(), "Loaded the model quad.obj: 2 triangles, 1 material, 1 texture.");
