@@ -50,12 +50,17 @@ const std::string& modelMessage() {
 }
 
 void modelSection() {
-    if (openSection) {
+    const bool opening = openSection;
+    if (opening) {
         ImGui::SetNextItemOpen(true);
         openSection = false;
     }
     if (!ImGui::CollapsingHeader("Model")) {
         return;
+    }
+    // The section is the panel's last: a load from outside it brings it into sight.
+    if (opening) {
+        ImGui::SetScrollHereY(0.0f);
     }
     ImGui::InputText("OBJ file", modelPath, sizeof modelPath);
     if (ImGui::Button("load")) {

@@ -161,7 +161,11 @@ void setTextured(GLint location, bool textured) {
 }  // namespace
 
 bool readSceneModel(const std::string& path, ObjModel& data, std::string& message) {
-    return loadObjModel(path, data, message);
+    // The reader adds to the text it is given: the message of before must not reach it.
+    std::string error;
+    const bool read = loadObjModel(path, data, error);
+    message = error;
+    return read;
 }
 
 void showSceneModel(ObjModel&& data, const std::string& path, std::string& message) {

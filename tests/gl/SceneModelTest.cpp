@@ -6,6 +6,7 @@
 
 #include "GlTestContext.h"
 #include "OutputCapture.h"
+#include "PanelDriver.h"
 #include "SceneSetUp.h"
 #include "app/App.h"
 #include "app/WindowEvents.h"
@@ -103,5 +104,26 @@ TEST_F(SceneModel, LoadedStateShowsItsModelOrTheGroupAndOneWithABadModelChangesN
     const std::string without = folder.write("without.toml", "[mesh]\nresolution = 6\n");
     ASSERT_TRUE(loadStateFile(without, message, warnings)) << message;
     EXPECT_FALSE(sceneModelShown()) << "a state without a model shows the scene's group";
+    EXPECT_EQ(drainGlErrors(), 0);
+}
+
+TEST_F(SceneModel, PanelShowsWhatCameOfTheLastLoadInItsModelSection) {
+    PanelDriver panel;
+    panel.frame({0.0f, 0.0f});
+    const std::string missing = std::string(PHONG_FIXTURE_DIR) + "/model/missing.obj";
+    captureStderr([&missing] { loadModelFromWindow(missing); });
+    // The section opens and comes into sight at the next frame.
+    panel.frame({0.0f, 0.0f});
+    std::string text = panel.frame({0.0f, 0.0f});
+    EXPECT_NE(text.find("The model stays as it was: " + missing + ": No such file or directory"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Shown: the scene's group"), std::string::npos) << text;
+
+    captureStdout([] { loadModelFromWindow(kQuad); });
+    panel.frame({0.0f, 0.0f});
+    text = panel.frame({0.0f, 0.0f});
+    EXPECT_NE(text.find("Loaded the model quad.obj: 2 triangles"), std::string::npos) << text;
+    EXPECT_NE(text.find("Shown: " + kQuad), std::string::npos) << text;
     EXPECT_EQ(drainGlErrors(), 0);
 }
