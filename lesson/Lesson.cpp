@@ -7,6 +7,7 @@
 #define TOML_HEADER_ONLY 1
 #include <toml++/toml.h>
 
+#include <cstdio>
 #include <new>
 #include <sstream>
 
@@ -35,6 +36,98 @@ int splitLine(std::string& fault) {
 std::string atField(const toml::table& state, const std::string& field) {
     const toml::node_view<const toml::node> found = state.at_path(field);
     return atLine(found ? *found.node() : static_cast<const toml::node&>(state));
+}
+
+// An action's state is written back as TOML text and read as a state file. The library's own
+// formatter measures an array by the logarithm of each number, which is undefined for a
+// fraction, an infinity or NaN: the text is written here instead, every value as the state
+// file's reader takes it (ASCII only, each other character as the escape of its code point).
+void writeString(std::ostream& out, const std::string& text) {
+    out << '"';
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '"' || byte == '\\') {
+            out << '\\' << text[i++];
+            continue;
+        }
+        if (byte >= 0x20 && byte < 0x7F) {
+            out << text[i++];
+            continue;
+        }
+        // The parser has checked that the text is UTF-8: only the code point is taken here.
+        const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? byte : byte & (0x7F >> length);
+        for (size_t k = 1; k < length && i + k < text.size(); ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        char escape[16];
+        std::snprintf(escape, sizeof escape, code > 0xFFFF ? "\\U%08X" : "\\u%04X",
+                      static_cast<unsigned>(code));
+        out << escape;
+        i += length;
+    }
+    out << '"';
+}
+
+void writeValue(std::ostream& out, const toml::node& node) {
+    if (const toml::array* array = node.as_array()) {
+        out << '[';
+        for (size_t i = 0; i < array->size(); ++i) {
+            out << (i == 0 ? "" : ", ");
+            writeValue(out, *array->get(i));
+        }
+        out << ']';
+    } else if (const toml::table* table = node.as_table()) {
+        out << '{';
+        bool first = true;
+        for (const auto& [key, value] : *table) {
+            out << (first ? " " : ", ");
+            first = false;
+            writeString(out, std::string(key.str()));
+            out << " = ";
+            writeValue(out, value);
+        }
+        out << " }";
+    } else if (const auto* text = node.as_string()) {
+        writeString(out, text->get());
+    } else if (const auto* number = node.as_floating_point()) {
+        // Seventeen digits give the same double back.
+        char digits[40];
+        std::snprintf(digits, sizeof digits, "%.17g", number->get());
+        const std::string written = digits;
+        out << written << (written.find_first_of(".eni") == std::string::npos ? ".0" : "");
+    } else if (const auto* whole = node.as_integer()) {
+        out << whole->get();
+    } else if (const auto* truth = node.as_boolean()) {
+        out << (truth->get() ? "true" : "false");
+    } else if (const auto* date = node.as_date()) {
+        out << date->get();
+    } else if (const auto* time = node.as_time()) {
+        out << time->get();
+    } else if (const auto* moment = node.as_date_time()) {
+        out << moment->get();
+    }
+}
+
+// The table's own values first, then each table in it under its whole path.
+void writeTable(std::ostream& out, const toml::table& table, const std::string& path) {
+    for (const auto& [key, value] : table) {
+        if (!value.is_table()) {
+            writeString(out, std::string(key.str()));
+            out << " = ";
+            writeValue(out, value);
+            out << '\n';
+        }
+    }
+    for (const auto& [key, value] : table) {
+        if (const toml::table* inner = value.as_table()) {
+            std::ostringstream name;
+            writeString(name, std::string(key.str()));
+            const std::string innerPath = path.empty() ? name.str() : path + "." + name.str();
+            out << '[' << innerPath << "]\n";
+            writeTable(out, *inner, innerPath);
+        }
+    }
 }
 
 // A text of the lesson: a string, not empty, not longer than `longest`, with no control
@@ -114,7 +207,7 @@ bool readAction(const toml::node& node, size_t index, const LessonLimits& limits
             return false;
         }
         std::ostringstream text;
-        text << *state->as_table();
+        writeTable(text, *state->as_table(), "");
         action.stateText = text.str();
         StateReading reading = parseState(action.stateText, DemoState{}, limits.state);
         if (!reading.ok) {

@@ -163,6 +163,38 @@ TEST(LessonFile, ANonAsciiCharacterIsWrittenAsAnEscapeInTheText) {
     EXPECT_EQ(reading.lesson.title, "N\xc2\xb7L");
 }
 
+// An action's state is written out again and read as a state file: every number comes back
+// as it was written, fractions, infinities and the smallest integer included, and a text with
+// characters beyond ASCII is written with escapes, which the state's reader takes.
+TEST(LessonFile, AnActionsStateReadsBackAsWrittenWhateverItsNumbers) {
+    const std::string action = kHeader + "[[lesson.action]]\nlabel = \"A\"\n";
+    const LessonReading fractions = parseLesson(
+        action +
+            "[lesson.action.state.light2]\nposition = [0.1, -0.25, 1e-3]\n"
+            "[lesson.action.state.\"caf\\u00E9 \\\"menu\\\"\"]\nlist = [[0.5], { a = 0.75 }]\n",
+        lessonLimits());
+    ASSERT_TRUE(fractions.ok) << fractions.fault;
+    ASSERT_EQ(fractions.lesson.actions.size(), 1u);
+    const StateReading state =
+        parseState(fractions.lesson.actions[0].stateText, DemoState{}, demoStateLimits());
+    ASSERT_TRUE(state.ok) << state.fault << "\n" << fractions.lesson.actions[0].stateText;
+    EXPECT_EQ(state.state.lights[1].position.x, 0.1);
+    EXPECT_EQ(state.state.lights[1].position.y, -0.25);
+    EXPECT_EQ(state.state.lights[1].position.z, 1e-3);
+    ASSERT_EQ(state.warnings.size(), 1u) << fractions.lesson.actions[0].stateText;
+    EXPECT_NE(state.warnings[0].find("unknown field"), std::string::npos) << state.warnings[0];
+
+    for (const char* numbers : {"[inf, 1.0, 1.0]", "[1.0, nan, 1.0]", "[-inf, 1.0, 1.0]",
+                                "[-9223372036854775808, 1, 1]"}) {
+        SCOPED_TRACE(numbers);
+        const LessonReading reading = parseLesson(
+            action + "[lesson.action.state.light2]\nposition = " + numbers + "\n", lessonLimits());
+        EXPECT_FALSE(reading.ok);
+        EXPECT_EQ(reading.fault.rfind("line 9: lesson.action[1].state.light2.position", 0), 0u)
+            << reading.fault;
+    }
+}
+
 TEST(LessonFolder, TheTomlFilesInTheOrderOfTheirNames) {
     const TempFolder folder("phong-lessons");
     ASSERT_TRUE(folder.ok());
