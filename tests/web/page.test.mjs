@@ -696,6 +696,11 @@ describe('the page against the desktop program, its downloads and its mouse', ()
       // edge fallback (with back faces drawn: lines have no face to cull).
       {options: ['--keys', 'r', '--frames', '2']},
       {options: ['--keys', 'rc', '--frames', '2'], page: '&wireframe=edges'},
+      // The wireframe over the filled scene (O), both ways, and a probe's names and Gouraud's
+      // triangle with its weights.
+      {options: ['--keys', 'rwo', '--frames', '2']},
+      {options: ['--keys', 'rwo', '--frames', '2'], page: '&wireframe=edges'},
+      {options: ['--keys', 'rw', '--probe', '300,450', '--arrows', '--frames', '2']},
     ];
     for (const {options, page: pageOnly = ''} of cases) {
       const desktopOptions = options.map((o) => (o === 'moved.toml' ? path.join(served.folder, o) : o));
