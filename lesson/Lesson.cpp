@@ -7,7 +7,12 @@
 #define TOML_HEADER_ONLY 1
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sstream>
 
@@ -69,6 +74,18 @@ void writeString(std::ostream& out, const std::string& text) {
     out << '"';
 }
 
+// A key as written by hand: bare where TOML allows it, else in quotes.
+void writeKey(std::ostream& out, std::string_view key) {
+    const bool bare = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+    if (bare) {
+        out << key;
+    } else {
+        writeString(out, std::string(key));
+    }
+}
+
 void writeValue(std::ostream& out, const toml::node& node) {
     if (const toml::array* array = node.as_array()) {
         out << '[';
@@ -83,7 +100,7 @@ void writeValue(std::ostream& out, const toml::node& node) {
         for (const auto& [key, value] : *table) {
             out << (first ? " " : ", ");
             first = false;
-            writeString(out, std::string(key.str()));
+            writeKey(out, key.str());
             out << " = ";
             writeValue(out, value);
         }
@@ -91,9 +108,23 @@ void writeValue(std::ostream& out, const toml::node& node) {
     } else if (const auto* text = node.as_string()) {
         writeString(out, text->get());
     } else if (const auto* number = node.as_floating_point()) {
-        // Seventeen digits give the same double back.
-        char digits[40];
-        std::snprintf(digits, sizeof digits, "%.17g", number->get());
+        // The fewest digits that give the same double back (at most seventeen do), without an
+        // exponent where the number is written as readily without one.
+        const double value = number->get();
+        char digits[400];
+        const auto fewest = [&](const char* format, int most) {
+            for (int precision = 0; precision <= most; ++precision) {
+                std::snprintf(digits, sizeof digits, format, precision, value);
+                if (std::strtod(digits, nullptr) == value || !std::isfinite(value)) {
+                    return;
+                }
+            }
+        };
+        fewest("%.*g", 17);
+        if (std::strchr(digits, 'e') != nullptr && std::fabs(value) >= 1e-5 &&
+            std::fabs(value) < 1e16) {
+            fewest("%.*f", 30);
+        }
         const std::string written = digits;
         out << written << (written.find_first_of(".eni") == std::string::npos ? ".0" : "");
     } else if (const auto* whole = node.as_integer()) {
@@ -113,7 +144,7 @@ void writeValue(std::ostream& out, const toml::node& node) {
 void writeTable(std::ostream& out, const toml::table& table, const std::string& path) {
     for (const auto& [key, value] : table) {
         if (!value.is_table()) {
-            writeString(out, std::string(key.str()));
+            writeKey(out, key.str());
             out << " = ";
             writeValue(out, value);
             out << '\n';
@@ -122,7 +153,7 @@ void writeTable(std::ostream& out, const toml::table& table, const std::string& 
     for (const auto& [key, value] : table) {
         if (const toml::table* inner = value.as_table()) {
             std::ostringstream name;
-            writeString(name, std::string(key.str()));
+            writeKey(name, key.str());
             const std::string innerPath = path.empty() ? name.str() : path + "." + name.str();
             out << '[' << innerPath << "]\n";
             writeTable(out, *inner, innerPath);

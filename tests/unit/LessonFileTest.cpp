@@ -175,6 +175,11 @@ TEST(LessonFile, AnActionsStateReadsBackAsWrittenWhateverItsNumbers) {
         lessonLimits());
     ASSERT_TRUE(fractions.ok) << fractions.fault;
     ASSERT_EQ(fractions.lesson.actions.size(), 1u);
+    // The lesson window shows the text: it reads as written by hand.
+    EXPECT_NE(
+        fractions.lesson.actions[0].stateText.find("[light2]\nposition = [0.1, -0.25, 0.001]\n"),
+        std::string::npos)
+        << fractions.lesson.actions[0].stateText;
     const StateReading state =
         parseState(fractions.lesson.actions[0].stateText, DemoState{}, demoStateLimits());
     ASSERT_TRUE(state.ok) << state.fault << "\n" << fractions.lesson.actions[0].stateText;
