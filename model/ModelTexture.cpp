@@ -116,7 +116,9 @@ bool decodeModelImage(const std::string& bytes, ModelImage& image, std::string& 
         stbi_load_from_memory(data, length, &decodedWidth, &decodedHeight, &channels, 4),
         stbi_image_free);
     if (!pixels) {
-        error = std::string("its pixels cannot be decoded (") + stbi_failure_reason() + ")";
+        // The decoder gives no reason for some faults, a file cut short among them.
+        const std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "";
+        error = "its pixels cannot be decoded" + (reason.empty() ? "" : " (" + reason + ")");
         return false;
     }
     if (decodedWidth != width || decodedHeight != height) {

@@ -520,6 +520,7 @@ TEST(ModelFile, FileThatIsNotARegularFileIsRefusedWithoutWaitingForIt) {
 TEST(ModelFile, TextureThatIsNotAnImageOrTooLargeIsRefusedWithWhy) {
     const TempFolder folder("phong-model");
     ASSERT_TRUE(folder.ok());
+    const std::string png = contents(fixture("checker.png"));
     struct Case {
         std::string texture;
         std::string why;
@@ -531,6 +532,11 @@ TEST(ModelFile, TextureThatIsNotAnImageOrTooLargeIsRefusedWithWhy) {
         {fixture("long-chunk.png"),
          "it is a PNG image with a chunk that runs past the end of the file"},
         {fixture("too-wide.png"), "it is 8193 by 1 pixels; at most 8192 a side are read"},
+        // Cut short: in its image data, and before its end chunk.
+        {folder.write("cut-data.png", png.substr(0, png.size() - 20)),
+         "it is a PNG image with a chunk that runs past the end of the file"},
+        {folder.write("cut-end.png", png.substr(0, png.size() - 12)),
+         "its pixels cannot be decoded"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.texture);
@@ -545,7 +551,6 @@ TEST(ModelFile, TextureThatIsNotAnImageOrTooLargeIsRefusedWithWhy) {
     }
     ModelImage image;
     std::string why;
-    const std::string png = contents(fixture("checker.png"));
     EXPECT_FALSE(decodeModelImage(png.substr(0, png.size() - 20), image, why));
     EXPECT_EQ(image.width, 0);
 }
