@@ -1,6 +1,5 @@
-// The model reader on a model of a million triangles, made here into a temporary folder (a
-// wavy grid with positions, texture coordinates and normals, as a modelling program writes it,
-// and one material): reading it with every check and uploading its buffers, against
+// The model reader on a model of a million triangles, made here into a temporary folder
+// (ModelGrid.h): reading it with every check and uploading its buffers, against
 // tinyobjloader's own parse of the same file and the upload of as many bytes, timed alternately
 // in the same run ("ratio"); and the heap that the reading needs at its peak against the bytes
 // of the model's vertex data ("peak_over_vertex_data"), with the parser's own for comparison.
@@ -9,6 +8,7 @@
 
 #include "FrameContext.h"
 #include "HeapBytes.h"
+#include "ModelGrid.h"
 
 #include "model/ObjModel.h"
 
@@ -26,9 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Quads a side: 708 * 708 * 2 = 1,002,528 triangles.
-constexpr int kGridSide = 708;
-
 // The model file, written once per run into a folder of its own, removed at exit.
 class GridModel {
 public:
@@ -38,75 +35,21 @@ public:
             return;
         }
         folder_ = folder;
-        path_ = folder_ + "/grid.obj";
-        mtl_ = folder_ + "/grid.mtl";
-        std::FILE* mtl = std::fopen(mtl_.c_str(), "w");
-        std::FILE* obj = std::fopen(path_.c_str(), "w");
-        if (mtl == nullptr || obj == nullptr) {
-            path_.clear();
-        } else {
-            std::fputs("newmtl clay\nKa 0.1 0.1 0.1\nKd 0.7 0.5 0.4\nKs 0.3 0.3 0.3\nNs 24\n",
-                       mtl);
-            write(obj);
-        }
-        for (std::FILE* file : {mtl, obj}) {
-            if (file != nullptr && std::fclose(file) != 0) {
-                path_.clear();
-            }
+        if (writeGridModel(folder_)) {
+            path_ = folder_ + "/grid.obj";
         }
     }
     ~GridModel() {
-        std::remove(path_.c_str());
-        std::remove(mtl_.c_str());
+        std::remove((folder_ + "/grid.obj").c_str());
+        std::remove((folder_ + "/grid.mtl").c_str());
         rmdir(folder_.c_str());
     }
     const std::string& path() const { return path_; }
     const std::string& folder() const { return folder_; }
 
 private:
-    static void write(std::FILE* file) {
-        std::fputs("# a wavy grid\nmtllib grid.mtl\n", file);
-        const int n = kGridSide + 1;
-        for (int row = 0; row < n; ++row) {
-            for (int column = 0; column < n; ++column) {
-                const double x = double(column) / kGridSide;
-                const double z = double(row) / kGridSide;
-                std::fprintf(file, "v %.6f %.6f %.6f\n", x,
-                             0.05 * std::sin(20 * x) * std::cos(20 * z), z);
-            }
-        }
-        for (int row = 0; row < n; ++row) {
-            for (int column = 0; column < n; ++column) {
-                std::fprintf(file, "vt %.6f %.6f\n", double(column) / kGridSide,
-                             double(row) / kGridSide);
-            }
-        }
-        for (int row = 0; row < n; ++row) {
-            for (int column = 0; column < n; ++column) {
-                const double x = double(column) / kGridSide;
-                const double z = double(row) / kGridSide;
-                const double dx = std::cos(20 * x) * std::cos(20 * z);
-                const double dz = -std::sin(20 * x) * std::sin(20 * z);
-                const double length = std::sqrt(dx * dx + 1 + dz * dz);
-                std::fprintf(file, "vn %.6f %.6f %.6f\n", -dx / length, 1 / length, -dz / length);
-            }
-        }
-        std::fputs("usemtl clay\n", file);
-        for (int row = 0; row < kGridSide; ++row) {
-            for (int column = 0; column < kGridSide; ++column) {
-                const int a = row * n + column + 1;
-                const int b = a + 1;
-                const int c = a + n;
-                const int d = c + 1;
-                std::fprintf(file, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, c, c, c, b, b, b);
-                std::fprintf(file, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", b, b, b, c, c, c, d, d, d);
-            }
-        }
-    }
-
     std::string folder_;
     std::string path_;
-    std::string mtl_;
 };
 
 const GridModel& gridModel() {
