@@ -203,6 +203,9 @@ void CommandLineRun::loadState() const {
     if (reading.ok) {
         reading.state.windowWidth = demoWindowSize.width;
         reading.state.windowHeight = demoWindowSize.height;
+        if (options.lesson > 0) {
+            putLessonPlot(lesson->reading.lesson, reading.state);
+        }
         applyDemoState(reading.state);
     }
     if (options.lesson > 0) {

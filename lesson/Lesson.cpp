@@ -195,6 +195,43 @@ bool readText(const toml::table& lesson, const std::string& prefix, const char* 
     return true;
 }
 
+// The line of lesson.plot: four whole numbers x1, y1, x2, y2, each end a pixel inside the
+// lesson's window (its state's window.size).
+bool readPlot(const toml::table& lesson, const DemoState& state, LessonPlot& plot,
+              std::string& fault) {
+    const toml::node* node = lesson.get("plot");
+    if (node == nullptr) {
+        return true;
+    }
+    const std::string name = std::string(kLessonTable) + ".plot";
+    const toml::array* list = node->as_array();
+    if (list == nullptr || list->size() != 4) {
+        fault = atLine(*node) + name + ": a list of four whole numbers x1, y1, x2, y2 is needed" +
+                (list == nullptr ? "" : ", not a list of " + std::to_string(list->size()));
+        return false;
+    }
+    int* const ends[4] = {&plot.fromX, &plot.fromY, &plot.toX, &plot.toY};
+    for (size_t i = 0; i < 4; ++i) {
+        const toml::node& item = *list->get(i);
+        const std::string itemName = name + "[" + std::to_string(i) + "]";
+        if (!item.is_integer()) {
+            fault = atLine(item) + itemName + ": a whole number of pixels is needed";
+            return false;
+        }
+        const int64_t value = item.as_integer()->get();
+        const int side = i % 2 == 0 ? state.windowWidth : state.windowHeight;
+        if (value < 0 || value >= side) {
+            fault = atLine(item) + itemName + ": " + std::to_string(value) + " is outside 0 to " +
+                    std::to_string(side - 1) + ", the window's " +
+                    (i % 2 == 0 ? "width" : "height");
+            return false;
+        }
+        *ends[i] = static_cast<int>(value);
+    }
+    plot.shown = true;
+    return true;
+}
+
 // Warns of each key of the table that is not one of `known`.
 void warnUnknown(const toml::table& table, const std::string& prefix,
                  std::initializer_list<const char*> known, std::vector<std::string>& warnings) {
@@ -305,6 +342,9 @@ LessonReading parseText(const std::string& text, const LessonLimits& limits) {
         !readText(*table, name, "try", kMaxLessonText, false, lesson.tryThis, reading.fault)) {
         return reading;
     }
+    if (!readPlot(*table, state.state, lesson.plot, reading.fault)) {
+        return reading;
+    }
     if (const toml::node* actions = table->get("action")) {
         const toml::array* list = actions->as_array();
         if (list == nullptr || list->size() > kMaxLessonActions) {
@@ -322,13 +362,25 @@ LessonReading parseText(const std::string& text, const LessonLimits& limits) {
             lesson.actions.push_back(action);
         }
     }
-    warnUnknown(*table, kLessonTable, {"title", "look", "why", "try", "action"}, reading.warnings);
+    warnUnknown(*table, kLessonTable, {"title", "look", "why", "try", "plot", "action"},
+                reading.warnings);
     reading.stateText = text;
     reading.ok = true;
     return reading;
 }
 
 }  // namespace
+
+void putLessonPlot(const Lesson& lesson, DemoState& state) {
+    if (!lesson.plot.shown) {
+        return;
+    }
+    state.plot = true;
+    state.plotFromX = lesson.plot.fromX;
+    state.plotFromY = lesson.plot.fromY;
+    state.plotToX = lesson.plot.toX;
+    state.plotToY = lesson.plot.toY;
+}
 
 LessonReading parseLesson(const std::string& text, const LessonLimits& limits) {
     LessonReading reading = parseText(text, limits);

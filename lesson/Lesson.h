@@ -25,11 +25,18 @@ struct LessonAction {
     std::string stateText;  // a state file's text read over the state then; empty for none
 };
 
+// A line whose plot the lesson shows: its ends in framebuffer pixels, from the top left.
+struct LessonPlot {
+    bool shown = false;
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+};
+
 struct Lesson {
     std::string title;
     std::string look;     // what to look at
     std::string why;      // why it looks so
     std::string tryThis;  // one thing to try
+    LessonPlot plot;      // lesson.plot = [x1, y1, x2, y2], inside the lesson's window
     std::vector<LessonAction> actions;
 };
 
@@ -53,6 +60,9 @@ struct LessonLimits {
 
 // Reads a lesson's text; its state and each action's are checked as a state file's are.
 LessonReading parseLesson(const std::string& text, const LessonLimits& limits);
+// Puts the lesson's plot, when it has one, in the state: the plot window of its line, over
+// whatever line the state's own fields give.
+void putLessonPlot(const Lesson& lesson, DemoState& state);
 // Reads a lesson file; a fault, and each warning, starts with the path.
 LessonReading readLessonFile(const std::string& path, const LessonLimits& limits);
 

@@ -698,8 +698,9 @@ void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
     if (panelShown()) {
         buildPanel(scale);
     } else if (shownLessonNumber() > 0) {
-        // A lesson that probes a pixel shows its report without the panel too.
+        // A lesson that probes a pixel or plots a line shows its window without the panel too.
         probeWindow(scale);
+        plotWindow(scale);
     }
     lessonWindow(scale);
     if (shaderErrorView().shown) {

@@ -83,7 +83,7 @@ bool openLesson(int number, std::string& fault) {
         fault = entry.reading.fault;
         return false;
     }
-    const StateReading state =
+    StateReading state =
         parseState(entry.reading.stateText, startState(), lessonLimits().state, kLessonTable);
     if (!state.ok) {
         fault = state.fault;
@@ -97,6 +97,7 @@ bool openLesson(int number, std::string& fault) {
         fault = entry.path + ": model.file: " + message;
         return false;
     }
+    putLessonPlot(entry.reading.lesson, state.state);
     applyKeepingWindow(state.state);
     if (modelPath.empty()) {
         hideSceneModel();

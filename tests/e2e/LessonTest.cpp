@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 #include "commandline/CommandLine.h"
 #include "lesson/Lesson.h"
+#include "panel/PlotWindow.h"
 #include "runstate/Lessons.h"
 #include "runstate/RunState.h"
 #include "shader_reload/ShaderPrograms.h"
@@ -632,19 +633,19 @@ TEST(LessonList, AFaultyLessonOrNoneIsSaidWithItsFileAndLine) {
 }
 
 TEST_F(Lessons, ALessonStartsInItsStateAsTheSameStateFileWouldWithItsWindowShown) {
-    // Lesson 3's state, as a state file, draws the same scene, prints the same and saves the
+    // Lesson 4's state, as a state file, draws the same scene, prints the same and saves the
     // same state; the lesson adds its window over the scene's empty top left.
     std::vector<std::string> paths;
     std::string error;
     ASSERT_TRUE(lessonFiles(kLessons, paths, error)) << error;
-    const LessonReading reading = readLessonFile(paths.at(2), lessonLimits());
+    const LessonReading reading = readLessonFile(paths.at(3), lessonLimits());
     ASSERT_TRUE(reading.ok) << reading.fault;
     const std::string asState = folder.write("state.toml", reading.stateText);
     const std::string lessonShot = folder.file("lesson.png");
     const std::string stateShot = folder.file("state.png");
     const std::unique_ptr<DemoProcess> lesson = runDemoToEnd(
         display.name(),
-        {"--lesson", "3", "--frames", "2", "--screenshot", lessonShot, "--save-state", "-"});
+        {"--lesson", "4", "--frames", "2", "--screenshot", lessonShot, "--save-state", "-"});
     const std::unique_ptr<DemoProcess> state = runDemoToEnd(
         display.name(),
         {"--state", asState, "--frames", "2", "--screenshot", stateShot, "--save-state", "-"});
@@ -669,6 +670,94 @@ TEST_F(Lessons, ALessonStartsInItsStateAsTheSameStateFileWouldWithItsWindowShown
     }
     EXPECT_GT(inside, 20000) << "the lesson's window is in the picture";
     EXPECT_EQ(outside, 0) << "the scene is the state's";
+}
+
+TEST_F(Lessons, ALessonsPlotShowsThePlotWindowAndItsLineOverTheStatesScene) {
+    const struct {
+        int lesson;
+        int line[4];
+    } cases[] = {{3, {240, 400, 400, 400}}, {7, {300, 425, 410, 425}}};
+    std::vector<std::string> paths;
+    std::string error;
+    ASSERT_TRUE(lessonFiles(kLessons, paths, error)) << error;
+    const auto inside = [](const PanelRect& r, int x, int y) {
+        return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("lesson " + std::to_string(c.lesson));
+        const LessonReading reading = readLessonFile(paths.at(c.lesson - 1), lessonLimits());
+        ASSERT_TRUE(reading.ok) << reading.fault;
+        const std::string asState = folder.write("state.toml", reading.stateText);
+        const std::string shot = folder.file("lesson.png");
+        const auto run = [&](const Arguments& arguments) {
+            Arguments all = arguments;
+            all.insert(all.end(), {"--frames", "2", "--screenshot", shot});
+            const std::unique_ptr<DemoProcess> demo = runDemoToEnd(display.name(), all);
+            EXPECT_EQ(demo->exitStatus(), 0);
+            // A state file warns of the lesson's table, which it does not know.
+            EXPECT_EQ(demo->stderrText().empty(), all.front() == "--lesson") << demo->stderrText();
+            return std::make_pair(loadPng(shot), demo->stdoutText());
+        };
+        const std::string number = std::to_string(c.lesson);
+
+        // In the lesson's own window the plot window draws the surface's curves along the line,
+        // and the state saved holds the line.
+        const auto [own, saved] = run({"--lesson", number, "--save-state", "-"});
+        EXPECT_NE(saved.find("plot = true"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("plot_from = [" + std::to_string(c.line[0]) + ", " +
+                             std::to_string(c.line[1]) + "]"),
+                  std::string::npos)
+            << saved;
+        EXPECT_NE(saved.find("plot_to = [" + std::to_string(c.line[2]) + ", " +
+                             std::to_string(c.line[3]) + "]"),
+                  std::string::npos)
+            << saved;
+        const PanelRect plot = plotWindowStartPlace(1.0f, own.width, own.height);
+        int curves = 0;
+        for (int y = 0; y < own.height; ++y) {
+            for (int x = 0; x < own.width; ++x) {
+                // The computed colour's red and blue and the spot factor, in their curves'
+                // colours.
+                const Rgb a = own.at(x, y);
+                const bool red = a.r == 255 && a.g == 80 && a.b == 80;
+                const bool blue = a.r == 100 && a.g == 140 && a.b == 255;
+                const bool spot = a.r == 255 && a.g == 255 && a.b == 60;
+                curves += inside(plot, x, y) && (red || blue || spot) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(curves, 150);
+
+        // Wide enough for the line to show beside the plot window, which opens at the bottom
+        // right: the line in its colour from end to end, and the state's scene elsewhere.
+        const Arguments wide = {"--size", "1200x600"};
+        Arguments lesson = {"--lesson", number}, state = {"--state", asState};
+        lesson.insert(lesson.end(), wide.begin(), wide.end());
+        state.insert(state.end(), wide.begin(), wide.end());
+        const Image shown = run(lesson).first;
+        const Image scene = run(state).first;
+        ASSERT_EQ(shown.width, 1200);
+        ASSERT_EQ(scene.width, 1200);
+        const PanelRect widePlot = plotWindowStartPlace(1.0f, shown.width, shown.height);
+        const int lineY = c.line[1];
+        int onTheLine = 0, changedInPlot = 0, elsewhere = 0;
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x) {
+                const Rgb a = shown.at(x, y), b = scene.at(x, y);
+                const bool same = a.r == b.r && a.g == b.g && a.b == b.b;
+                if (inside(widePlot, x, y)) {
+                    changedInPlot += same ? 0 : 1;
+                } else if (std::abs(y - lineY) <= 1 && x >= c.line[0] - 1 && x <= c.line[2] + 1) {
+                    onTheLine += y == lineY && a.r == 255 && a.g == 255 && a.b == 76 ? 1 : 0;
+                } else if (x >= 360 || y >= 270) {
+                    // Beside the lesson's window.
+                    elsewhere += same ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_GT(onTheLine, (c.line[2] - c.line[0]) * 9 / 10);
+        EXPECT_GT(changedInPlot, static_cast<int>(widePlot.width * widePlot.height) / 2);
+        EXPECT_EQ(elsewhere, 0);
+    }
 }
 
 TEST(LessonClaims, EveryLessonHasAClaimThatATestProves) {

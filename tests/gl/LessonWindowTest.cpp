@@ -1,7 +1,8 @@
-// The lessons in the program's own set-up: a lesson opened puts its state over the start state
-// and keeps the window's size and the panel as they are, a refused one changes nothing, and the
-// lesson window's buttons, clicked as a user clicks them, carry out the actions that the text
-// speaks of and open the next lesson. With no lesson shown nothing of it is drawn.
+// The lessons in the program's own set-up: a lesson opened puts its state, and its plot's line,
+// over the start state and keeps the window's size and the panel as they are, a refused one
+// changes nothing, and the lesson window's buttons, clicked as a user clicks them, carry out the
+// actions that the text speaks of and open the next lesson. With no lesson shown nothing of it is
+// drawn.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "PanelDriver.h"
 #include "SceneSetUp.h"
 #include "input/Keyboard.h"
+#include "inspect/PlotTool.h"
 #include "panel/LessonWindow.h"
 #include "panel/Panel.h"
 #include "panel/PanelPlace.h"
@@ -23,6 +25,7 @@
 #include <climits>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -85,6 +88,10 @@ TEST_F(LessonWindow, AnOpenedLessonIsItsStateOverTheStartAndARefusedOneChangesNo
     EXPECT_EQ(materialRed.SpecularExponent, 100.0f);
     EXPECT_EQ(lightWorldPositions[0].z, -9.0);
     EXPECT_FALSE(theLights[1].IsEnabled);
+    // Its plot window of the line across the highlight, with the light that makes it.
+    EXPECT_TRUE(plotShown);
+    EXPECT_EQ(std::make_tuple(plotFrom.x, plotFrom.y, plotTo.x, plotTo.y, plotLight),
+              std::make_tuple(240, 400, 400, 400, 0));
     const DemoState lesson = captureDemoState();
     EXPECT_EQ(lesson.windowWidth, before.windowWidth);
     EXPECT_EQ(lesson.panel, before.panel);
@@ -93,6 +100,7 @@ TEST_F(LessonWindow, AnOpenedLessonIsItsStateOverTheStartAndARefusedOneChangesNo
     ASSERT_TRUE(openLesson(1, fault)) << fault;
     EXPECT_EQ(materialRed.SpecularExponent, before.materials[0].exponent);
     EXPECT_TRUE(theLights[1].IsEnabled);
+    EXPECT_FALSE(plotShown);
 
     const DemoState now = captureDemoState();
     EXPECT_FALSE(openLesson(99, fault));
@@ -121,6 +129,9 @@ TEST_F(LessonWindow, AnActionPressesItsKeysThenPutsItsStateOverTheStateNow) {
 TEST_F(LessonWindow, ItsButtonsDoWhatTheTextSaysAndOpenTheNextLesson) {
     std::string fault;
     ASSERT_TRUE(openLesson(3, fault)) << fault;
+    // The lesson's plot window goes: the driver reads the text of the first window drawn, and
+    // without the panel that is the plot window, before the lesson's.
+    closePlot();
     showWindow();
     ASSERT_TRUE(lessonWindowCovers(30.0, 30.0));
     const std::optional<PanelPoint> steepest = button("exponent = 400");

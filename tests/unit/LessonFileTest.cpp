@@ -155,6 +155,101 @@ TEST(LessonFile, WarnsOfFieldsThatNoReaderKnows) {
                   "line 6: unknown field 'lesson.titel' is ignored"}));
 }
 
+TEST(LessonFile, APlotIsFourWholePixelsInsideTheLessonsWindow) {
+    const std::string small = "[window]\nsize = [400, 300]\n" + kHeader;
+    const struct {
+        std::string text;
+        std::string fault;  // empty where the plot is read
+        LessonPlot plot;
+    } cases[] = {
+        // The corners of the window that a lesson without a size opens in, and of its own.
+        {kHeader + "plot = [0, 0, 799, 599]\n", "", {true, 0, 0, 799, 599}},
+        {kHeader + "plot = [240, 400, 400, 400]\n", "", {true, 240, 400, 400, 400}},
+        {small + "plot = [399, 299, 0, 7]\n", "", {true, 399, 299, 0, 7}},
+        {kHeader, "", {}},
+        {kHeader + "plot = 3\n",
+         "line 6: lesson.plot: a list of four whole numbers x1, y1, x2, y2 is needed",
+         {}},
+        {kHeader + "plot = \"0, 0, 10, 10\"\n",
+         "line 6: lesson.plot: a list of four whole numbers x1, y1, x2, y2 is needed",
+         {}},
+        {kHeader + "plot = [1, 2, 3]\n",
+         "line 6: lesson.plot: a list of four whole numbers x1, y1, x2, y2 is needed, not a "
+         "list of 3",
+         {}},
+        {kHeader + "plot = [1, 2, 3, 4, 5]\n",
+         "line 6: lesson.plot: a list of four whole numbers x1, y1, x2, y2 is needed, not a "
+         "list of 5",
+         {}},
+        {kHeader + "plot = [1, 2.5, 3, 4]\n",
+         "line 6: lesson.plot[1]: a whole number of pixels is needed",
+         {}},
+        {kHeader + "plot = [1, 2, \"3\", 4]\n",
+         "line 6: lesson.plot[2]: a whole number of pixels is needed",
+         {}},
+        {kHeader + "plot = [800, 0, 0, 0]\n",
+         "line 6: lesson.plot[0]: 800 is outside 0 to 799, the window's width",
+         {}},
+        {kHeader + "plot = [0, 0, 0, 600]\n",
+         "line 6: lesson.plot[3]: 600 is outside 0 to 599, the window's height",
+         {}},
+        {kHeader + "plot = [0, -1, 0, 0]\n",
+         "line 6: lesson.plot[1]: -1 is outside 0 to 599, the window's height",
+         {}},
+        {kHeader + "plot = [0, 0, 9999999999, 0]\n",
+         "line 6: lesson.plot[2]: 9999999999 is outside 0 to 799, the window's width",
+         {}},
+        // The window is the lesson's own, and an end's own line is named.
+        {small + "plot = [\n  10,\n  20,\n  500,\n  30,\n]\n",
+         "line 11: lesson.plot[2]: 500 is outside 0 to 399, the window's width",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const LessonReading reading = parseLesson(c.text, lessonLimits());
+        EXPECT_EQ(reading.ok, c.fault.empty());
+        EXPECT_EQ(reading.fault, c.fault);
+        if (!reading.ok) {
+            continue;
+        }
+        EXPECT_TRUE(reading.warnings.empty());
+        const LessonPlot& plot = reading.lesson.plot;
+        EXPECT_EQ(plot.shown, c.plot.shown);
+        EXPECT_EQ(plot.fromX, c.plot.fromX);
+        EXPECT_EQ(plot.fromY, c.plot.fromY);
+        EXPECT_EQ(plot.toX, c.plot.toX);
+        EXPECT_EQ(plot.toY, c.plot.toY);
+    }
+}
+
+TEST(LessonFile, ALessonsPlotGoesOverTheStatesLineAndKeepsItsLight) {
+    const std::string own =
+        "[inspection]\nplot = true\nplot_from = [1, 2]\nplot_to = [3, 4]\n"
+        "plot_light = 2\n";
+    const auto stateOf = [](const std::string& text) {
+        const LessonReading reading = parseLesson(text, lessonLimits());
+        EXPECT_TRUE(reading.ok) << reading.fault;
+        StateReading state =
+            parseState(reading.stateText, DemoState{}, demoStateLimits(), kLessonTable);
+        EXPECT_TRUE(state.ok) << state.fault;
+        putLessonPlot(reading.lesson, state.state);
+        return state.state;
+    };
+    const DemoState lessons = stateOf(kHeader + "plot = [300, 425, 410, 420]\n" + own);
+    EXPECT_TRUE(lessons.plot);
+    EXPECT_EQ(lessons.plotFromX, 300);
+    EXPECT_EQ(lessons.plotFromY, 425);
+    EXPECT_EQ(lessons.plotToX, 410);
+    EXPECT_EQ(lessons.plotToY, 420);
+    EXPECT_EQ(lessons.plotLight, 1);
+    // Without the lesson's field the state's own line stays, and without either no plot shows.
+    const DemoState states = stateOf(kHeader + own);
+    EXPECT_TRUE(states.plot);
+    EXPECT_EQ(states.plotFromX, 1);
+    EXPECT_EQ(states.plotToY, 4);
+    EXPECT_FALSE(stateOf(kHeader).plot);
+}
+
 TEST(LessonFile, ANonAsciiCharacterIsWrittenAsAnEscapeInTheText) {
     const LessonReading reading =
         parseLesson("[lesson]\ntitle = \"N\\u00B7L\"\nlook = \"L\"\nwhy = \"W\"\ntry = \"Y\"\n",
