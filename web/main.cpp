@@ -297,6 +297,12 @@ int main(int argc, char* argv[]) {
         commandLine.options.lesson = 0;
         run = std::make_unique<CommandLineRun>(options);
     }
+    // A model that cannot be read ends the run as on the desktop: the page's address names it.
+    if (!run->readModel(refusal)) {
+        fprintf(stderr, "%s\n", refusal.c_str());
+        pageEnded(2);
+        return 2;
+    }
 
     // The canvas keeps the size asked for in the page's units; its backing store has the
     // device's pixels.
@@ -319,6 +325,7 @@ int main(int argc, char* argv[]) {
     startShaderWatch();
     setUpDemo(window);
     run->loadState();
+    run->showModel();
     run->setUpInspection();
     run->pressKeys(window);
 

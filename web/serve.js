@@ -15,6 +15,12 @@ const types = {
   // State files served beside the page, for its ?state=NAME.toml.
   '.toml': 'text/plain; charset=utf-8',
   '.svg': 'image/svg+xml',
+  // Models served beside the page, for its ?model=NAME.obj, with their materials and textures.
+  '.obj': 'text/plain; charset=utf-8',
+  '.mtl': 'text/plain; charset=utf-8',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.jpeg': 'image/jpeg',
 };
 
 // The path of a request's address, decoded; null when it is no address's path: a malformed

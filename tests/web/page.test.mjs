@@ -678,6 +678,16 @@ describe('the page against the desktop program, its downloads and its mouse', ()
     }
     fs.copyFileSync(path.join(here, '../../docs/gallery/rw_Mx36_Rightx35_Upx20.toml'),
                     path.join(folder, 'moved.toml'));
+    // The project's model, and models with files that are missing or outside the page's folder.
+    for (const name of ['vase.obj', 'vase.mtl', 'vase.png']) {
+      fs.copyFileSync(path.join(here, '../../models', name), path.join(folder, name));
+    }
+    const triangle = 'v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n';
+    fs.writeFileSync(path.join(folder, 'lost.obj'), 'mtllib lost.mtl ../vase.mtl\n' + triangle);
+    fs.mkdirSync(path.join(folder, 'sub'));
+    fs.writeFileSync(path.join(folder, 'sub/half.obj'), 'mtllib half.mtl\n' + triangle);
+    fs.writeFileSync(path.join(folder, 'sub/half.mtl'),
+                     'newmtl a\nKd 1 0 0\nmap_Kd ../vase.png\nnewmtl b\nmap_Kd -s 1 1 1 gone.png\n');
     fs.writeFileSync(path.join(folder, 'huge.toml'), '#'.repeat(2 << 20));
     // A learner's typos: a TOML syntax error, and a byte of another encoding in a comment.
     fs.writeFileSync(path.join(folder, 'typo.toml'), 'version = 1\n[switches]\nfill = tru\n');
@@ -689,6 +699,7 @@ describe('the page against the desktop program, its downloads and its mouse', ()
   test('the address\'s state, view, split and screenshot draw what the desktop draws', async () => {
     const cases = [
       {options: ['--state', 'moved.toml', '--frames', '2']},
+      {options: ['--model', 'vase.obj', '--keys', 'rw', '--frames', '2']},
       {options: ['--keys', 'rwp', '--view', 'ndotl:2', '--frames', '2']},
       {options: ['--keys', 'rw', '--split', 'p', '--frames', '2']},
       {options: ['--keys', 'rw<F1>', '--frames', '2']},
@@ -703,7 +714,8 @@ describe('the page against the desktop program, its downloads and its mouse', ()
       {options: ['--keys', 'rw', '--probe', '300,450', '--arrows', '--frames', '2']},
     ];
     for (const {options, page: pageOnly = ''} of cases) {
-      const desktopOptions = options.map((o) => (o === 'moved.toml' ? path.join(served.folder, o) : o));
+      const desktopOptions = options.map((o) => (['moved.toml', 'vase.obj'].includes(o) ?
+        path.join(served.folder, o) : o));
       const desktop = desktopScreenshot(desktopOptions, served.folder);
       const page = await pageWithDownloads(served.browser);
       await page.goto(at(served.address, queryOf([...options, '--screenshot', 'shot.png']) + pageOnly));
@@ -869,6 +881,46 @@ describe('the page against the desktop program, its downloads and its mouse', ()
     assert.equal(await page.evaluate(() => Phong.stateRefused), false);
     assert.equal(await page.$eval('#notice', (n) => n.textContent), '');
     await page.close();
+  });
+
+  test('the address\'s model is fetched with its material files and textures from beside the ' +
+       'page; what cannot be fetched, or is outside the page\'s folder, the program says is missing',
+       async () => {
+    const cases = [
+      {model: 'vase.obj', fetched: ['vase.obj', 'vase.mtl', 'vase.png'], says: []},
+      {model: 'lost.obj', fetched: ['lost.obj', 'lost.mtl'], says: [
+        /could not fetch lost\.mtl of the model: the server answered 404/,
+        /served\/lost\.obj, line 1: the material file served\/lost\.mtl is missing/,
+        /the material file served\/\.\.\/vase\.mtl is missing/]},
+      {model: 'sub/half.obj', fetched: ['sub/half.obj', 'sub/half.mtl', 'sub/gone.png'], says: [
+        /the texture served\/sub\/\.\.\/vase\.png of the material a is missing/,
+        /the texture served\/sub\/gone\.png of the material b is missing/]},
+      {model: 'missing.obj', fetched: ['missing.obj'], ended: 2, says: [
+        /--model 'served\/missing\.obj': served\/missing\.obj: No such file or directory/]},
+      // Outside the page's folder, even where the page's own files hold the model.
+      ...['../models/vase.obj', '/models/vase.obj', 'http://example.invalid/vase.obj',
+          'data:,v 0 0 0'].map((model) => ({model, fetched: [], ended: 2, says: [
+        /fetches a model only from beside itself/, /--model 'served\/[^']*': .*No such file/]})),
+    ];
+    for (const c of cases) {
+      const page = await served.browser.newPage();
+      const requested = [];
+      page.on('request', (request) => {
+        const name = new URL(request.url()).pathname.slice(1);
+        if (/\.(obj|mtl|png)$/.test(name) || !request.url().startsWith(served.address)) {
+          requested.push(name);
+        }
+      });
+      await page.goto(at(served.address, '?keys=r&model=' + encodeURIComponent(c.model)));
+      await page.waitForFunction(() => Phong.frames > 1 || Phong.ended !== null,
+                                 {timeout: kDeadline});
+      const errors = await consoleErrors(page);
+      assert.equal(await page.evaluate(() => Phong.ended), c.ended ?? null, `${c.model}: ${errors}`);
+      assert.deepEqual(requested.sort(), c.fetched.sort(), c.model);
+      for (const says of c.says) assert.match(errors, says, c.model);
+      if (c.says.length === 0) assert.equal(errors, '', c.model);
+      await page.close();
+    }
   });
 
   test('the panel\'s load of a faulty state says why in the console and the scene goes on',
