@@ -68,17 +68,11 @@ const LessonEntry& shownLesson() {
     return shownEntry;
 }
 
-bool openLesson(int number, std::string& fault) {
-    std::vector<std::string> paths;
-    if (!lessonFiles(kLessonFolder, paths, fault)) {
-        return false;
-    }
-    if (number < 1 || number > static_cast<int>(paths.size())) {
-        fault = "there is no lesson " + std::to_string(number) + " (lessons 1 to " +
-                std::to_string(paths.size()) + ")";
-        return false;
-    }
-    LessonEntry entry{paths[number - 1], readLessonFile(paths[number - 1], lessonLimits())};
+namespace {
+
+// Puts the lesson's state in place over the start state and shows it as lesson N; false, with
+// the fault, when it is refused, and nothing changes.
+bool openEntry(int number, const LessonEntry& entry, std::string& fault) {
     if (!entry.reading.ok) {
         fault = entry.reading.fault;
         return false;
@@ -106,6 +100,28 @@ bool openLesson(int number, std::string& fault) {
     }
     showLesson(number, entry);
     return true;
+}
+
+}  // namespace
+
+bool openLesson(int number, std::string& fault) {
+    std::vector<std::string> paths;
+    if (!lessonFiles(kLessonFolder, paths, fault)) {
+        return false;
+    }
+    if (number < 1 || number > static_cast<int>(paths.size())) {
+        fault = "there is no lesson " + std::to_string(number) + " (lessons 1 to " +
+                std::to_string(paths.size()) + ")";
+        return false;
+    }
+    return openEntry(
+        number, {paths[number - 1], readLessonFile(paths[number - 1], lessonLimits())}, fault);
+}
+
+bool openLessonFile(const std::string& path, std::string& fault) {
+    std::string error;
+    const int number = static_cast<int>(lessonList(error).size()) + 1;
+    return openEntry(number, {path, readLessonFile(path, lessonLimits())}, fault);
 }
 
 void showLesson(int number, const LessonEntry& entry) {

@@ -32,6 +32,9 @@ const LessonEntry& shownLesson();
 // the window's size and whether the panel is shown; false, with the fault, when it is refused,
 // and nothing changes.
 bool openLesson(int number, std::string& fault);
+// Opens the lesson file at `path`, from outside the folder, as the lesson after the folder's,
+// as openLesson opens one of them.
+bool openLessonFile(const std::string& path, std::string& fault);
 // Shows lesson N, whose state the caller has put in place (the command line does, as a state
 // file's).
 void showLesson(int number, const LessonEntry& entry);

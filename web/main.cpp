@@ -256,6 +256,20 @@ EMSCRIPTEN_KEEPALIVE int webOpenModel(const char* path) {
     return loaded ? 1 : 0;
 }
 
+// Opens a lesson file of the program's file system as the lesson after the folder's, as the
+// panel opens one of its list: a refused file changes nothing, and the message says why. True
+// when it was opened.
+EMSCRIPTEN_KEEPALIVE int webOpenLessonFile(const char* path) {
+    std::string fault;
+    if (!openLessonFile(path, fault)) {
+        fprintf(stderr, "phong-demo: Cannot open the lesson %s\n", fault.c_str());
+        return 0;
+    }
+    // Its text goes to the page even where the lesson shown before had its number.
+    lessonSent = -1;
+    return 1;
+}
+
 // Why a state file of the program's file system would be refused, through the reader that
 // --state and the panel's load use, without applying anything; empty when it would be read.
 EMSCRIPTEN_KEEPALIVE const char* webStateFileFault(const char* path) {

@@ -91,16 +91,16 @@ async function framesLater(page, count) {
                              now + count);
 }
 
-// The picture of the next frame, rows from the top.
-async function capture(page) {
-  const picture = await page.evaluate(async () => {
-    const shot = await Phong.capture();
+// The picture of the next frame, rows from the top; with sceneOnly, without the panel's windows.
+async function capture(page, sceneOnly = false) {
+  const picture = await page.evaluate(async (sceneOnly) => {
+    const shot = await Phong.capture(sceneOnly);
     let text = '';
     for (let at = 0; at < shot.rgb.length; at += 0x8000) {
       text += String.fromCharCode.apply(null, shot.rgb.subarray(at, at + 0x8000));
     }
     return {width: shot.width, height: shot.height, rgb: btoa(text)};
-  });
+  }, sceneOnly);
   return asPicture(picture.width, picture.height, Buffer.from(picture.rgb, 'base64'));
 }
 
@@ -1407,6 +1407,64 @@ describe('the page as a playground', () => {
                  'the picked state draws what the address\'s state draws');
     assert.match(await pick(model), /cube\.obj: loaded/);
     assert.match(await consoleText(page), /cube\.obj/);
+    assert.deepEqual(page.pageErrors, []);
+    await page.close();
+  });
+
+  test('a state file with a table [lesson] is opened by the picker as a lesson after the ' +
+       'folder\'s and shown beside the canvas; a refused lesson says why and changes nothing',
+       async () => {
+    const folder = madeFolder('phong-web-lessons-');
+    const lessons = path.join(here, '../../lessons');
+    const count = fs.readdirSync(lessons).filter((name) => name.endsWith('.toml')).length;
+    // The lessons' titles are basic strings, whose escapes JSON's strings have too.
+    const titleOf = (file) =>
+      JSON.parse(/^title = (".*")$/m.exec(fs.readFileSync(file).toString())[1]);
+    const diffuse = path.join(folder, 'mine.toml');
+    fs.copyFileSync(path.join(lessons, '02-diffuse.toml'), diffuse);
+    const terms = path.join(folder, 'other.toml');
+    fs.copyFileSync(path.join(lessons, '01-terms.toml'), terms);
+    const bad = path.join(folder, 'bad.toml');
+    fs.writeFileSync(bad, 'version = 1\n[lesson] # a comment\ntitle = 5\n');
+    const page = await open(served.browser, served.address, '?keys=r');
+    // The scene held still (r) without the lesson window, which the lesson's animation and
+    // window would change.
+    const start = await capture(page, true);
+    const picker = await page.$('#picker');
+    const steps = [
+      {file: bad, says: /bad\.toml: refused/, lesson: 0, text: '', picture: start},
+      {file: diffuse, says: /mine\.toml: opened as a lesson/, lesson: count + 1,
+       text: `Lesson ${count + 1}: ${titleOf(diffuse)}`},
+      {file: bad, says: /bad\.toml: refused/, lesson: count + 1,
+       text: `Lesson ${count + 1}: ${titleOf(diffuse)}`},
+      {file: terms, says: /other\.toml: opened as a lesson/, lesson: count + 1,
+       text: `Lesson ${count + 1}: ${titleOf(terms)}`},
+    ];
+    for (const step of steps) {
+      const what = path.basename(step.file);
+      await page.evaluate(() => {
+        document.getElementById('console').replaceChildren();
+        for (const line of document.getElementById('notice').children) line.textContent = '';
+      });
+      await picker.uploadFile(step.file);
+      await page.waitForFunction((name) => document.getElementById('notice').textContent
+        .includes(name + ':'), {timeout: kDeadline}, what);
+      await framesLater(page, 2);
+      assert.match(await page.$eval('#notice', (n) => n.textContent), step.says, what);
+      assert.equal(await page.evaluate(() => Phong.lesson), step.lesson, what);
+      const text = await page.$eval('#lesson', (area) => area.textContent);
+      assert.ok(text.startsWith(step.text), `${what}: ${text}`);
+      if (step.lesson === 0) assert.equal(text, '', what);
+      const errors = await consoleErrors(page);
+      if (step.file === bad) {
+        assert.match(errors, /Cannot open the lesson opened\/bad\.toml: line 3: lesson\.title/, what);
+      } else {
+        assert.equal(errors, '', what);
+      }
+      if (step.picture) {
+        assert.equal(differingPixels(step.picture, await capture(page)), 0, `${what}: the picture`);
+      }
+    }
     assert.deepEqual(page.pageErrors, []);
     await page.close();
   });
