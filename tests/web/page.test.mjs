@@ -1541,11 +1541,12 @@ describe('the page\'s layout', () => {
     const icon = await page.$eval('link[rel=icon]', (link) => link.href);
     const answer = await page.evaluate(async (address) => {
       const response = await fetch(address);
-      return [response.status, response.headers.get('content-type'), await response.text()];
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      return [response.status, response.headers.get('content-type'), Array.from(bytes.slice(0, 8))];
     }, icon);
     assert.equal(answer[0], 200);
-    assert.match(answer[1], /image\/svg\+xml/);
-    assert.match(answer[2], /^<svg /);
+    assert.match(answer[1], /image\/png/);
+    assert.deepEqual(answer[2], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     assert.deepEqual(failed, []);
     const origin = new URL(served.address).origin;
     assert.deepEqual(requested.filter((url) => !url.startsWith(origin) && !url.startsWith('data:')),
