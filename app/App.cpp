@@ -11,6 +11,7 @@
 #include "inspect/ViewPrograms.h"
 #include "inspect/WireOverFill.h"
 #include "lighting/ShaderInterface.h"
+#include "panel/Panel.h"
 #include "runstate/RunState.h"
 #include "runstate/RunTimeState.h"
 #include "scene/GroundMeshes.h"
@@ -161,8 +162,10 @@ void initScene() {
 }
 
 void setUpDemo(GLFWwindow* window) {
-    // The switches, the view and the animation from their start values, whatever ran before.
+    // The switches, the view, the animation and the panel's fields from their start values,
+    // whatever ran before.
     resetRunTimeState();
+    resetPanelFields();
     glfwSetFramebufferSizeCallback(window, onFramebufferResize);
     glfwSetWindowSizeCallback(window, onWindowSize);
     glfwSetKeyCallback(window, onKey);

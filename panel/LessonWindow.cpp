@@ -163,3 +163,7 @@ bool lessonWindowCovers(double x, double y) {
 const char* lessonMessage() {
     return message.c_str();
 }
+
+void resetLessonMessage() {
+    message.clear();
+}

@@ -14,3 +14,5 @@ bool lessonWindowCovers(double x, double y);
 // What the last button of the window or the list did when it could not (a refused lesson, an
 // action that failed); empty otherwise.
 const char* lessonMessage();
+// No message of a refused lesson, as the program starts.
+void resetLessonMessage();

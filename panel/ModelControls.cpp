@@ -45,6 +45,12 @@ void showSceneGroup() {
     lastMessage = "Back to the scene's group.";
 }
 
+void resetModelControls() {
+    modelPath[0] = '\0';
+    lastMessage.clear();
+    openSection = false;
+}
+
 const std::string& modelMessage() {
     return lastMessage;
 }

@@ -15,6 +15,8 @@ bool loadModelFromWindow(const std::string& path);
 std::string droppedModelPath(const std::vector<std::string>& paths);
 // Back to the scene's own group.
 void showSceneGroup();
+// The section as the program starts it: no path, no message, folded.
+void resetModelControls();
 // What the last load said; empty before the first.
 const std::string& modelMessage();
 // The Model section of the panel, built inside the panel's window.

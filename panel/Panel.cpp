@@ -300,7 +300,11 @@ void stepCommands(float scale) {
 }
 
 // The state file's path, as typed in the panel; the working folder's file at first.
-char statePath[1024] = "phong-demo-state.toml";
+struct PathField {
+    char text[1024];
+};
+constexpr PathField kStartStatePath = {"phong-demo-state.toml"};
+PathField statePath = kStartStatePath;
 std::string stateMessage;  // what the last save, load or snapshot did
 std::vector<std::string> stateWarnings;
 std::string shownSnapshot;
@@ -328,17 +332,17 @@ void stateRows(float scale) {
     keyText(PanelGridItem::StateRow, 0, "state", scale);
     toItem(PanelGridItem::StateRow, kPanelLayout.switchColumnX, scale);
     ImGui::SetNextItemWidth((2 * kPanelLayout.buttonPitch - 4.0f) * scale);
-    ImGui::InputText("##state file", statePath, sizeof statePath);
+    ImGui::InputText("##state file", statePath.text, sizeof statePath.text);
     toItem(PanelGridItem::StateRow, kPanelLayout.switchColumnX + 2 * kPanelLayout.buttonPitch,
            scale);
     if (gridButton("save", scale)) {
         std::string error;
         stateWarnings.clear();
         // A refused or failed save is said on standard error too, as a refused load is.
-        if (saveStateFile(statePath, error)) {
-            stateMessage = std::string("Saved ") + statePath;
+        if (saveStateFile(statePath.text, error)) {
+            stateMessage = std::string("Saved ") + statePath.text;
         } else {
-            stateMessage = std::string("Cannot save ") + statePath + ": " + error;
+            stateMessage = std::string("Cannot save ") + statePath.text + ": " + error;
             fprintf(stderr, "phong-demo: %s\n", stateMessage.c_str());
         }
     }
@@ -346,7 +350,7 @@ void stateRows(float scale) {
            scale);
     if (gridButton("load", scale)) {
         // A refused file changes nothing; the message says why, with its line and field.
-        if (!loadStateFile(statePath, stateMessage, stateWarnings)) {
+        if (!loadStateFile(statePath.text, stateMessage, stateWarnings)) {
             fprintf(stderr, "phong-demo: %s\n", stateMessage.c_str());
         }
     }
@@ -673,6 +677,18 @@ bool panelTakesEscape() {
     closePopupsNextFrame = popupOpen;
     closeFieldNextFrame = ImGui::GetIO().WantTextInput || errorViewTextActive();
     return closePopupsNextFrame || closeFieldNextFrame;
+}
+
+void resetPanelFields() {
+    statePath = kStartStatePath;
+    stateMessage.clear();
+    stateWarnings.clear();
+    // A snapshot taken before is not news to the panel.
+    shownSnapshot = lastSnapshotMessage();
+    popupOpen = closePopupsNextFrame = closeFieldNextFrame = false;
+    resetModelControls();
+    resetLessonMessage();
+    resetSplitControls();
 }
 
 void releasePanelLibrary() {

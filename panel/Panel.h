@@ -31,6 +31,11 @@ void forgetHeldInput();
 // For Escape: true, closing it, when a popup or a text field of the panel or the error view is
 // open; then Escape does nothing else.
 bool panelTakesEscape();
+// The panel's own fields and messages as the program starts them: the state file's name in the
+// working folder, no message of a save, a load, a snapshot, a model or a lesson, the Model
+// section folded, the difference view's first amplification. The library's state (sections
+// open, windows' places) goes with the library.
+void resetPanelFields();
 // Releases the library and its OpenGL objects, after the window-system back end.
 void releasePanelLibrary();
 // One frame of the panel and the error view over the frame just drawn: the OpenGL back end's new

@@ -11,7 +11,8 @@ constexpr float kMargin = 10.0f;
 constexpr int kLargestChosenAmplification = 64;
 
 // The amplification the difference view takes when switched on: the last one chosen.
-int chosenAmplification = 8;
+constexpr int kFirstAmplification = 8;
+int chosenAmplification = kFirstAmplification;
 
 void sideLabel(const char* id, const char* side, SplitSide which, float x, float pivotX,
                float scale) {
@@ -42,6 +43,10 @@ void splitSwitch() {
         toggleSplit();
     }
     showTip(kSplitTips[kSplitSwitchTip]);
+}
+
+void resetSplitControls() {
+    chosenAmplification = kFirstAmplification;
 }
 
 void splitControls(float scale) {

@@ -6,11 +6,13 @@
 #include "OutputCapture.h"
 #include "TempFolder.h"
 #include "app/App.h"
+#include "app/PanelWindow.h"
 #include "app/WindowEvents.h"
 #include "camera/Camera.h"
 #include "inspect/ViewPrograms.h"
 #include "lighting/ShaderInterface.h"
 #include "lighting/phLighting.h"
+#include "panel/Panel.h"
 #include "runstate/RunState.h"
 #include "runstate/RunTimeState.h"
 #include "scene/GroundMeshes.h"
@@ -191,6 +193,10 @@ void restoreSceneStart() {
     // The set-up's own steps from the start values, into the programs in use now: a shader
     // reload replaces those of the set-up.
     resetRunTimeState();
+    // The panel as before it was first shown: no library, so no sections left open, and its
+    // fields and messages as they start.
+    releasePanel();
+    resetPanelFields();
     glfwSetWindowShouldClose(glTestWindow(), GLFW_FALSE);
     setFixedGlState();
     buildFloorMesh();
