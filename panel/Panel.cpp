@@ -697,6 +697,8 @@ void releasePanelLibrary() {
         ImGui::DestroyContext();
         libraryReady = false;
     }
+    // The window's place is known to the context just ended: a new one is told it afresh.
+    panelPlace = WindowPlace();
 }
 
 void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {

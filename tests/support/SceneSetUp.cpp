@@ -4,6 +4,7 @@
 #include "GlCallRecorder.h"
 #include "GlTestContext.h"
 #include "OutputCapture.h"
+#include "PanelDriver.h"
 #include "TempFolder.h"
 #include "app/App.h"
 #include "app/PanelWindow.h"
@@ -43,7 +44,8 @@ int gFramebufferHeight = 0;
 // run-time state as a state file holds it, the working folder, the OpenGL state that the keys
 // and the draws set, the calls, the uniform buffer and the picture of one frame (which show
 // the programs, layout and records in use), and the calls and picture of the split view's
-// first frame (which show what a split keeps: the sides, the shaders from before an edit).
+// first frame (which show what a split keeps: the sides, the shaders from before an edit), and
+// the text of the panel's first frame once shown (its sections open, its fields and messages).
 struct StartFingerprint {
     std::string state;
     std::string folder;
@@ -53,6 +55,7 @@ struct StartFingerprint {
     RgbPixels picture;
     std::vector<GlCall> splitCalls;
     RgbPixels splitPicture;
+    std::string panel;
 };
 
 std::vector<GLint> glStateNow() {
@@ -95,6 +98,10 @@ StartFingerprint fingerprintNow() {
     }
     readFramebuffer(print.splitPicture);
     pressKey(GLFW_KEY_B);
+    {
+        PanelDriver panel;
+        print.panel = panel.frame({790.0f, 590.0f});
+    }
     return print;
 }
 
@@ -147,6 +154,9 @@ std::string startDifferences(const StartFingerprint& start, const StartFingerpri
     }
     if (now.splitPicture.rgb != start.splitPicture.rgb) {
         text += "the picture of a split frame\n";
+    }
+    if (now.panel != start.panel) {
+        text += "the panel's first frame:\n" + now.panel + "\ninstead of\n" + start.panel + "\n";
     }
     return text;
 }
