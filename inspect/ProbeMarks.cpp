@@ -179,23 +179,33 @@ bool seenEndOn(const ProbeArrow& arrow, const Matrix4& projection, int width, in
            kEndOnShare * std::hypot(side.x - foot.x, side.y - foot.y);
 }
 
-// The radius of each arrow's ring, 0 for an arrow not seen end on: the rings of several such
-// arrows at the one point are drawn one around the other, in the arrows' order.
-std::vector<double> ringRadii(const std::vector<ProbeArrow>& arrows, const Matrix4& projection,
-                              int width, int height, int scale) {
-    std::vector<double> radii;
+// An arrow as the picture shows it: its foot and tip in the framebuffer, and the radius of its
+// ring, 0 when it is not seen end on.
+struct DrawnArrow {
+    const ProbeArrow* arrow;
+    PixelPoint foot;
+    PixelPoint tip;
+    double ring;
+};
+
+// The arrows whose foot and tip are in front of the eye, in their order. The rings of several
+// arrows seen end on at the one point are drawn one around the other, in that order.
+std::vector<DrawnArrow> drawnArrows(const std::vector<ProbeArrow>& arrows,
+                                    const Matrix4& projection, int width, int height, int scale) {
+    std::vector<DrawnArrow> drawn;
     double next = viewerRingRadius(scale);
     for (const ProbeArrow& arrow : arrows) {
-        PixelPoint foot, tip;
-        double radius = 0.0;
-        if (projectArrow(arrow, projection, width, height, foot, tip) &&
-            seenEndOn(arrow, projection, width, height, foot, tip)) {
-            radius = next;
+        DrawnArrow shown{&arrow, {}, {}, 0.0};
+        if (!projectArrow(arrow, projection, width, height, shown.foot, shown.tip)) {
+            continue;
+        }
+        if (seenEndOn(arrow, projection, width, height, shown.foot, shown.tip)) {
+            shown.ring = next;
             next += 3.0 * scale;
         }
-        radii.push_back(radius);
+        drawn.push_back(shown);
     }
-    return radii;
+    return drawn;
 }
 
 // The triangle's corners in the framebuffer, in Gouraud mode on a surface; false otherwise or
@@ -217,13 +227,9 @@ std::vector<LabelWish> arrowNameWishes(const std::vector<ProbeArrow>& arrows,
                                        const Matrix4& projection, int width, int height,
                                        int scale) {
     std::vector<LabelWish> wishes;
-    const std::vector<double> rings = ringRadii(arrows, projection, width, height, scale);
-    for (size_t i = 0; i < arrows.size(); ++i) {
-        const ProbeArrow& arrow = arrows[i];
-        PixelPoint foot, tip;
-        if (!projectArrow(arrow, projection, width, height, foot, tip)) {
-            continue;
-        }
+    for (const DrawnArrow& shown : drawnArrows(arrows, projection, width, height, scale)) {
+        const PixelPoint& foot = shown.foot;
+        const PixelPoint& tip = shown.tip;
         const double length = std::hypot(tip.x - foot.x, tip.y - foot.y);
         // Past the tip, or past the ring of an arrow seen end on; up and to the right of the
         // ring when the arrow shows no direction at all.
@@ -232,12 +238,12 @@ std::vector<LabelWish> arrowNameWishes(const std::vector<ProbeArrow>& arrows,
             dx = (tip.x - foot.x) / length;
             dy = (tip.y - foot.y) / length;
         }
-        const double reach = std::max(length, rings[i]);
-        wishes.push_back({arrow.name,
+        const double reach = std::max(length, shown.ring);
+        wishes.push_back({shown.arrow->name,
                           {foot.x + dx * reach, foot.y + dy * reach},
                           dx,
                           dy,
-                          arrow.colour,
+                          shown.arrow->colour,
                           2.0 * scale});
     }
     return wishes;
@@ -287,15 +293,11 @@ std::vector<PlacedText> probeLabels(const ProbeReport& report,
     // The names and weights leave the arrows, the rings and the triangle's vertices in sight:
     // each arrow by points along it, as far apart as a label is high.
     std::vector<Area> marks;
-    const std::vector<double> rings = ringRadii(arrows, projection, width, height, scale);
-    for (size_t i = 0; i < arrows.size(); ++i) {
-        const ProbeArrow& arrow = arrows[i];
-        PixelPoint foot, tip;
-        if (!projectArrow(arrow, projection, width, height, foot, tip)) {
-            continue;
-        }
-        if (rings[i] > 0.0) {
-            const double r = rings[i] + scale;
+    for (const DrawnArrow& shown : drawnArrows(arrows, projection, width, height, scale)) {
+        const ProbeArrow& arrow = *shown.arrow;
+        const PixelPoint& foot = shown.foot;
+        if (shown.ring > 0.0) {
+            const double r = shown.ring + scale;
             marks.push_back({foot.x - r, foot.y - r, foot.x + r, foot.y + r});
         }
         const int points = kArrowPoints;
@@ -345,13 +347,12 @@ std::vector<GuideVertex> probeArrowMarks(const ProbeReport& report,
                                          const Matrix4& projection, int width, int height) {
     std::vector<GuideVertex> out;
     const int scale = textScale(height);
-    const std::vector<double> rings = ringRadii(arrows, projection, width, height, scale);
-    for (size_t i = 0; i < arrows.size(); ++i) {
-        PixelPoint foot;
-        if (rings[i] > 0.0 && pixelOf(projection, arrows[i].from, width, height, foot)) {
-            const bool towardEye = dot(arrows[i].direction, -1.0 * arrows[i].from) > 0.0;
-            appendRing(foot, rings[i], 0.5 * scale + 0.5, 1.5 * scale, towardEye, arrows[i].colour,
-                       out);
+    for (const DrawnArrow& shown : drawnArrows(arrows, projection, width, height, scale)) {
+        if (shown.ring > 0.0) {
+            const ProbeArrow& arrow = *shown.arrow;
+            const bool towardEye = dot(arrow.direction, -1.0 * arrow.from) > 0.0;
+            appendRing(shown.foot, shown.ring, 0.5 * scale + 0.5, 1.5 * scale, towardEye,
+                       arrow.colour, out);
         }
     }
     for (const PlacedText& text : probeLabels(report, arrows, projection, width, height, scale)) {

@@ -305,6 +305,22 @@ bool faultAt(size_t line, const std::string& why, std::string& error) {
     return false;
 }
 
+// Reads each statement with `read(keyword, words, why)`, which is false at a faulty one and
+// says why. The first fault, with its line, or a line that is no text, goes to error.
+template <typename Read>
+bool readStatements(Statements& statements, std::string& error, Read read) {
+    Words words;
+    std::string_view keyword;
+    while (statements.next(keyword, words)) {
+        std::string why;
+        if (!read(keyword, words, why)) {
+            return faultAt(statements.line(), why, error);
+        }
+    }
+    error = statements.fault;
+    return error.empty();
+}
+
 // The names of an mtllib line as the parser splits them: at spaces, a backslash keeping the
 // character after it, and the last name kept even when it is empty.
 std::vector<std::string> materialFileNames(std::string_view rest) {
@@ -336,71 +352,76 @@ bool scanObjText(TextLines& lines, ObjTextScan& scan, std::string& error) {
     scan = ObjTextScan();
     IndexedKind kinds[3] = {{"vertex"}, {"texture coordinate"}, {"normal"}};
     Statements statements(lines);
-    Words words;
-    std::string_view keyword;
-    while (statements.next(keyword, words)) {
+    const auto read = [&](std::string_view keyword, Words& words, std::string& why) {
         const size_t line = statements.line();
-        std::string why;
         if ((keyword == "g" || keyword == "o" || keyword == "mtllib" || keyword == "usemtl") &&
             ++scan.groups > kMaxModelGroups) {
-            return faultAt(line,
-                           "more than " + std::to_string(kMaxModelGroups) +
-                               " groups, objects, material files and changes of material",
-                           error);
+            why = "more than " + std::to_string(kMaxModelGroups) +
+                  " groups, objects, material files and changes of material";
+            return false;
         }
         if (keyword == "v") {
             if (++kinds[0].count > 3 * kMaxModelTriangles ||
                 !readNumbers(words, 3, 7, "a vertex", why)) {
-                return faultAt(line, why.empty() ? "too many vertices" : why, error);
+                if (why.empty()) {
+                    why = "too many vertices";
+                }
+                return false;
             }
         } else if (keyword == "vt") {
             if (++kinds[1].count > 3 * kMaxModelTriangles ||
                 !readNumbers(words, 1, 3, "a texture coordinate", why)) {
-                return faultAt(line, why.empty() ? "too many texture coordinates" : why, error);
+                if (why.empty()) {
+                    why = "too many texture coordinates";
+                }
+                return false;
             }
         } else if (keyword == "vn") {
             if (++kinds[2].count > 3 * kMaxModelTriangles ||
                 !readNumbers(words, 3, 3, "a normal", why)) {
-                return faultAt(line, why.empty() ? "too many normals" : why, error);
+                if (why.empty()) {
+                    why = "too many normals";
+                }
+                return false;
             }
         } else if (keyword == "f") {
             size_t corners = 0;
             std::string_view corner;
             while (words.next(corner)) {
                 if (!checkCorner(corner, kinds, line, scan, why)) {
-                    return faultAt(line, why, error);
+                    return false;
                 }
                 ++corners;
             }
             if (corners < 3) {
-                return faultAt(line,
-                               "a face needs at least 3 corners, not " + std::to_string(corners),
-                               error);
+                why = "a face needs at least 3 corners, not " + std::to_string(corners);
+                return false;
             }
             if (corners > kMaxFaceCorners) {
-                return faultAt(
-                    line, "a face of more than " + std::to_string(kMaxFaceCorners) + " corners",
-                    error);
+                why = "a face of more than " + std::to_string(kMaxFaceCorners) + " corners";
+                return false;
             }
             ++scan.faces;
             scan.triangles += corners - 2;
             (scan.materialUses.empty() ? scan.trianglesBeforeFirstUse
                                        : scan.materialUses.back().triangles) += corners - 2;
             if (scan.triangles > kMaxModelTriangles) {
-                return faultAt(
-                    line, "more than " + std::to_string(kMaxModelTriangles) + " triangles", error);
+                why = "more than " + std::to_string(kMaxModelTriangles) + " triangles";
+                return false;
             }
         } else if (keyword == "g") {
             // "g" alone is no group line to the parser; followed by a space it must name one.
             std::string_view name;
             if (!words.atEnd() && !words.next(name)) {
-                return faultAt(line, "a g line names no group", error);
+                why = "a g line names no group";
+                return false;
             }
         } else if (keyword == "mtllib") {
             const std::string_view rest = words.afterNext();
             std::string_view name;
             if (!words.next(name)) {
-                return faultAt(line, "mtllib names no file", error);
+                why = "mtllib names no file";
+                return false;
             }
             scan.materialFiles.push_back(
                 {materialFileNames(rest), line, scan.materialUses.size()});
@@ -410,9 +431,9 @@ bool scanObjText(TextLines& lines, ObjTextScan& scan, std::string& error) {
             words.next(name);
             scan.materialUses.push_back({std::string(name), line, scan.faces, 0});
         }
-    }
-    if (!statements.fault.empty()) {
-        error = statements.fault;
+        return true;
+    };
+    if (!readStatements(statements, error, read)) {
         return false;
     }
     for (const IndexedKind& kind : kinds) {
@@ -441,53 +462,49 @@ bool scanObjText(TextLines& lines, ObjTextScan& scan, std::string& error) {
 bool scanMtlText(const std::string& text, std::string& error) {
     TextLines lines(text);
     Statements statements(lines);
-    Words words;
-    std::string_view keyword;
-    while (statements.next(keyword, words)) {
-        const size_t line = statements.line();
-        std::string why;
-        if (keyword == "Ka" || keyword == "Kd" || keyword == "Ks" || keyword == "Ke" ||
-            keyword == "Kt" || keyword == "Tf") {
-            if (!readNumbers(words, 1, 3, "a colour", why)) {
-                return faultAt(line, why, error);
-            }
-        } else if (keyword == "Ns") {
-            Words exponent = words;
-            std::string_view word;
-            double value = 0.0;
-            if (!readNumbers(words, 1, 1, "an exponent", why)) {
-                return faultAt(line, why, error);
-            }
-            exponent.next(word);
-            readNumber(word, value);
-            if (value < 0.0) {
-                return faultAt(line, "the exponent " + quoted(word) + " is negative", error);
-            }
-        } else if (keyword == "newmtl") {
-            std::string_view name;
-            if (!words.next(name)) {
-                return faultAt(line, "newmtl names no material", error);
-            }
-        } else if (keyword == "Ni" || keyword == "d" || keyword == "Tr" || keyword == "illum") {
-            if (!readNumbers(words, 1, 1, "this value", why)) {
-                return faultAt(line, why, error);
-            }
-        } else {
-            // Texture options and the physically based values: whatever reads as a number
-            // must fit single precision.
-            std::string_view word;
-            while (words.next(word)) {
+    return readStatements(
+        statements, error, [](std::string_view keyword, Words& words, std::string& why) {
+            if (keyword == "Ka" || keyword == "Kd" || keyword == "Ks" || keyword == "Ke" ||
+                keyword == "Kt" || keyword == "Tf") {
+                if (!readNumbers(words, 1, 3, "a colour", why)) {
+                    return false;
+                }
+            } else if (keyword == "Ns") {
+                Words exponent = words;
+                std::string_view word;
                 double value = 0.0;
-                if (readNumber(word, value) == Number::NotFinite) {
-                    return faultAt(line,
-                                   quoted(word) +
-                                       " is not a finite number of single "
-                                       "precision",
-                                   error);
+                if (!readNumbers(words, 1, 1, "an exponent", why)) {
+                    return false;
+                }
+                exponent.next(word);
+                readNumber(word, value);
+                if (value < 0.0) {
+                    why = "the exponent " + quoted(word) + " is negative";
+                    return false;
+                }
+            } else if (keyword == "newmtl") {
+                std::string_view name;
+                if (!words.next(name)) {
+                    why = "newmtl names no material";
+                    return false;
+                }
+            } else if (keyword == "Ni" || keyword == "d" || keyword == "Tr" ||
+                       keyword == "illum") {
+                if (!readNumbers(words, 1, 1, "this value", why)) {
+                    return false;
+                }
+            } else {
+                // Texture options and the physically based values: whatever reads as a number
+                // must fit single precision.
+                std::string_view word;
+                while (words.next(word)) {
+                    double value = 0.0;
+                    if (readNumber(word, value) == Number::NotFinite) {
+                        why = quoted(word) + " is not a finite number of single precision";
+                        return false;
+                    }
                 }
             }
-        }
-    }
-    error = statements.fault;
-    return error.empty();
+            return true;
+        });
 }
