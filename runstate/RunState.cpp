@@ -73,14 +73,7 @@ DemoState captureDemoState() {
     s.fill = fillMode;
     s.cullBackFaces = cullBackFaces;
     s.wireOverFill = wireOverFill;
-    s.gouraud = useGouraud;
-    s.emissive = theGlobalLighting.EnableEmissive;
-    s.ambient = theGlobalLighting.EnableAmbient;
-    s.diffuse = theGlobalLighting.EnableDiffuse;
-    s.specular = theGlobalLighting.EnableSpecular;
-    s.localViewer = theGlobalLighting.LocalViewer;
-    s.halfway = useHalfway;
-    s.fresnel = useFresnel;
+    s.switches = currentSideSwitches();
     s.elevation = viewElevation;
     s.azimuth = viewAzimuth;
     s.zoom = viewZoom.step();
@@ -92,7 +85,6 @@ DemoState captureDemoState() {
     for (int i = 0; i < kNumLights; ++i) {
         const phLight& light = theLights[i];
         LightSetting& setting = s.lights[i];
-        setting.enabled = light.IsEnabled;
         setting.ambient = light.AmbientColor;
         setting.diffuse = light.DiffuseColor;
         setting.specular = light.SpecularColor;
@@ -116,8 +108,6 @@ DemoState captureDemoState() {
         setting.exponent = material.SpecularExponent;
     }
 
-    s.view = static_cast<int>(currentView);
-    s.viewLight = viewLight;
     s.arrows = arrowsShown;
     s.cone = coneShown;
     s.probe = probeOn;
@@ -157,16 +147,9 @@ void applyDemoState(const DemoState& s) {
     cullBackFaces = s.cullBackFaces;
     applyCulling();
     wireOverFill = s.wireOverFill;
-    useGouraud = s.gouraud;
-    findModelviewLocation();
-
-    theGlobalLighting.EnableEmissive = s.emissive;
-    theGlobalLighting.EnableAmbient = s.ambient;
-    theGlobalLighting.EnableDiffuse = s.diffuse;
-    theGlobalLighting.EnableSpecular = s.specular;
-    theGlobalLighting.LocalViewer = s.localViewer;
-    useHalfway = s.halfway;
-    theGlobalLighting.UseHalfwayVector = s.halfway;
+    // The lighting switches, the lights' on and off and the view of the terms, with what they
+    // upload when they change; the view's change below brings the lights into eye space.
+    applySideSwitches(s.switches);
     theGlobalLighting.GlobalAmbientColor = s.globalAmbient;
     theGlobalLighting.load();
 
@@ -184,13 +167,10 @@ void applyDemoState(const DemoState& s) {
         material.SpecularColor = setting.specular;
         material.SpecularExponent = setting.exponent;
     }
-    useFresnel = s.fresnel;
-    applyFresnelSwitch();
 
     for (int i = 0; i < kNumLights; ++i) {
         phLight& light = theLights[i];
         const LightSetting& setting = s.lights[i];
-        light.IsEnabled = setting.enabled;
         light.AmbientColor = setting.ambient;
         light.DiffuseColor = setting.diffuse;
         light.SpecularColor = setting.specular;
@@ -205,9 +185,6 @@ void applyDemoState(const DemoState& s) {
     spotWorldDirection = s.lights[kSpotLight].spotDirection;
     showSpotMarker = s.spotMarker;
 
-    // The frame picks the view's programs as it draws.
-    currentView = phViews[s.view].view;
-    viewLight = s.viewLight;
     arrowsShown = s.arrows;
     coneShown = s.cone;
     startProbe(s.probeX, s.probeY);

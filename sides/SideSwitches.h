@@ -1,7 +1,8 @@
 #pragma once
 // What a side of the split view has of its own, as one record that the split view draws with and
-// the state file reads and writes, and the difference view's range. Header only, without
-// OpenGL, so that the state file's reader keeps the sides as the split view does.
+// the state file reads and writes, the scene's switches as each side's, and the difference
+// view's range. Header only, without OpenGL, so that the state file's reader keeps the scene
+// and the sides as the split view does.
 
 #include "lights/LightCount.h"
 

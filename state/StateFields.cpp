@@ -10,6 +10,71 @@ namespace state_fields {
 
 namespace {
 
+// A switch of a SideSwitches record as the file holds it: the scene's field (its table, key and
+// note) and the key and note of the field in each split side's table. Each side's table lists
+// the switches in this order.
+struct SwitchField {
+    std::string sceneTable;
+    std::string sceneKey;
+    std::string sceneNote;
+    std::string sideKey;
+    std::string sideNote;
+    Kind kind;  // a flag, the view's choice or the view's light
+    std::function<Slot(SideSwitches&)> at;
+};
+
+const std::vector<SwitchField>& switchFields() {
+    static const std::vector<SwitchField> list = [] {
+        using FlagMember = bool SideSwitches::*;
+        using WholeMember = int SideSwitches::*;
+        const auto flag = [](FlagMember member) {
+            return [member](SideSwitches& s) {
+                Slot slot;
+                slot.flag = &(s.*member);
+                return slot;
+            };
+        };
+        const auto whole = [](WholeMember member) {
+            return [member](SideSwitches& s) {
+                Slot slot;
+                slot.whole = &(s.*member);
+                return slot;
+            };
+        };
+        const std::string sw = "switches";
+        std::vector<SwitchField> fields = {
+            {sw, "gouraud", "P: lighting per vertex; false lights each fragment", "gouraud",
+             "lighting per vertex; false lights each fragment", Kind::Flag,
+             flag(&SideSwitches::useGouraud)},
+            {sw, "emissive", "E", "emissive", "", Kind::Flag, flag(&SideSwitches::emissive)},
+            {sw, "ambient", "A", "ambient", "", Kind::Flag, flag(&SideSwitches::ambient)},
+            {sw, "diffuse", "D", "diffuse", "", Kind::Flag, flag(&SideSwitches::diffuse)},
+            {sw, "specular", "S", "specular", "", Kind::Flag, flag(&SideSwitches::specular)},
+            {sw, "local_viewer", "V", "local_viewer", "", Kind::Flag,
+             flag(&SideSwitches::localViewer)},
+            {sw, "halfway", "H and h: the halfway vector", "halfway", "", Kind::Flag,
+             flag(&SideSwitches::halfway)},
+            {sw, "fresnel", "F: Schlick-Fresnel on the ripple surface", "fresnel", "", Kind::Flag,
+             flag(&SideSwitches::fresnel)},
+        };
+        for (int i = 0; i < kNumLights; ++i) {
+            const std::string light = std::to_string(i + 1);
+            fields.push_back({"light" + light, "enabled", "key " + light, "light" + light, "",
+                              Kind::Flag, [i](SideSwitches& s) {
+                                  Slot slot;
+                                  slot.flag = &s.lightsOn[i];
+                                  return slot;
+                              }});
+        }
+        fields.push_back({"inspection", "view", "what the shaders output", "view", "",
+                          Kind::Choice, whole(&SideSwitches::view)});
+        fields.push_back({"inspection", "view_light", "the light of the views of one light",
+                          "view_light", "", Kind::LightNumber, whole(&SideSwitches::viewLight)});
+        return fields;
+    }();
+    return list;
+}
+
 class FieldList {
 public:
     std::vector<Field> fields;
@@ -95,6 +160,24 @@ public:
             });
     }
 
+    // The switches whose scene field is in `table`, at the scene's record.
+    void sceneSwitches(const std::string& table, const std::vector<std::string>& viewNames) {
+        for (const SwitchField& field : switchFields()) {
+            if (field.sceneTable == table) {
+                switchField(table, field.sceneKey, field.sceneNote, field, viewNames,
+                            [](DemoState& s) -> SideSwitches& { return s.switches; });
+            }
+        }
+    }
+    // Every switch in the table of a split view's side, at that side's record.
+    void sideSwitches(const std::string& table, int side,
+                      const std::vector<std::string>& viewNames) {
+        for (const SwitchField& field : switchFields()) {
+            switchField(table, field.sideKey, field.sideNote, field, viewNames,
+                        [side](DemoState& s) -> SideSwitches& { return s.sides[side]; });
+        }
+    }
+
     void path(const std::string& table, const std::string& key, const std::string& note,
               std::function<std::string*(DemoState&)> at) {
         add(table, key, Kind::Path, 0, kMaxStatePathBytes, note, [at](DemoState& s) {
@@ -105,6 +188,19 @@ public:
     }
 
 private:
+    void switchField(const std::string& table, const std::string& key, const std::string& note,
+                     const SwitchField& field, const std::vector<std::string>& viewNames,
+                     std::function<SideSwitches&(DemoState&)> record) {
+        const auto at = [record, of = field.at](DemoState& s) { return of(record(s)); };
+        if (field.kind == Kind::Flag) {
+            flag(table, key, note, [at](DemoState& s) { return at(s).flag; });
+        } else if (field.kind == Kind::Choice) {
+            choice(table, key, viewNames, note, [at](DemoState& s) { return at(s).whole; });
+        } else {
+            lightNumber(table, key, note, [at](DemoState& s) { return at(s).whole; });
+        }
+    }
+
     void add(const std::string& table, const std::string& key, Kind kind, double min, double max,
              const std::string& note, std::function<Slot(DemoState&)> at) {
         fields.push_back({table, key, kind, min, max, true, note, std::move(at), {}, false});
@@ -112,18 +208,6 @@ private:
 };
 
 }  // namespace
-
-const SideFlag kSideFlags[] = {
-    {"gouraud", "lighting per vertex; false lights each fragment", &DemoState::gouraud,
-     &SideSwitches::useGouraud},
-    {"emissive", "", &DemoState::emissive, &SideSwitches::emissive},
-    {"ambient", "", &DemoState::ambient, &SideSwitches::ambient},
-    {"diffuse", "", &DemoState::diffuse, &SideSwitches::diffuse},
-    {"specular", "", &DemoState::specular, &SideSwitches::specular},
-    {"local_viewer", "", &DemoState::localViewer, &SideSwitches::localViewer},
-    {"halfway", "", &DemoState::halfway, &SideSwitches::halfway},
-    {"fresnel", "", &DemoState::fresnel, &SideSwitches::fresnel},
-};
 
 std::string limitText(double value) {
     std::string text = number(value);
@@ -159,17 +243,7 @@ std::vector<Field> stateFields(const StateLimits& limits) {
     list.flag(sw, "cull_back_faces", "C", [](DemoState& s) { return &s.cullBackFaces; });
     list.flag(sw, "wireframe_over_fill", "O: the wireframe drawn over the filled polygons",
               [](DemoState& s) { return &s.wireOverFill; });
-    list.flag(sw, "gouraud", "P: lighting per vertex; false lights each fragment",
-              [](DemoState& s) { return &s.gouraud; });
-    list.flag(sw, "emissive", "E", [](DemoState& s) { return &s.emissive; });
-    list.flag(sw, "ambient", "A", [](DemoState& s) { return &s.ambient; });
-    list.flag(sw, "diffuse", "D", [](DemoState& s) { return &s.diffuse; });
-    list.flag(sw, "specular", "S", [](DemoState& s) { return &s.specular; });
-    list.flag(sw, "local_viewer", "V", [](DemoState& s) { return &s.localViewer; });
-    list.flag(sw, "halfway", "H and h: the halfway vector",
-              [](DemoState& s) { return &s.halfway; });
-    list.flag(sw, "fresnel", "F: Schlick-Fresnel on the ripple surface",
-              [](DemoState& s) { return &s.fresnel; });
+    list.sceneSwitches(sw, limits.viewNames);
 
     list.real("view", "elevation", -limits.maxElevation, limits.maxElevation, true,
               "radians; Up and Down", [](DemoState& s) { return &s.elevation; });
@@ -192,8 +266,7 @@ std::vector<Field> stateFields(const StateLimits& limits) {
 
     for (int i = 0; i < kNumLights; ++i) {
         const std::string table = "light" + std::to_string(i + 1);
-        list.flag(table, "enabled", "key " + std::to_string(i + 1),
-                  [i](DemoState& s) { return &s.lights[i].enabled; });
+        list.sceneSwitches(table, limits.viewNames);
         list.triple(table, "ambient", Kind::Colour, 0, 1, "",
                     [i](DemoState& s) { return &s.lights[i].ambient; });
         list.triple(table, "diffuse", Kind::Colour, 0, 1, "",
@@ -232,10 +305,7 @@ std::vector<Field> stateFields(const StateLimits& limits) {
     }
 
     const std::string inspection = "inspection";
-    list.choice(inspection, "view", limits.viewNames, "what the shaders output",
-                [](DemoState& s) { return &s.view; });
-    list.lightNumber(inspection, "view_light", "the light of the views of one light",
-                     [](DemoState& s) { return &s.viewLight; });
+    list.sceneSwitches(inspection, limits.viewNames);
     list.flag(inspection, "arrows", "N, V and each light's L and H or R at the probed pixel",
               [](DemoState& s) { return &s.arrows; });
     list.flag(inspection, "cone", "the spot light's cone down to the floor",
@@ -277,41 +347,12 @@ std::vector<Field> stateFields(const StateLimits& limits) {
     const size_t sceneFields = list.fields.size();
     for (const int side : {kStateLeft, kStateRight}) {
         const std::string table = side == kStateLeft ? "split.left" : "split.right";
-        for (const SideFlag& flag : kSideFlags) {
-            list.flag(table, flag.key, flag.note,
-                      [side, flag](DemoState& s) { return &(s.sides[side].*flag.side); });
-        }
-        for (int i = 0; i < kNumLights; ++i) {
-            list.flag(table, "light" + std::to_string(i + 1), "",
-                      [side, i](DemoState& s) { return &s.sides[side].lightsOn[i]; });
-        }
-        list.choice(table, "view", limits.viewNames, "",
-                    [side](DemoState& s) { return &s.sides[side].view; });
-        list.lightNumber(table, "view_light", "",
-                         [side](DemoState& s) { return &s.sides[side].viewLight; });
+        list.sideSwitches(table, side, limits.viewNames);
     }
     for (size_t i = sceneFields; i < list.fields.size(); ++i) {
         list.fields[i].side = true;
     }
     return list.fields;
-}
-
-void copySideSwitches(DemoState& state, SideSwitches& side, bool toSide) {
-    const auto copy = [toSide](auto& scene, auto& own) {
-        if (toSide) {
-            own = scene;
-        } else {
-            scene = own;
-        }
-    };
-    for (const SideFlag& flag : kSideFlags) {
-        copy(state.*flag.scene, side.*flag.side);
-    }
-    for (int i = 0; i < kNumLights; ++i) {
-        copy(state.lights[i].enabled, side.lightsOn[i]);
-    }
-    copy(state.view, side.view);
-    copy(state.viewLight, side.viewLight);
 }
 
 }  // namespace state_fields
@@ -323,13 +364,13 @@ const char* const kStateMaterialNames[kNumMaterials] = {"floor_and_ring", "rippl
 
 void splitSidesFromScene(DemoState& state) {
     for (const int side : {kStateLeft, kStateRight}) {
-        copySideSwitches(state, state.sides[side], true);
+        state.sides[side] = state.switches;
         state.sides[side].useGouraud = side == kStateLeft;
     }
 }
 
 void sceneFromSplitSide(DemoState& state) {
-    copySideSwitches(state, state.sides[state.selectedSide], false);
+    state.switches = state.sides[state.selectedSide];
 }
 
 bool operator==(const DemoState& a, const DemoState& b) {

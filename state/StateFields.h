@@ -11,7 +11,6 @@
 #include <vector>
 
 struct DemoState;
-struct SideSwitches;
 struct StateLimits;
 class Vector3;
 
@@ -88,22 +87,6 @@ std::string number(Real value) {
 std::string limitText(double value);
 // The range of the field's values as a message and the file's comment show it.
 std::string rangeText(const Field& field);
-
-// The on/off switches that a split view's side has of its own: the field's key in the side's
-// table, the scene's switch and the side's.
-struct SideFlag {
-    using SceneSwitch = bool DemoState::*;
-    using SideSwitch = bool SideSwitches::*;
-    const char* key;
-    const char* note;
-    SceneSwitch scene;
-    SideSwitch side;
-};
-constexpr int kSideFlagCount = 8;
-extern const SideFlag kSideFlags[kSideFlagCount];
-
-// Copies the switches that a side has of its own from the scene to the side, or back.
-void copySideSwitches(DemoState& state, SideSwitches& side, bool toSide);
 
 // Every field of the file, in the order it is written.
 std::vector<Field> stateFields(const StateLimits& limits);

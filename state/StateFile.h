@@ -16,8 +16,8 @@ constexpr int kStateVersion = 1;  // the version this program writes and reads
 // A state file is a few kilobytes; anything much larger is not one.
 constexpr size_t kMaxStateFileBytes = 64 * 1024;
 
+// A light's colours, place and fall-off; whether it is on is one of the scene's switches.
 struct LightSetting {
-    bool enabled = false;
     Vector3 ambient;
     Vector3 diffuse;
     Vector3 specular;
@@ -46,14 +46,9 @@ struct DemoState {
     bool fill = false;
     bool cullBackFaces = true;
     bool wireOverFill = false;
-    bool gouraud = true;
-    bool emissive = true;
-    bool ambient = true;
-    bool diffuse = true;
-    bool specular = true;
-    bool localViewer = false;
-    bool halfway = false;
-    bool fresnel = false;
+    // The lighting switches, the lights' on and off and the view of the terms: the scene's, and
+    // while the split is on the selected side's.
+    SideSwitches switches;
     double elevation = 0.0;
     double azimuth = 0.0;
     int zoom = 0;
@@ -66,9 +61,7 @@ struct DemoState {
     bool spotMarker = false;
     MaterialSetting materials[kNumMaterials];  // floor and ring, ripple, bars, ellipsoid
 
-    // The inspection tools.
-    int view = 0;                // what the shaders output: an index into viewNames
-    int viewLight = kSpotLight;  // the light of the views of one light, 0 to 3
+    // The inspection tools; the view of the terms is in the switches, an index into viewNames.
     bool arrows = false;
     bool cone = false;
     bool probe = false;  // the probe answers for its pixel after every frame

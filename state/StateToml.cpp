@@ -347,7 +347,7 @@ StateReading parseText(const std::string& text, const DemoState& base, const Sta
             splitSidesFromScene(state);
         } else if (side) {
             // The scene's switches, as the text sets them, are those of the side selected.
-            copySideSwitches(state, state.sides[base.selectedSide], true);
+            state.sides[base.selectedSide] = state.switches;
         }
         for (const Field& field : fields) {
             const toml::node* node = find(root, field.table, field.key);

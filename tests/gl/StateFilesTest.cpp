@@ -213,7 +213,7 @@ TEST_F(StateFiles, LoadedFileKeepsTheStartValueOfEveryFieldItLeavesOut) {
     ASSERT_TRUE(loadStateFile(path, message, warnings)) << message;
     EXPECT_EQ(message, "Loaded " + path);
     DemoState expected = startState();
-    expected.emissive = false;
+    expected.switches.emissive = false;
     // Without a split its sides are what its key would make of the scene.
     splitSidesFromScene(expected);
     EXPECT_TRUE(captureDemoState() == expected);

@@ -63,16 +63,16 @@ SceneLighting stateLighting(const DemoState& state, const ReferenceCamera& camer
     SceneLighting scene;
     scene.global.GlobalAmbientColor = state.globalAmbient;
     scene.global.NumLights = 4;
-    scene.global.LocalViewer = state.localViewer;
-    scene.global.EnableEmissive = state.emissive;
-    scene.global.EnableAmbient = state.ambient;
-    scene.global.EnableDiffuse = state.diffuse;
-    scene.global.EnableSpecular = state.specular;
-    scene.global.UseHalfwayVector = state.halfway;
+    scene.global.LocalViewer = state.switches.localViewer;
+    scene.global.EnableEmissive = state.switches.emissive;
+    scene.global.EnableAmbient = state.switches.ambient;
+    scene.global.EnableDiffuse = state.switches.diffuse;
+    scene.global.EnableSpecular = state.switches.specular;
+    scene.global.UseHalfwayVector = state.switches.halfway;
     for (int i = 0; i < 4; ++i) {
         const LightSetting& setting = state.lights[i];
         phLight& light = scene.lights[i];
-        light.IsEnabled = setting.enabled;
+        light.IsEnabled = state.switches.lightsOn[i];
         light.AmbientColor = setting.ambient;
         light.DiffuseColor = setting.diffuse;
         light.SpecularColor = setting.specular;

@@ -33,14 +33,14 @@ DemoState distinctState() {
     DemoState s;
     s.fill = true;
     s.cullBackFaces = false;
-    s.gouraud = false;
-    s.emissive = false;
-    s.ambient = true;
-    s.diffuse = false;
-    s.specular = true;
-    s.localViewer = true;
-    s.halfway = true;
-    s.fresnel = true;
+    s.switches.useGouraud = false;
+    s.switches.emissive = false;
+    s.switches.ambient = true;
+    s.switches.diffuse = false;
+    s.switches.specular = true;
+    s.switches.localViewer = true;
+    s.switches.halfway = true;
+    s.switches.fresnel = true;
     s.elevation = 0.3;
     s.azimuth = -1.25;
     s.zoom = 2;
@@ -53,7 +53,7 @@ DemoState distinctState() {
     for (int i = 0; i < kNumLights; ++i) {
         LightSetting& light = s.lights[i];
         const double d = 0.01 * i;
-        light.enabled = i % 2 == 0;
+        s.switches.lightsOn[i] = i % 2 == 0;
         light.ambient = Vector3(0.1 + d, 0.2 + d, 0.3 + d);
         light.diffuse = Vector3(0.4 + d, 0.5 + d, 0.6 + d);
         light.specular = Vector3(0.7 + d, 0.8 + d, 0.9 + d);
@@ -75,8 +75,8 @@ DemoState distinctState() {
         material.specular = Vector3(0.61 + d, 0.62, 0.63);
         material.exponent = 10.0f + 20.0f * m;
     }
-    s.view = 5;
-    s.viewLight = 1;
+    s.switches.view = 5;
+    s.switches.viewLight = 1;
     s.arrows = true;
     s.cone = false;
     s.probe = true;
@@ -89,8 +89,7 @@ DemoState distinctState() {
     s.sides[kStateLeft] = {
         true, false, true, false, true, false, true, false, {false, true, false, true}, 2, 2};
     // The selected side's switches are the scene's.
-    s.sides[kStateRight] = {
-        false, false, true, false, true, true, true, true, {true, false, true, false}, 5, 1};
+    s.sides[kStateRight] = s.switches;
     s.panel = true;
     s.windowWidth = 1024;
     s.windowHeight = 333;
@@ -176,6 +175,12 @@ TEST(StateFile, EveryStateReadsBackBitForBit) {
         ASSERT_TRUE(reading.ok) << name << ": " << reading.fault << "\n" << text;
         EXPECT_TRUE(reading.warnings.empty()) << name << ": " << reading.warnings[0];
         EXPECT_TRUE(reading.state == state) << name << "\n" << text;
+        // Compared as records, the switches show one that the file leaves out, which the
+        // comparison of the file's fields cannot.
+        EXPECT_TRUE(reading.state.switches == state.switches) << name;
+        for (const int side : {kStateLeft, kStateRight}) {
+            EXPECT_TRUE(reading.state.sides[side] == state.sides[side]) << name << " " << side;
+        }
         EXPECT_EQ(stateText(reading.state, kLimits), text) << name;
     }
 }
@@ -244,8 +249,8 @@ TEST(StateFile, TextWithoutTheNewerTablesReadsAsBefore) {
     ASSERT_TRUE(reading.ok) << reading.fault;
     EXPECT_TRUE(reading.warnings.empty());
     DemoState expected = written;
-    expected.view = base.view;
-    expected.viewLight = base.viewLight;
+    expected.switches.view = base.switches.view;
+    expected.switches.viewLight = base.switches.viewLight;
     expected.arrows = base.arrows;
     expected.cone = base.cone;
     expected.probe = base.probe;
@@ -264,7 +269,7 @@ TEST(StateFile, TextWithoutTheNewerTablesReadsAsBefore) {
 
 TEST(StateFile, SplitSideLeftOutTakesTheScenesSwitchesAndTheSelectedSideIsTheScene) {
     DemoState single;
-    single.specular = false;  // a field the texts leave out
+    single.switches.specular = false;  // a field the texts leave out
     // The right side selected, its switches the scene's.
     const DemoState split = distinctState();
     const struct {
@@ -276,22 +281,22 @@ TEST(StateFile, SplitSideLeftOutTakesTheScenesSwitchesAndTheSelectedSideIsTheSce
         {"split off: the sides are those of the split's key", single,
          "[switches]\ndiffuse = false\n",
          [](DemoState& s) {
-             s.diffuse = false;
+             s.switches.diffuse = false;
              splitSidesFromScene(s);
          }},
         {"split on: Gouraud on the left and Phong on the right, the left side in the scene",
          single, "[switches]\ngouraud = false\ndiffuse = false\n[split]\non = true\n",
          [](DemoState& s) {
-             s.diffuse = false;
+             s.switches.diffuse = false;
              s.split = true;
              splitSidesFromScene(s);
-             s.gouraud = true;
+             s.switches.useGouraud = true;
          }},
         {"the right side selected, with a switch of its own", single,
          "[light2]\nenabled = false\n[split]\non = true\nselected = 'right'\n"
          "[split.right]\nambient = false\nview = 'normal'\n",
          [](DemoState& s) {
-             s.lights[1].enabled = false;
+             s.switches.lightsOn[1] = false;
              s.split = true;
              s.selectedSide = kStateRight;
              splitSidesFromScene(s);
@@ -304,7 +309,7 @@ TEST(StateFile, SplitSideLeftOutTakesTheScenesSwitchesAndTheSelectedSideIsTheSce
          "[split]\non = true\n[split.left]\nemissive = false\nview_light = 1\n",
          [](DemoState& s) {
              s.split = true;
-             s.view = 4;
+             s.switches.view = 4;
              splitSidesFromScene(s);
              s.sides[kStateLeft].emissive = false;
              s.sides[kStateLeft].viewLight = 0;
@@ -313,8 +318,8 @@ TEST(StateFile, SplitSideLeftOutTakesTheScenesSwitchesAndTheSelectedSideIsTheSce
         {"over a split: the scene's switches are the selected side's", split,
          "[switches]\ngouraud = true\n[light1]\nenabled = false\n",
          [](DemoState& s) {
-             s.gouraud = true;
-             s.lights[0].enabled = false;
+             s.switches.useGouraud = true;
+             s.switches.lightsOn[0] = false;
              s.sides[kStateRight].useGouraud = true;
              s.sides[kStateRight].lightsOn[0] = false;
          }},
