@@ -74,8 +74,46 @@ function at(address, query = '', sized = true) {
   return address + (query === '' ? '?' : query + '&') + 'size=800x600';
 }
 
+// The page's main loop draws a frame at each of the browser's animation frames, and the software
+// renderer draws each in full. The tests count frames, never time, so a page's frames are paced
+// at this many milliseconds: the same pictures at a third of the processor's time.
+const kFrameInterval = 50;
+
+// A new page of the browser or of one of its contexts, its animation frames paced: a callback
+// runs at the first animation frame at least the interval after the last frame that ran
+// callbacks, or at that same frame. Its number cancels it as the browser's own would.
+async function newPacedPage(target) {
+  const page = await target.newPage();
+  await page.evaluateOnNewDocument((interval) => {
+    const request = window.requestAnimationFrame.bind(window);
+    const cancel = window.cancelAnimationFrame.bind(window);
+    const waiting = new Map();  // a number given out -> the browser's request now behind it
+    let given = 0;
+    let last = -Infinity;
+    window.requestAnimationFrame = (callback) => {
+      const number = ++given;
+      const paced = (time) => {
+        if (time === last || time - last >= interval - 1) {
+          waiting.delete(number);
+          last = time;
+          callback(time);
+        } else {
+          waiting.set(number, request(paced));
+        }
+      };
+      waiting.set(number, request(paced));
+      return number;
+    };
+    window.cancelAnimationFrame = (number) => {
+      if (waiting.has(number)) cancel(waiting.get(number));
+      waiting.delete(number);
+    };
+  }, kFrameInterval);
+  return page;
+}
+
 async function open(browser, address, query = '', sized = true) {
-  const page = await browser.newPage();
+  const page = await newPacedPage(browser);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.pageErrors = errors;
@@ -566,7 +604,7 @@ async function pageWithDownloads(browser) {
   const folder = madeFolder('phong-web-downloads-');
   const context = await browser.createBrowserContext(
     {downloadBehavior: {policy: 'allow', downloadPath: folder}});
-  const page = await context.newPage();
+  const page = await newPacedPage(context);
   page.pageErrors = [];
   page.on('pageerror', (error) => page.pageErrors.push(error.message));
   page.downloads = folder;
@@ -903,7 +941,7 @@ describe('the page against the desktop program, its downloads and its mouse', ()
         /fetches a model only from beside itself/, /--model 'served\/[^']*': .*No such file/]})),
     ];
     for (const c of cases) {
-      const page = await served.browser.newPage();
+      const page = await newPacedPage(served.browser);
       const requested = [];
       page.on('request', (request) => {
         const name = new URL(request.url()).pathname.slice(1);
@@ -1096,7 +1134,7 @@ async function marksOf(page) {
 // A page in a browser context of its own: its own storage, as in a fresh profile.
 async function freshProfile(browser) {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  const page = await newPacedPage(context);
   page.pageErrors = [];
   page.on('pageerror', (error) => page.pageErrors.push(error.message));
   page.done = () => context.close();
@@ -1190,6 +1228,9 @@ describe('the page as a playground', () => {
     await page.keyboard.up('Shift');
     await page.keyboard.up('Control');
     await page.waitForSelector('.cm-foldPlaceholder', {timeout: kDeadline});
+    // The editor draws the lines after the fold at its next animation frame.
+    await page.waitForFunction(() => [...document.querySelectorAll('.cm-line')]
+      .some((line) => line.textContent.startsWith('#endglsl')), {timeout: kDeadline});
     const shown = await visible();
     assert.ok(!shown.includes(inside), 'the block\'s lines are folded');
     assert.ok(shown.some((line) => line.startsWith('#endglsl')), 'its end stays');
