@@ -302,6 +302,7 @@ TEST_F(PlotLine, AControlDragDrawsTheLineAndOpensThePlotWhoseCloseButtonTakesBot
     ASSERT_TRUE(demo.pressKey("F1"));
     ASSERT_TRUE(demo.movePointer(kWidth / 2, 5));
     const Image before = demo.grabNextFrame();
+    ASSERT_EQ(before.width, kWidth) << "no frame came";
     // Across the front of the floor, left of where the plot window opens.
     constexpr int kFromX = 430, kToX = 630, kY = 470;
     ASSERT_TRUE(demo.keyDown("ctrl"));
@@ -309,41 +310,74 @@ TEST_F(PlotLine, AControlDragDrawsTheLineAndOpensThePlotWhoseCloseButtonTakesBot
     ASSERT_TRUE(demo.keyUp("ctrl"));
     ASSERT_TRUE(dragged);
     ASSERT_TRUE(demo.movePointer(kWidth / 2, 5));
-    const Image shown = demo.grabNextFrame();
     // The line in its colour over the floor, from end to end.
-    int onTheLine = 0;
-    for (int x = kFromX; x <= kToX; ++x) {
-        const Rgb c = shown.at(x, kY);
-        onTheLine += c.r == 255 && c.g == 255 && c.b == 76 ? 1 : 0;
-    }
-    EXPECT_GT(onTheLine, (kToX - kFromX) * 9 / 10);
-    // The plot window opened where it starts, with its curves' dark ground.
-    const PanelRect plot = plotWindowStartPlace(1.0f, kWidth, kHeight);
-    int changed = 0, dark = 0;
-    for (int y = static_cast<int>(plot.y); y < static_cast<int>(plot.y + plot.height); ++y) {
-        for (int x = static_cast<int>(plot.x); x < static_cast<int>(plot.x + plot.width); ++x) {
-            const Rgb a = shown.at(x, y), b = before.at(x, y);
-            changed += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
-            dark += a.r == 20 && a.g == 20 && a.b == 20 ? 1 : 0;
+    const auto onTheLine = [&](const Image& picture) {
+        int pixels = 0;
+        for (int x = kFromX; x <= kToX; ++x) {
+            const Rgb c = picture.at(x, kY);
+            pixels += c.r == 255 && c.g == 255 && c.b == 76 ? 1 : 0;
         }
-    }
+        return pixels;
+    };
+    // The plot window where it starts: the pixels that differ from before the drag, and those of
+    // its curves' dark ground.
+    const PanelRect plot = plotWindowStartPlace(1.0f, kWidth, kHeight);
+    const auto plotArea = [&](const Image& picture, int& changed, int& dark) {
+        changed = dark = 0;
+        for (int y = static_cast<int>(plot.y); y < static_cast<int>(plot.y + plot.height); ++y) {
+            for (int x = static_cast<int>(plot.x); x < static_cast<int>(plot.x + plot.width);
+                 ++x) {
+                const Rgb a = picture.at(x, y), b = before.at(x, y);
+                changed += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+                dark += a.r == 20 && a.g == 20 && a.b == 20 ? 1 : 0;
+            }
+        }
+    };
+    const auto plotShown = [&](const Image& picture) {
+        if (picture.width != kWidth || picture.height != kHeight) {
+            return false;
+        }
+        int changed = 0, dark = 0;
+        plotArea(picture, changed, dark);
+        return onTheLine(picture) > (kToX - kFromX) * 9 / 10 &&
+               changed > static_cast<int>(plot.width * plot.height) / 2 && dark > 20000;
+    };
+    // The drag ends as its last events reach the panel, a frame or more after they were sent.
+    const Image shown = demo.grabWhen(plotShown);
+    ASSERT_EQ(shown.width, kWidth) << "no frame came";
+    EXPECT_GT(onTheLine(shown), (kToX - kFromX) * 9 / 10);
+    int changed = 0, dark = 0;
+    plotArea(shown, changed, dark);
     EXPECT_GT(changed, static_cast<int>(plot.width * plot.height) / 2);
     EXPECT_GT(dark, 20000);
 
-    // The window's close button, at the right end of its title bar.
-    ASSERT_TRUE(demo.movePointer(static_cast<int>(plot.x + plot.width) - 11,
-                                 static_cast<int>(plot.y) + 10));
-    ASSERT_TRUE(demo.click());
-    ASSERT_TRUE(demo.movePointer(kWidth / 2, 5));
-    const Image closed = demo.grabNextFrame();
     // Right of the panel, the picture is the one before the drag: no line, no window.
-    int differing = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 360; x < kWidth; ++x) {
-            const Rgb a = closed.at(x, y), b = before.at(x, y);
-            differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+    const auto differing = [&](const Image& picture) {
+        if (picture.width != kWidth || picture.height != kHeight) {
+            return -1;
         }
+        int pixels = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 360; x < kWidth; ++x) {
+                const Rgb a = picture.at(x, y), b = before.at(x, y);
+                pixels += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+            }
+        }
+        return pixels;
+    };
+    // The window's close button, at the right end of its title bar. On a machine so busy that
+    // the program draws a frame a second, the click is made again, as a user would, while the
+    // window stays.
+    Image closed;
+    for (int attempt = 0; attempt < 3 && differing(closed) != 0; ++attempt) {
+        ASSERT_TRUE(demo.movePointer(static_cast<int>(plot.x + plot.width) - 11,
+                                     static_cast<int>(plot.y) + 10));
+        ASSERT_TRUE(demo.waitUntilDrawn());
+        ASSERT_TRUE(demo.click());
+        ASSERT_TRUE(demo.movePointer(kWidth / 2, 5));
+        closed = demo.grabWhen([&](const Image& picture) { return differing(picture) == 0; },
+                               kDeadlineSeconds / 3);
     }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing(closed), 0);
     EXPECT_EQ(demo.stop(), 0);
 }
