@@ -76,8 +76,8 @@ function at(address, query = '', sized = true) {
 
 // The page's main loop draws a frame at each of the browser's animation frames, and the software
 // renderer draws each in full. The tests count frames, never time, so a page's frames are paced
-// at this many milliseconds: the same pictures at a third of the processor's time.
-const kFrameInterval = 50;
+// at this many milliseconds: the same pictures for a sixth of the frames.
+const kFrameInterval = 100;
 
 // A new page of the browser or of one of its contexts, its animation frames paced: a callback
 // runs at the first animation frame at least the interval after the last frame that ran
