@@ -8,7 +8,8 @@
 // ROW prints the point of the checkbox of switch row ROW (0: the first) at the panel's size 1;
 // web_floor_reference --panel-state-row prints, one "X Y" a line, the points that reach the
 // state file's row and its buttons: the switches' header (folds it), the steps' header then
-// (opens them), the save button and the load button.
+// (opens them), the save button and the load button; web_floor_reference --panel-frame-line
+// prints the middle of the line of the frame time, "X Y", at the panel's size 1.
 
 #include "LightingReference.h"
 #include "PanelPoints.h"
@@ -32,6 +33,11 @@ int main(int argc, char* argv[]) {
               panelStateButtonPoint(0, 1.0f), panelStateButtonPoint(1, 1.0f)}) {
             printf("%g %g\n", point.x, point.y);
         }
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "--panel-frame-line") == 0) {
+        const PanelPoint point = panelItemPoint(PanelGridItem::FrameLine, {}, 1.0f);
+        printf("%g %g\n", point.x, point.y);
         return 0;
     }
     if (argc == 4 && strcmp(argv[1], "--error-view") == 0) {

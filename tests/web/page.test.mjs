@@ -641,9 +641,11 @@ async function decodedPng(page, bytes) {
 }
 
 // Pixels of two pictures of one size with a channel apart by more than the tolerance.
-function pixelsApart(a, b) {
+function pixelsApart(a, b, counted = () => true) {
   let count = 0;
   for (let i = 0; i < a.rgb.length; i += 3) {
+    const pixel = i / 3;
+    if (!counted(pixel % a.width, Math.floor(pixel / a.width))) continue;
     if (Math.abs(a.rgb[i] - b.rgb[i]) > kTolerance || Math.abs(a.rgb[i + 1] - b.rgb[i + 1]) > kTolerance ||
         Math.abs(a.rgb[i + 2] - b.rgb[i + 2]) > kTolerance) {
       ++count;
@@ -1113,8 +1115,11 @@ describe('wireframe without the polygon-mode extension', () => {
         continue;
       }
       if (!hasExtension) continue;
-      // Shared edges and the order of coinciding lines may put a few pixels differently.
-      const apart = pixelsApart(expected, picture);
+      // Shared edges and the order of coinciding lines may put a few pixels differently. The
+      // panel's line of the frame time says how long the frames of each page took.
+      const [, frameLineY] = execFileSync(floorReference, ['--panel-frame-line']).toString()
+        .trim().split(' ').map(Number);
+      const apart = pixelsApart(expected, picture, (x, y) => Math.abs(y - frameLineY) > 10);
       assert.ok(apart <= litPixels(extensionPicture) * 0.02,
                 `${c.keys}: ${apart} pixels apart from the extension's wireframe`);
     }
