@@ -10,8 +10,7 @@
 namespace {
 
 // Where the view was in the last frame drawn, in screen units; empty while not drawn.
-ImVec2 errorViewMin;
-ImVec2 errorViewMax;
+DrawnWindow errorViewDrawn;
 bool errorTextActive = false;  // the error view's text is selected for copying
 int errorViewVersion = -1;     // of the view as it was last placed
 
@@ -41,9 +40,7 @@ void buildErrorView(float scale, const PanelRect* panel) {
     ImGui::SetNextWindowSizeConstraints(ImVec2(place.width, 0.0f),
                                         ImVec2(place.width, place.height));
     ImGui::Begin("Shader file error", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-    errorViewMin = ImGui::GetWindowPos();
-    errorViewMax = ImVec2(errorViewMin.x + ImGui::GetWindowWidth(),
-                          errorViewMin.y + ImGui::GetWindowHeight());
+    errorViewDrawn.record();
     errorTextActive = false;
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.8f, 0.3f, 1.0f));
     ImGui::TextWrapped("%s", view.text.headline.c_str());
@@ -69,12 +66,12 @@ void buildErrorView(float scale, const PanelRect* panel) {
 }
 
 void skipErrorView() {
-    errorViewMin = errorViewMax = ImVec2(0.0f, 0.0f);
+    errorViewDrawn.forget();
     errorTextActive = false;
 }
 
 bool errorViewCovers(double x, double y) {
-    return x >= errorViewMin.x && x < errorViewMax.x && y >= errorViewMin.y && y < errorViewMax.y;
+    return errorViewDrawn.covers(x, y);
 }
 
 bool errorViewTextActive() {

@@ -11,8 +11,7 @@
 namespace {
 
 // Where the window was in the last frame drawn, in screen units.
-ImVec2 lessonMin;
-ImVec2 lessonMax;
+DrawnWindow lessonDrawn;
 constexpr float kLessonWindowWidth = 340.0f;
 constexpr float kLessonWindowHeight = 250.0f;
 std::string message;
@@ -33,7 +32,7 @@ void paragraph(const char* heading, const std::string& text) {
 void lessonWindow(float scale) {
     const int number = shownLessonNumber();
     if (number == 0) {
-        lessonMin = lessonMax = ImVec2(0.0f, 0.0f);
+        lessonDrawn.forget();
         return;
     }
     const Lesson& lesson = shownLesson().reading.lesson;
@@ -106,13 +105,11 @@ void lessonWindow(float scale) {
         paragraph("Why", lesson.why);
         paragraph("Try this", lesson.tryThis);
     }
-    lessonMin = ImGui::GetWindowPos();
-    lessonMax =
-        ImVec2(lessonMin.x + ImGui::GetWindowWidth(), lessonMin.y + ImGui::GetWindowHeight());
+    lessonDrawn.record();
     ImGui::End();
     if (!keepOpen) {
         closeLesson();
-        lessonMin = lessonMax = ImVec2(0.0f, 0.0f);
+        lessonDrawn.forget();
     }
 }
 
@@ -156,8 +153,7 @@ void lessonsSection() {
 }
 
 bool lessonWindowCovers(double x, double y) {
-    return shownLessonNumber() > 0 && x >= lessonMin.x && x < lessonMax.x && y >= lessonMin.y &&
-           y < lessonMax.y;
+    return shownLessonNumber() > 0 && lessonDrawn.covers(x, y);
 }
 
 const char* lessonMessage() {

@@ -67,8 +67,7 @@ PanelOpenSections builtOpen;
 bool libraryReady = false;  // context, fonts and the OpenGL back end
 float builtScale = 0.0f;
 // Where the panel's window was in the last frame drawn, in screen units; empty while not drawn.
-ImVec2 panelMin;
-ImVec2 panelMax;
+DrawnWindow panelWindowDrawn;
 bool popupOpen = false;  // a popup of a control (a colour picker, say) was open
 bool closePopupsNextFrame = false;
 bool closeFieldNextFrame = false;
@@ -587,8 +586,7 @@ void buildPanel(float scale) {
         dock == PanelDock::Free ? 0 : ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize;
     const bool open = ImGui::Begin("Controls (F1 hides, Escape quits)", nullptr, docked);
     panelPlace.after();
-    panelMin = ImGui::GetWindowPos();
-    panelMax = ImVec2(panelMin.x + ImGui::GetWindowWidth(), panelMin.y + ImGui::GetWindowHeight());
+    panelWindowDrawn.record();
     if (open) {
         // Colour edits and sliders leave room for their labels.
         ImGui::PushItemWidth(-kLabelWidth * scale);
@@ -712,7 +710,7 @@ void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
         ImGui::ClearActiveID();
     }
     closePopupsNextFrame = closeFieldNextFrame = false;
-    panelMin = panelMax = ImVec2(0.0f, 0.0f);
+    panelWindowDrawn.forget();
     if (panelShown()) {
         buildPanel(scale);
     } else if (shownLessonNumber() > 0) {
@@ -722,9 +720,7 @@ void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
     }
     lessonWindow(scale);
     if (shaderErrorView().shown) {
-        const PanelRect panel = {panelMin.x, panelMin.y, panelMax.x - panelMin.x,
-                                 panelMax.y - panelMin.y};
-        buildErrorView(scale, panelShown() ? &panel : nullptr);
+        buildErrorView(scale, panelShown() ? &panelWindowDrawn.rect() : nullptr);
     } else {
         skipErrorView();
     }
@@ -734,11 +730,8 @@ void drawPanelFrame(float scale, void (*windowSystemNewFrame)()) {
 }
 
 bool panelCovers(double x, double y) {
-    const auto inside = [&](const ImVec2& min, const ImVec2& max) {
-        return x >= min.x && x < max.x && y >= min.y && y < max.y;
-    };
     return probeWindowCovers(x, y) || plotWindowCovers(x, y) || lessonWindowCovers(x, y) ||
-           inside(panelMin, panelMax) || errorViewCovers(x, y);
+           panelWindowDrawn.covers(x, y) || errorViewCovers(x, y);
 }
 
 bool panelDrawn() {

@@ -50,6 +50,15 @@ void WindowPlace::after() {
     known = true;
 }
 
+void DrawnWindow::record() {
+    const ImVec2 pos = ImGui::GetWindowPos();
+    area = {pos.x, pos.y, ImGui::GetWindowWidth(), ImGui::GetWindowHeight()};
+}
+
+bool DrawnWindow::covers(double x, double y) const {
+    return x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+}
+
 bool WindowPlace::same(const PanelRect& a, const PanelRect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }

@@ -86,3 +86,16 @@ private:
     PanelRect target{};
     PanelRect drawn{};
 };
+
+// Where a window was in the last frame that drew it, in screen units; no area before that or
+// once forgotten. The window's code records it between its Begin and its End.
+class DrawnWindow {
+public:
+    void record();
+    void forget() { area = PanelRect{}; }
+    bool covers(double x, double y) const;
+    const PanelRect& rect() const { return area; }
+
+private:
+    PanelRect area{};
+};

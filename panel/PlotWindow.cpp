@@ -12,8 +12,8 @@
 
 namespace {
 
-ImVec2 plotMin;
-ImVec2 plotMax;
+// Where the window was in the last frame drawn, in screen units.
+DrawnWindow plotDrawn;
 constexpr float kPlotWindowWidth = 520.0f;
 constexpr float kPlotWindowHeight = 400.0f;
 constexpr float kCurvesHeight = 220.0f;
@@ -200,8 +200,7 @@ void plotWindow(float scale) {
     if (ImGui::Begin("Plot (Ctrl+drag another line)", &open)) {
         plotContents(scale);
     }
-    plotMin = ImGui::GetWindowPos();
-    plotMax = ImVec2(plotMin.x + ImGui::GetWindowWidth(), plotMin.y + ImGui::GetWindowHeight());
+    plotDrawn.record();
     ImGui::End();
     if (!open) {
         closePlot();
@@ -209,5 +208,5 @@ void plotWindow(float scale) {
 }
 
 bool plotWindowCovers(double x, double y) {
-    return plotShown && x >= plotMin.x && x < plotMax.x && y >= plotMin.y && y < plotMax.y;
+    return plotShown && plotDrawn.covers(x, y);
 }

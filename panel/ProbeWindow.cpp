@@ -11,8 +11,7 @@
 namespace {
 
 // Where the window was in the last frame drawn, in screen units.
-ImVec2 probeMin;
-ImVec2 probeMax;
+DrawnWindow probeDrawn;
 constexpr float kProbeWindowWidth = 400.0f;
 constexpr float kProbeWindowHeight = 420.0f;
 
@@ -44,8 +43,7 @@ void probeWindow(float scale) {
             }
         }
     }
-    probeMin = ImGui::GetWindowPos();
-    probeMax = ImVec2(probeMin.x + ImGui::GetWindowWidth(), probeMin.y + ImGui::GetWindowHeight());
+    probeDrawn.record();
     ImGui::End();
     if (!open) {
         stopProbe();
@@ -53,5 +51,5 @@ void probeWindow(float scale) {
 }
 
 bool probeWindowCovers(double x, double y) {
-    return probeOn && x >= probeMin.x && x < probeMax.x && y >= probeMin.y && y < probeMax.y;
+    return probeOn && probeDrawn.covers(x, y);
 }
